@@ -1,0 +1,86 @@
+#include "dxf/reader.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "dxf/structure.h"
+#include "dxf/text_tags.h"
+#include "fatal_stop.h"
+
+namespace qm::dxf {
+
+namespace {
+
+constexpr std::string_view BINARY_SENTINEL{"AutoCAD Binary DXF\r\n\x1A\0", 22};
+constexpr std::string_view DXB_SENTINEL{"AutoCAD DXB 1.0\r\n\x1A\0", 19};
+
+Error io_error(int err) {
+    return make_error(ErrorKind::Io, {os_error_text(err)});
+}
+
+} // namespace
+
+LoadResult load_drawing_from_bytes(std::string_view bytes) {
+    if (bytes.starts_with(BINARY_SENTINEL) || bytes.starts_with(DXB_SENTINEL))
+        return make_error(ErrorKind::InvalidBinaryFile);
+    DxfDrawing drawing;
+    TextDecoding decoding;
+    TextTagSource source(bytes);
+    if (auto error = read_sections(source, drawing, decoding)) return *error;
+    return drawing;
+}
+
+LoadResult load_drawing(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return io_error(errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        int err = errno;
+        ::close(fd);
+        return io_error(err);
+    }
+    if (S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return io_error(EISDIR);
+    }
+    std::string bytes;
+    if (S_ISREG(st.st_mode)) bytes.reserve(static_cast<size_t>(st.st_size));
+    char chunk[1 << 16];
+    for (;;) {
+        if (S_ISREG(st.st_mode) && bytes.capacity() > bytes.size()) {
+            // Read straight into the reserved space.
+            size_t old = bytes.size();
+            size_t room = bytes.capacity() - old;
+            bytes.resize(bytes.capacity());
+            ssize_t n = ::read(fd, bytes.data() + old, room);
+            if (n < 0 && errno == EINTR) {
+                bytes.resize(old);
+                continue;
+            }
+            if (n < 0) {
+                int err = errno;
+                ::close(fd);
+                return io_error(err);
+            }
+            bytes.resize(old + static_cast<size_t>(n));
+            if (n == 0) break;
+            continue;
+        }
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            int err = errno;
+            ::close(fd);
+            return io_error(err);
+        }
+        if (n == 0) break;
+        bytes.append(chunk, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return load_drawing_from_bytes(bytes);
+}
+
+} // namespace qm::dxf

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "dxf/assembly.h"
+#include "dxf/error.h"
+#include "dxf/tag.h"
+
+namespace qm::dxf {
+
+namespace detail {
+inline std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+inline bool is_pair(const Tag& tag, std::int32_t code, std::string_view value) {
+    return tag.code == code &&
+           (tag.type == ValueType::String || tag.type == ValueType::Undefined) &&
+           trimmed(tag.text) == value;
+}
+
+inline std::string pair_text(const Tag& tag) {
+    std::string value;
+    switch (tag.type) {
+    case ValueType::Double:
+        value = std::to_string(tag.real);
+        break;
+    case ValueType::Int16:
+    case ValueType::Int32:
+    case ValueType::Int64:
+    case ValueType::Bool:
+        value = std::to_string(tag.integer);
+        break;
+    default:
+        value = quoted(trimmed(tag.text));
+        break;
+    }
+    return std::to_string(tag.code) + "/" + value;
+}
+
+inline Error unexpected_pair(const Tag& tag, std::string_view expected) {
+    return make_error(ErrorKind::UnexpectedCodePair,
+                      {pair_text(tag), std::string(expected), position_text(tag.position)});
+}
+} // namespace detail
+
+// Walks the sections of a drawing from any tag source: reads the header's release and code
+// page, hands the ENTITIES section to the assembler and passes over every other section.
+// A file may end where a new section could begin (its 0/EOF missing); anything after 0/EOF is
+// ignored. Source needs `bool next(Tag&)` and `std::optional<Error> error`.
+template <class Source>
+std::optional<Error> read_sections(Source& source, DxfDrawing& drawing, TextDecoding& decoding) {
+    using namespace detail;
+    Tag tag;
+    auto end_or_error = [&]() -> Error {
+        return source.error ? *source.error : make_error(ErrorKind::UnexpectedEnd);
+    };
+    bool any = false;
+    for (;;) {
+        if (!source.next(tag)) {
+            if (source.error) return *source.error;
+            if (!any) return make_error(ErrorKind::UnexpectedEnd);
+            return std::nullopt;
+        }
+        any = true;
+        if (is_pair(tag, 0, "EOF")) return std::nullopt;
+        if (!is_pair(tag, 0, "SECTION")) return unexpected_pair(tag, "expected 0/SECTION or 0/EOF");
+        if (!source.next(tag)) return end_or_error();
+        if (tag.code != 2 || !(tag.type == ValueType::String))
+            return unexpected_pair(tag, "expected 2/<section-name>");
+        std::string_view name = trimmed(tag.text);
+
+        if (name == "ENTITIES") {
+            EntityAssembler assembler(drawing, decoding);
+            bool first = true;
+            for (;;) {
+                if (!source.next(tag)) return end_or_error();
+                if (tag.code == 0) {
+                    std::string_view type = trimmed(tag.text);
+                    if (type == "ENDSEC") break;
+                    if (type == "EOF" || type == "SECTION")
+                        return unexpected_pair(tag, "expected 0/entity-type or 0/ENDSEC");
+                    assembler.begin(type);
+                    first = false;
+                } else if (first) {
+                    return unexpected_pair(tag, "expected 0/entity-type or 0/ENDSEC");
+                } else {
+                    assembler.group(tag);
+                }
+            }
+            assembler.end_section();
+            continue;
+        }
+
+        bool header = name == "HEADER";
+        std::int32_t wanted = -1; // the group that holds the header variable being read
+        std::string* target = nullptr;
+        for (;;) {
+            if (!source.next(tag)) return end_or_error();
+            if (tag.code == 0) {
+                std::string_view word = trimmed(tag.text);
+                if (word == "ENDSEC") break;
+                if (word == "EOF" || word == "SECTION" || header)
+                    return unexpected_pair(tag, "expected 0/ENDSEC");
+                continue;
+            }
+            if (!header) continue;
+            if (tag.code == 9) {
+                std::string_view var = trimmed(tag.text);
+                wanted = -1;
+                if (var == "$ACADVER") {
+                    wanted = 1;
+                    target = &decoding.acadver;
+                } else if (var == "$DWGCODEPAGE") {
+                    wanted = 3;
+                    target = &decoding.codepage;
+                }
+            } else if (tag.code == wanted && target != nullptr) {
+                *target = std::string(trimmed(tag.text));
+                wanted = -1;
+            }
+        }
+    }
+}
+
+} // namespace qm::dxf

@@ -1,0 +1,156 @@
+#include "dxf/text_tags.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace qm::dxf {
+
+namespace {
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::string_view strip_plus(std::string_view s) {
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    return s;
+}
+
+} // namespace
+
+std::optional<double> parse_real(std::string_view text) {
+    std::string_view s = strip_plus(trim(text));
+    if (s.empty() || s.front() == '+') return std::nullopt;
+    // Only decimal text is a DXF number: from_chars would also take "nan", "inf" and hex.
+    for (char c : s)
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
+            return std::nullopt;
+    double value = 0;
+    auto res = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (res.ec == std::errc::result_out_of_range && res.ptr == s.data() + s.size()) {
+        // Overflow is refused; underflow reads as the nearest tiny value or zero.
+        std::string copy(s);
+        errno = 0;
+        value = std::strtod(copy.c_str(), nullptr);
+        if (!std::isfinite(value)) return std::nullopt;
+        return value;
+    }
+    if (res.ec != std::errc() || res.ptr != s.data() + s.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<std::int64_t> parse_integer(std::string_view text) {
+    std::string_view s = strip_plus(trim(text));
+    if (s.empty() || s.front() == '+') return std::nullopt;
+    std::int64_t value = 0;
+    auto res = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (res.ec != std::errc() || res.ptr != s.data() + s.size()) return std::nullopt;
+    return value;
+}
+
+TextTagSource::TextTagSource(std::string_view text)
+    : cur(text.data()), end(text.data() + text.size()) {
+    if (text.size() >= 3 && std::memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0) cur += 3;
+}
+
+namespace {
+// The next line without its line end (LF; CRs before it are dropped by the callers' trims),
+// or nullopt at the end of the input.
+inline bool take_line(const char*& cur, const char* end, std::string_view& line) {
+    if (cur >= end) return false;
+    const char* nl =
+        static_cast<const char*>(std::memchr(cur, '\n', static_cast<size_t>(end - cur)));
+    const char* stop = nl ? nl : end;
+    line = std::string_view(cur, static_cast<size_t>(stop - cur));
+    cur = nl ? nl + 1 : end;
+    return true;
+}
+
+std::string_view strip_cr(std::string_view s) {
+    while (!s.empty() && s.back() == '\r') s.remove_suffix(1);
+    return s;
+}
+
+// The range a value of each integer type may take in text. Writers are loose about
+// signedness, so the unsigned range of the same width is accepted too.
+bool integer_fits(ValueType type, std::int64_t v) {
+    switch (type) {
+    case ValueType::Int16:
+        return v >= -32768 && v <= 65535;
+    case ValueType::Int32:
+        return v >= -2147483648LL && v <= 4294967295LL;
+    default:
+        return true;
+    }
+}
+} // namespace
+
+bool TextTagSource::next(Tag& tag) {
+    for (;;) {
+        std::string_view code_line, value_line;
+        std::uint64_t code_line_no = line;
+        if (!take_line(cur, end, code_line)) return false;
+        ++line;
+        std::string_view code_text = trim(code_line);
+        std::int32_t code = 0;
+        auto res = std::from_chars(code_text.data(), code_text.data() + code_text.size(), code);
+        if (code_text.empty() || res.ec != std::errc() ||
+            res.ptr != code_text.data() + code_text.size()) {
+            error = make_error(ErrorKind::ParseInt,
+                               {"invalid group code " + quoted(strip_cr(code_line)),
+                                position_text({Position::Unit::Line, code_line_no})});
+            return false;
+        }
+        if (!take_line(cur, end, value_line)) {
+            error = make_error(ErrorKind::UnexpectedEnd);
+            return false;
+        }
+        std::uint64_t value_line_no = line++;
+        if (code == 999) continue; // comment
+
+        tag.code = code;
+        tag.type = value_type(code);
+        tag.position = Position{Position::Unit::Line, code_line_no};
+        switch (tag.type) {
+        case ValueType::Double: {
+            auto v = parse_real(value_line);
+            if (!v) {
+                error = make_error(ErrorKind::ParseFloat,
+                                   {"invalid number " + quoted(strip_cr(value_line)),
+                                    position_text({Position::Unit::Line, value_line_no})});
+                return false;
+            }
+            tag.real = *v;
+            break;
+        }
+        case ValueType::Int16:
+        case ValueType::Int32:
+        case ValueType::Int64:
+        case ValueType::Bool: {
+            auto v = parse_integer(value_line);
+            if (!v || !integer_fits(tag.type, *v)) {
+                error = make_error(ErrorKind::ParseInt,
+                                   {"invalid integer " + quoted(strip_cr(value_line)),
+                                    position_text({Position::Unit::Line, value_line_no})});
+                return false;
+            }
+            tag.integer = *v;
+            break;
+        }
+        default:
+            tag.text = strip_cr(value_line);
+            break;
+        }
+        return true;
+    }
+}
+
+} // namespace qm::dxf

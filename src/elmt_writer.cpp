@@ -1,0 +1,40 @@
+#include "elmt_writer.h"
+
+#include "file_writer.h"
+#include "uuid.h"
+
+namespace qm {
+
+Definition start_definition(std::string_view input_path) {
+    Definition d{XmlNode::create("definition"), XmlNode::create("description")};
+    XmlNode& root = d.root;
+    root.set_attribute("height", std::int32_t{10});
+    root.set_attribute("width", std::int32_t{10});
+    root.set_attribute("hotspot_x", std::int32_t{0});
+    root.set_attribute("hotspot_y", std::int32_t{0});
+    root.set_attribute("version", "0.80");
+    root.set_attribute("link_type", "simple");
+    root.set_attribute("type", "element");
+
+    XmlNode uuid = XmlNode::create("uuid");
+    uuid.set_attribute("uuid", "{" + new_uuid() + "}");
+    root.append_child(std::move(uuid));
+
+    XmlNode names = XmlNode::create("names");
+    XmlNode name = XmlNode::create("name");
+    name.set_attribute("lang", "en");
+    name.set_text(checked_base_name(input_path));
+    names.append_child(std::move(name));
+    root.append_child(std::move(names));
+
+    XmlNode info = XmlNode::create("informations");
+    info.set_text("Created using quillmark!");
+    root.append_child(std::move(info));
+    return d;
+}
+
+WriteFailure write_element(const XmlNode& root, OutputStream& out) {
+    return write_document(root, out);
+}
+
+} // namespace qm

@@ -1,0 +1,268 @@
+#include "file_writer.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "console.h"
+#include "elmt_writer.h"
+#include "fatal_stop.h"
+#include "uuid.h"
+
+namespace qm {
+
+std::optional<std::string_view> base_name(std::string_view input_path) {
+    if (input_path.size() < 4) return std::nullopt;
+    size_t cut = input_path.size() - 4;
+    // A continuation byte here means the cut would split a character.
+    if ((static_cast<unsigned char>(input_path[cut]) & 0xC0) == 0x80) return std::nullopt;
+    return input_path.substr(0, cut);
+}
+
+std::string_view checked_base_name(std::string_view input_path) {
+    auto base = base_name(input_path);
+    if (!base) {
+        if (input_path.size() < 4)
+            fatal_stop("the input path is shorter than four bytes, so no element name can be "
+                       "formed from it");
+        fatal_stop("the input path's last four bytes begin inside a multi-byte character, so no "
+                   "element name can be formed from it");
+    }
+    return *base;
+}
+
+std::string output_path(std::string_view input_path) {
+    std::string path(checked_base_name(input_path));
+    path += ".elmt";
+    return path;
+}
+
+namespace {
+
+constexpr char NAME_CHARS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+std::string random_suffix() {
+    unsigned char bytes[6];
+    if (int err = random_bytes(bytes, sizeof bytes); err != 0)
+        fatal_stop("could not create temporary file: " + os_error_text(err));
+    std::string s;
+    // 62 does not divide 256; the slight bias is harmless for a file name.
+    for (unsigned char b : bytes) s.push_back(NAME_CHARS[b % 62]);
+    return s;
+}
+
+bool tmpfile_unsupported(int err) {
+    return err == EOPNOTSUPP || err == EISDIR || err == EINVAL || err == ENOSYS;
+}
+
+// Creates a fresh file "<dir>/<prefix>XXXXXX<suffix>" exclusively, drawing new names on a clash.
+int create_named(const std::string& dir, std::string_view prefix, std::string_view suffix,
+                 int flags, mode_t mode, std::string& path, const char* what) {
+    for (std::uint64_t attempt = 0; attempt < 2147483648ull; ++attempt) {
+        path = dir + "/";
+        path += prefix;
+        path += random_suffix();
+        path += suffix;
+        int fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0) return fd;
+        if (errno != EEXIST)
+            fatal_stop(std::string("could not create ") + what + ": " + os_error_text(errno));
+    }
+    fatal_stop(std::string("could not create ") + what + ": too many temporary files exist");
+}
+
+std::string temporary_directory() {
+    const char* dir = std::getenv("TMPDIR");
+    if (dir != nullptr && *dir != '\0') return dir;
+    return "/tmp";
+}
+
+std::string directory_of(std::string_view path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos) return ".";
+    if (slash == 0) return "/";
+    return std::string(path.substr(0, slash));
+}
+
+[[noreturn]] void output_failure(const std::string& path, int err) {
+    fatal_stop("could not create output file " + path + ": " + os_error_text(err));
+}
+
+void copy_file(int from, int to) {
+    char buf[1 << 16];
+    if (::lseek(from, 0, SEEK_SET) < 0)
+        fatal_stop("could not write output file: " + os_error_text(errno));
+    for (;;) {
+        ssize_t n = ::read(from, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) fatal_stop("could not write output file: " + os_error_text(errno));
+        if (n == 0) return;
+        if (int err = write_all(to, std::string_view(buf, static_cast<size_t>(n))); err != 0)
+            fatal_stop("could not write output file: " + os_error_text(err));
+    }
+}
+
+// Gives the finished staging file a name beside the output and renames it over the output.
+void commit_staging(OutputSink& sink) {
+    std::string linked;
+    if (!sink.named_staging) {
+        std::string proc = "/proc/self/fd/" + std::to_string(sink.fd);
+        for (int attempt = 0; attempt < 100 && linked.empty(); ++attempt) {
+            std::string candidate = sink.directory + "/.quillmark-" + random_suffix() + ".tmp";
+            if (::linkat(sink.fd, "", AT_FDCWD, candidate.c_str(), AT_EMPTY_PATH) == 0 ||
+                ::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) ==
+                    0)
+                linked = candidate;
+            else if (errno != EEXIST)
+                break;
+        }
+        if (linked.empty()) {
+            // No way to name an anonymous file here: copy it into a named one.
+            int fd = create_named(sink.directory, ".quillmark-", ".tmp", O_WRONLY, 0666, linked,
+                                  "output file");
+            register_staging_file(linked);
+            struct stat st {};
+            if (::fstat(sink.fd, &st) == 0) ::fchmod(fd, st.st_mode & 07777);
+            copy_file(sink.fd, fd);
+            ::close(fd);
+        }
+        register_staging_file(linked);
+    } else {
+        linked = sink.staging_path;
+    }
+    if (::rename(linked.c_str(), sink.target_path.c_str()) != 0)
+        fatal_stop("could not write output file " + sink.target_path + ": " + os_error_text(errno));
+    forget_staging_file();
+}
+
+} // namespace
+
+int create_temporary_file() {
+    std::string dir = temporary_directory();
+    int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+    if (!tmpfile_unsupported(errno))
+        fatal_stop("could not create temporary file: " + os_error_text(errno));
+    std::string path;
+    fd = create_named(dir, ".tmp", "", O_RDWR, 0600, path, "temporary file");
+    ::unlink(path.c_str());
+    return fd;
+}
+
+OutputSink open_output(const RunOptions& options) {
+    int tmp = create_temporary_file();
+    OutputSink sink;
+    if (options.stdout_mode) {
+        sink.fd = tmp;
+        sink.stdout_mode = true;
+        return sink;
+    }
+    sink.target_path = output_path(options.input_path);
+    sink.directory = directory_of(sink.target_path);
+
+    // Fail now, with the error opening the output would give, rather than after converting.
+    struct stat existing {};
+    bool exists = ::stat(sink.target_path.c_str(), &existing) == 0;
+    if (exists) {
+        if (S_ISDIR(existing.st_mode)) output_failure(sink.target_path, EISDIR);
+        int probe = ::open(sink.target_path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+        if (probe < 0) output_failure(sink.target_path, errno);
+        ::close(probe);
+    } else if (errno != ENOENT) {
+        output_failure(sink.target_path, errno);
+    }
+
+    sink.fd = ::open(sink.directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    if (sink.fd < 0) {
+        if (!tmpfile_unsupported(errno)) output_failure(sink.target_path, errno);
+        sink.named_staging = true;
+        sink.fd = create_named(sink.directory, ".quillmark-", ".tmp", O_RDWR, 0666,
+                               sink.staging_path, "output file");
+        register_staging_file(sink.staging_path);
+    }
+    // A replaced file keeps its permissions.
+    if (exists && S_ISREG(existing.st_mode)) ::fchmod(sink.fd, existing.st_mode & 07777);
+
+    ::close(tmp);
+    std::string message(checked_base_name(options.input_path));
+    message += ".elmt was created... \nNow converting ";
+    message += options.input_path;
+    message += "...\n";
+    print_stdout(message);
+    return sink;
+}
+
+bool is_valid_utf8(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* end = p + bytes.size();
+    while (p < end) {
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
+        int extra;
+        std::uint32_t cp;
+        if ((*p & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = *p & 0x1Fu;
+        } else if ((*p & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = *p & 0x0Fu;
+        } else if ((*p & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = *p & 0x07u;
+        } else {
+            return false;
+        }
+        if (end - p <= extra) return false;
+        for (int i = 1; i <= extra; ++i) {
+            if ((p[i] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (p[i] & 0x3Fu);
+        }
+        static constexpr std::uint32_t MIN[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < MIN[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        p += extra + 1;
+    }
+    return true;
+}
+
+void finish_output(OutputSink& sink, const XmlNode& root, const RunOptions& options) {
+    OutputStream out = make_output_stream(sink.fd, 1 << 18);
+    if (WriteFailure failure = write_element(root, out)) {
+        if (*failure == 0) fatal_stop("could not write the document: formatter error");
+        fatal_stop("could not write the document: " + os_error_text(*failure));
+    }
+    if (!options.stdout_mode) {
+        commit_staging(sink);
+        return;
+    }
+    // Read the document back, check it, then print it.
+    struct stat st {};
+    if (::fstat(sink.fd, &st) != 0 || ::lseek(sink.fd, 0, SEEK_SET) < 0)
+        fatal_stop("could not read back the document: " + os_error_text(errno));
+    std::string content;
+    content.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    while (got < content.size()) {
+        ssize_t n = ::read(sink.fd, content.data() + got, content.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) fatal_stop("could not read back the document: " + os_error_text(errno));
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    content.resize(got);
+    if (!is_valid_utf8(content))
+        fatal_stop("could not read back the document: stream did not contain valid UTF-8");
+    print_stdout(content);
+    close_output(sink);
+}
+
+void close_output(OutputSink& sink) {
+    if (sink.fd >= 0) ::close(sink.fd);
+    sink.fd = -1;
+}
+
+} // namespace qm

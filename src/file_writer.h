@@ -1,0 +1,43 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "run_options.h"
+#include "xml_tree.h"
+
+namespace qm {
+
+// The input path with its last four bytes removed; none for a path shorter than four bytes
+// or whose last four bytes start inside a multi-byte character.
+std::optional<std::string_view> base_name(std::string_view input_path);
+// base_name, or a fatal stop that says what is wrong with the path.
+std::string_view checked_base_name(std::string_view input_path);
+// base_name followed by ".elmt" (the path must have a base name).
+std::string output_path(std::string_view input_path);
+
+// Where the document goes. In file mode the document is written to a staging file beside the
+// output and put in place by one rename once complete, so a failed run leaves an existing
+// element file as it was.
+struct OutputSink {
+    int fd = -1;
+    bool stdout_mode = false;
+    bool named_staging = false; // staging file has a name (no O_TMPFILE support)
+    std::string directory;      // the output's directory
+    std::string staging_path;   // named staging file, when used
+    std::string target_path;    // the output path
+};
+
+// A scratch file in the temporary directory (TMPDIR honoured) that no other process can open
+// and that is gone once closed. Failure is a fatal stop.
+int create_temporary_file();
+
+OutputSink open_output(const RunOptions& options);
+void finish_output(OutputSink& sink, const XmlNode& root, const RunOptions& options);
+void close_output(OutputSink& sink);
+
+// True when the bytes are well-formed UTF-8.
+bool is_valid_utf8(std::string_view bytes);
+
+} // namespace qm

@@ -1,0 +1,141 @@
+#include "test_support.h"
+
+#include <fcntl.h>
+#include <fstream>
+#include <regex>
+#include <spawn.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace qm::test {
+
+ScratchDir::ScratchDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "qmtest-XXXXXX").string();
+    if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path = tmpl;
+}
+
+ScratchDir::~ScratchDir() {
+    std::error_code ec;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ec);
+    std::filesystem::remove_all(path, ec);
+}
+
+std::vector<std::string> ScratchDir::entries() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(path))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path.string());
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write_file(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+namespace {
+std::string drain(int fd) {
+    std::string s;
+    char buf[65536];
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0) s.append(buf, static_cast<size_t>(n));
+    return s;
+}
+} // namespace
+
+RunResult run_quillmark(const std::vector<std::string>& args, const std::filesystem::path& cwd,
+                        const std::vector<std::string>& env) {
+    // Output goes to files, so that large documents cannot dead-lock on a full pipe.
+    ScratchDir capture;
+    std::string out_path = (capture / "out").string(), err_path = (capture / "err").string();
+
+    std::vector<std::string> envs;
+    for (char** e = environ; *e != nullptr; ++e) {
+        std::string entry = *e;
+        bool replaced = false;
+        for (const auto& add : env)
+            if (entry.substr(0, entry.find('=') + 1) == add.substr(0, add.find('=') + 1))
+                replaced = true;
+        if (!replaced) envs.push_back(entry);
+    }
+    for (const auto& add : env) envs.push_back(add);
+
+    std::vector<std::string> argv_s = {QUILLMARK_BINARY};
+    argv_s.insert(argv_s.end(), args.begin(), args.end());
+    std::vector<char*> argv, envp;
+    for (auto& a : argv_s) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : envs) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    pid_t pid;
+    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) throw std::runtime_error("posix_spawn failed");
+    int wstatus = 0;
+    ::waitpid(pid, &wstatus, 0);
+    RunResult r;
+    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    r.out = read_file(out_path);
+    r.err = read_file(err_path);
+    (void)drain;
+    return r;
+}
+
+std::string mask_uuid(const std::string& document) {
+    static const std::regex UUID(
+        R"(<uuid uuid="\{([0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12})\}" />)");
+    std::smatch m;
+    if (!std::regex_search(document, m, UUID)) return "";
+    std::string masked = document;
+    masked.replace(static_cast<size_t>(m.position(1)), 36, "xxxxxxxx-xxxx-4xxx-8xxx-xxxxxxxxxxxx");
+    return masked;
+}
+
+std::string text_dxf(const std::vector<std::pair<int, std::string>>& pairs) {
+    std::string s;
+    for (const auto& [code, value] : pairs) {
+        s += std::to_string(code);
+        s += '\n';
+        s += value;
+        s += '\n';
+    }
+    return s;
+}
+
+std::string entities_dxf(const std::vector<std::pair<int, std::string>>& pairs) {
+    std::vector<std::pair<int, std::string>> all = {{0, "SECTION"}, {2, "ENTITIES"}};
+    all.insert(all.end(), pairs.begin(), pairs.end());
+    all.push_back({0, "ENDSEC"});
+    all.push_back({0, "EOF"});
+    return text_dxf(all);
+}
+
+std::string fixture_path(const std::string& name) {
+    return std::string(QUILLMARK_FIXTURES) + "/" + name;
+}
+
+} // namespace qm::test

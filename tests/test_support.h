@@ -1,0 +1,46 @@
+#pragma once
+// Helpers shared by the tests: scratch folders, files, running the built program.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace qm::test {
+
+struct ScratchDir {
+    std::filesystem::path path;
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    std::filesystem::path operator/(const std::string& name) const { return path / name; }
+    // Names of the entries in the folder, sorted (hidden ones included).
+    std::vector<std::string> entries() const;
+};
+
+std::string read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, const std::string& bytes);
+
+struct RunResult {
+    int status = -1; // exit status, or 128 + signal
+    std::string out;
+    std::string err;
+};
+
+// Runs the built quillmark with these arguments in `cwd`; `env` entries ("NAME=value") are
+// added to (or override) the environment. Standard input is /dev/null.
+RunResult run_quillmark(const std::vector<std::string>& args, const std::filesystem::path& cwd,
+                        const std::vector<std::string>& env = {});
+
+// The document with the identifier's 36 characters replaced by a fixed mask, after checking
+// that they have the form of a version-4 UUID (returns "" when they do not).
+std::string mask_uuid(const std::string& document);
+
+// A text DXF from (code, value) pairs, one group per two lines, LF line ends.
+std::string text_dxf(const std::vector<std::pair<int, std::string>>& pairs);
+// A complete drawing: the pairs wrapped in an ENTITIES section and followed by 0/EOF.
+std::string entities_dxf(const std::vector<std::pair<int, std::string>>& pairs);
+
+std::string fixture_path(const std::string& name); // under tests/fixtures
+
+} // namespace qm::test
