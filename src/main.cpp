@@ -2,12 +2,16 @@
 #include <chrono>
 #include <csignal>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "console.h"
 #include "conversion_stats.h"
 #include "dxf/reader.h"
 #include "elmt_writer.h"
+#include "entity_writer/lwpolyline.h"
+#include "entity_writer/polyline.h"
+#include "entity_writer/spline.h"
 #include "fatal_stop.h"
 #include "file_writer.h"
 #include "run_options.h"
@@ -33,10 +37,8 @@ RunOptions parse_command_line(const std::vector<std::string>& args) {
 
 // Appends the writer's node and counts it, or, when a value came out of range (an overflow
 // the editor cannot display), leaves the primitive out with a warning.
-template <class Writer>
-void convert(const DxfEntity& entity, Writer writer, XmlNode& description, std::uint32_t& counter,
-             ConversionStats& stats) {
-    XmlNode node = writer(entity);
+void keep_node(const DxfEntity& entity, XmlNode&& node, XmlNode& description,
+               std::uint32_t& counter, ConversionStats& stats) {
     if (node.has_non_finite()) {
         std::string warning = "Warning: ";
         warning += dxf::type_name(entity.type());
@@ -49,13 +51,45 @@ void convert(const DxfEntity& entity, Writer writer, XmlNode& description, std::
     ++counter;
 }
 
+template <class Writer>
+void convert(const DxfEntity& entity, Writer writer, XmlNode& description, std::uint32_t& counter,
+             ConversionStats& stats) {
+    keep_node(entity, writer(entity), description, counter, stats);
+}
+
+// A SPLINE whose input cannot make a curve is left out, never evaluated, with the breach named.
+void convert_spline(const DxfEntity& entity, XmlNode& description, ConversionStats& stats) {
+    std::variant<XmlNode, CurveBreach> written = write_spline(entity);
+    if (auto* node = std::get_if<XmlNode>(&written)) {
+        keep_node(entity, std::move(*node), description, stats.splines, stats);
+        return;
+    }
+    std::string warning = "Warning: SPLINE skipped: " + std::get<CurveBreach>(written).text;
+    if (!entity.handle.empty()) {
+        warning += " (handle ";
+        warning += entity.handle;
+        warning += ')';
+    }
+    warning += '\n';
+    print_stderr(warning);
+    ++stats.unsupported;
+}
+
 void dispatch_entity(const DxfEntity& entity, XmlNode& description, ConversionStats& stats) {
     switch (entity.type()) {
+    case EntityType::LwPolyline:
+        convert(entity, write_lwpolyline, description, stats.lw_polylines, stats);
+        break;
+    case EntityType::Polyline:
+        convert(entity, write_polyline, description, stats.polylines, stats);
+        break;
+    case EntityType::Spline:
+        convert_spline(entity, description, stats);
+        break;
     default:
         ++stats.unsupported;
         break;
     }
-    (void)description;
 }
 
 void print_report(const ConversionStats& stats, Clock::time_point start) {

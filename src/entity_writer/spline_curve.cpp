@@ -1,0 +1,57 @@
+#include "entity_writer/spline_curve.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+namespace qm {
+
+CurveOrBreach SplineCurve::create(std::size_t degree, std::vector<dxf::Point2> control_points,
+                                  std::vector<double> knots) {
+    std::size_t n = control_points.size();
+    if (n <= degree) return CurveBreach{"Too few control points for curve"};
+    std::size_t expected = n + degree + 1;
+    if (knots.size() != expected) {
+        return CurveBreach{"Invalid number of knots, got " + std::to_string(knots.size()) +
+                           ", expected " + std::to_string(expected)};
+    }
+    // Checked before sorting: a NaN would break the ordering the sort relies on.
+    if (std::any_of(knots.begin(), knots.end(), [](double u) { return std::isnan(u); }))
+        return CurveBreach{"Knot value is not a number"};
+    // Stable, so that equal knots such as 0 and -0 keep their file order.
+    std::stable_sort(knots.begin(), knots.end());
+    return SplineCurve{degree, std::move(control_points), std::move(knots)};
+}
+
+ParameterRange parameter_range(const SplineCurve& curve) {
+    return {curve.knots[curve.degree], curve.knots[curve.control_points.size()]};
+}
+
+dxf::Point2 evaluate_at(const SplineCurve& curve, double t, DeBoorWork& work) {
+    const std::size_t p = curve.degree;
+    const std::vector<double>& u = curve.knots;
+    dxf::Point2* d = work.small.data();
+    if (p >= work.small.size()) {
+        if (work.large.size() <= p) work.large.resize(p + 1);
+        d = work.large.data();
+    }
+
+    // The first knot above t ends the span; repeated knots are skipped, so the span found
+    // has positive length.
+    auto above = std::upper_bound(u.begin(), u.end(), t);
+    std::size_t s = static_cast<std::size_t>(above - u.begin()) - 1;
+    assert(s >= p && s < curve.control_points.size());
+
+    for (std::size_t j = 0; j <= p; ++j) d[j] = curve.control_points[s - p + j];
+    for (std::size_t r = 1; r <= p; ++r) {
+        for (std::size_t j = 0; j <= p - r; ++j) {
+            double low = u[s - p + j + r];
+            double alpha = (t - low) / (u[s + 1 + j] - low);
+            d[j].x = (1 - alpha) * d[j].x + alpha * d[j + 1].x;
+            d[j].y = (1 - alpha) * d[j].y + alpha * d[j + 1].y;
+        }
+    }
+    return d[0];
+}
+
+} // namespace qm

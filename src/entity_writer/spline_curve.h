@@ -1,0 +1,52 @@
+#pragma once
+// A non-rational B-spline curve in the plane, evaluated by de Boor's algorithm.
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "dxf/entity.h"
+
+namespace qm {
+
+// The text naming a precondition the curve's input breaks.
+struct CurveBreach {
+    std::string text;
+};
+
+struct SplineCurve;
+using CurveOrBreach = std::variant<SplineCurve, CurveBreach>;
+
+// Holds n > p control points and m = n + p + 1 knots, sorted ascending.
+struct SplineCurve {
+    std::size_t degree = 0;
+    std::vector<dxf::Point2> control_points;
+    std::vector<double> knots;
+
+    // Checks n > p, then m = n + p + 1, then that no knot is NaN, and sorts the knots.
+    static CurveOrBreach create(std::size_t degree, std::vector<dxf::Point2> control_points,
+                                std::vector<double> knots);
+};
+
+struct ParameterRange {
+    double start = 0;
+    double end = 0;
+};
+
+// (u[p], u[n]).
+ParameterRange parameter_range(const SplineCurve& curve);
+
+// Room for the p + 1 points de Boor's algorithm works on: on the stack for usual degrees,
+// otherwise allocated on first use and reused for every later sample.
+struct DeBoorWork {
+    std::array<dxf::Point2, 16> small{};
+    std::vector<dxf::Point2> large;
+};
+
+// The point of the curve at t, for u[p] <= t < u[n]. Allocates nothing once `work` has served
+// the curve's degree.
+dxf::Point2 evaluate_at(const SplineCurve& curve, double t, DeBoorWork& work);
+
+} // namespace qm
