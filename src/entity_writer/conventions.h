@@ -18,7 +18,9 @@ inline constexpr double THRESHOLD_HALF = 0.5;
 
 // The drawing's Y axis points up, the element's down. The sign bit is inverted rather than
 // subtracting from zero, so a Y of 0 becomes -0.
-inline double flip(double y) { return std::copysign(y, std::signbit(y) ? 1.0 : -1.0); }
+inline double flip(double y) {
+    return std::copysign(y, std::signbit(y) ? 1.0 : -1.0);
+}
 
 // STYLE_NORMAL only for a thickness strictly above the threshold; NaN gives STYLE_THIN.
 inline std::string_view style_for_thickness(double thickness, double threshold) {
