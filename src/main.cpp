@@ -8,6 +8,12 @@
 #include "conversion_stats.h"
 #include "dxf/reader.h"
 #include "elmt_writer.h"
+#include "entity_writer/arc.h"
+#include "entity_writer/circle.h"
+#include "entity_writer/ellipse.h"
+#include "entity_writer/line.h"
+#include "entity_writer/solid.h"
+#include "entity_writer/text.h"
 #include "fatal_stop.h"
 #include "file_writer.h"
 #include "run_options.h"
@@ -51,11 +57,22 @@ void convert(const DxfEntity& entity, Writer writer, XmlNode& description, std::
 
 void dispatch_entity(const DxfEntity& entity, XmlNode& description, ConversionStats& stats) {
     switch (entity.type()) {
+    case EntityType::Line:
+        return convert(entity, write_line, description, stats.lines, stats);
+    case EntityType::Circle:
+        return convert(entity, write_circle, description, stats.circles, stats);
+    case EntityType::Arc:
+        return convert(entity, write_arc, description, stats.arcs, stats);
+    case EntityType::Ellipse:
+        return convert(entity, write_ellipse, description, stats.ellipses, stats);
+    case EntityType::Text:
+        return convert(entity, write_text, description, stats.texts, stats);
+    case EntityType::Solid:
+        return convert(entity, write_solid, description, stats.solids, stats);
     default:
         ++stats.unsupported;
         break;
     }
-    (void)description;
 }
 
 void print_report(const ConversionStats& stats, Clock::time_point start) {
