@@ -77,14 +77,51 @@ TEST(ShapeFields, LastOfARepeatedGroupWins) {
 }
 
 TEST(ShapeFields, GroupCodesOfEachField) {
-    dxf::DxfDrawing d =
-        load({{0, "3DLINE"}, {10, "1"},   {20, "2"},      {30, "9"},    {11, "3"},   {21, "4"},
-              {31, "9"},     {39, "5"},   {0, "ELLIPSE"}, {10, "1"},    {20, "2"},   {11, "3"},
-              {21, "4"},     {40, "0.5"}, {41, "1"},      {42, "2"},    {0, "TEXT"}, {10, "1"},
-              {20, "2"},     {11, "7"},   {21, "8"},      {40, "3"},    {50, "45"},  {51, "15"},
-              {7, ""},       {420, "-1"}, {62, "1"},      {0, "SOLID"}, {10, "1"},   {20, "2"},
-              {11, "3"},     {21, "4"},   {12, "5"},      {22, "6"},    {13, "7"},   {23, "8"},
-              {33, "9"},     {39, "0.5"}});
+    // Groups the writers do not read are mixed in: Z values, the ellipse's 21, 41 and 42, the
+    // text's alignment point, oblique angle and colour index.
+    std::vector<std::pair<int, std::string>> groups;
+    auto add = [&](std::vector<std::pair<int, std::string>> entity) {
+        groups.insert(groups.end(), entity.begin(), entity.end());
+    };
+    add({{0, "3DLINE"},
+         {10, "1"},
+         {20, "2"},
+         {30, "9"},
+         {11, "3"},
+         {21, "4"},
+         {31, "9"},
+         {39, "5"}});
+    add({{0, "ELLIPSE"},
+         {10, "1"},
+         {20, "2"},
+         {11, "3"},
+         {21, "4"},
+         {40, "0.5"},
+         {41, "1"},
+         {42, "2"}});
+    add({{0, "TEXT"},
+         {10, "1"},
+         {20, "2"},
+         {11, "7"},
+         {21, "8"},
+         {40, "3"},
+         {50, "45"},
+         {51, "15"},
+         {7, ""},
+         {420, "-1"},
+         {62, "1"}});
+    add({{0, "SOLID"},
+         {10, "1"},
+         {20, "2"},
+         {11, "3"},
+         {21, "4"},
+         {12, "5"},
+         {22, "6"},
+         {13, "7"},
+         {23, "8"},
+         {33, "9"},
+         {39, "0.5"}});
+    dxf::DxfDrawing d = load(groups);
     ASSERT_EQ(d.entities.size(), 4u);
     EXPECT_EQ(d.entities[0].type(), dxf::EntityType::Line);
     const auto& line = std::get<dxf::LineFields>(d.entities[0].fields);
