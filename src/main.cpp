@@ -9,9 +9,15 @@
 #include "conversion_stats.h"
 #include "dxf/reader.h"
 #include "elmt_writer.h"
+#include "entity_writer/arc.h"
+#include "entity_writer/circle.h"
+#include "entity_writer/ellipse.h"
+#include "entity_writer/line.h"
 #include "entity_writer/lwpolyline.h"
 #include "entity_writer/polyline.h"
+#include "entity_writer/solid.h"
 #include "entity_writer/spline.h"
+#include "entity_writer/text.h"
 #include "fatal_stop.h"
 #include "file_writer.h"
 #include "run_options.h"
@@ -77,15 +83,24 @@ void convert_spline(const DxfEntity& entity, XmlNode& description, ConversionSta
 
 void dispatch_entity(const DxfEntity& entity, XmlNode& description, ConversionStats& stats) {
     switch (entity.type()) {
+    case EntityType::Line:
+        return convert(entity, write_line, description, stats.lines, stats);
+    case EntityType::Circle:
+        return convert(entity, write_circle, description, stats.circles, stats);
+    case EntityType::Arc:
+        return convert(entity, write_arc, description, stats.arcs, stats);
+    case EntityType::Ellipse:
+        return convert(entity, write_ellipse, description, stats.ellipses, stats);
+    case EntityType::Text:
+        return convert(entity, write_text, description, stats.texts, stats);
+    case EntityType::Solid:
+        return convert(entity, write_solid, description, stats.solids, stats);
     case EntityType::LwPolyline:
-        convert(entity, write_lwpolyline, description, stats.lw_polylines, stats);
-        break;
+        return convert(entity, write_lwpolyline, description, stats.lw_polylines, stats);
     case EntityType::Polyline:
-        convert(entity, write_polyline, description, stats.polylines, stats);
-        break;
+        return convert(entity, write_polyline, description, stats.polylines, stats);
     case EntityType::Spline:
-        convert_spline(entity, description, stats);
-        break;
+        return convert_spline(entity, description, stats);
     default:
         ++stats.unsupported;
         break;
