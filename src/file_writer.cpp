@@ -47,7 +47,7 @@ constexpr char NAME_CHARS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvw
 std::string random_suffix() {
     unsigned char bytes[6];
     if (int err = random_bytes(bytes, sizeof bytes); err != 0)
-        fatal_stop("could not create temporary file: " + os_error_text(err));
+        fatal_stop("could not create temporary file: " + os_error_detail(err));
     std::string s;
     // 62 does not divide 256; the slight bias is harmless for a file name.
     for (unsigned char b : bytes) s.push_back(NAME_CHARS[b % 62]);
@@ -60,7 +60,7 @@ bool tmpfile_unsupported(int err) {
 
 // Creates a fresh file "<dir>/<prefix>XXXXXX<suffix>" exclusively, drawing new names on a clash.
 int create_named(const std::string& dir, std::string_view prefix, std::string_view suffix,
-                 int flags, mode_t mode, std::string& path, const char* what) {
+                 int flags, mode_t mode, std::string& path, std::string_view what) {
     for (std::uint64_t attempt = 0; attempt < 2147483648ull; ++attempt) {
         path = dir + "/";
         path += prefix;
@@ -69,9 +69,9 @@ int create_named(const std::string& dir, std::string_view prefix, std::string_vi
         int fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0) return fd;
         if (errno != EEXIST)
-            fatal_stop(std::string("could not create ") + what + ": " + os_error_text(errno));
+            fatal_stop("could not create " + std::string(what) + ": " + os_error_detail(errno));
     }
-    fatal_stop(std::string("could not create ") + what + ": too many temporary files exist");
+    fatal_stop("could not create " + std::string(what) + ": too many temporary files exist");
 }
 
 std::string temporary_directory() {
@@ -88,20 +88,20 @@ std::string directory_of(std::string_view path) {
 }
 
 [[noreturn]] void output_failure(const std::string& path, int err) {
-    fatal_stop("could not create output file " + path + ": " + os_error_text(err));
+    fatal_stop("could not create output file " + path + ": " + os_error_detail(err));
 }
 
 void copy_file(int from, int to) {
     char buf[1 << 16];
     if (::lseek(from, 0, SEEK_SET) < 0)
-        fatal_stop("could not write output file: " + os_error_text(errno));
+        fatal_stop("could not write output file: " + os_error_detail(errno));
     for (;;) {
         ssize_t n = ::read(from, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) fatal_stop("could not write output file: " + os_error_text(errno));
+        if (n < 0) fatal_stop("could not write output file: " + os_error_detail(errno));
         if (n == 0) return;
         if (int err = write_all(to, std::string_view(buf, static_cast<size_t>(n))); err != 0)
-            fatal_stop("could not write output file: " + os_error_text(err));
+            fatal_stop("could not write output file: " + os_error_detail(err));
     }
 }
 
@@ -122,7 +122,7 @@ void commit_staging(OutputSink& sink) {
         if (linked.empty()) {
             // No way to name an anonymous file here: copy it into a named one.
             int fd = create_named(sink.directory, ".quillmark-", ".tmp", O_WRONLY, 0666, linked,
-                                  "output file");
+                                  "output file " + sink.target_path);
             register_staging_file(linked);
             struct stat st {};
             if (::fstat(sink.fd, &st) == 0) ::fchmod(fd, st.st_mode & 07777);
@@ -134,7 +134,8 @@ void commit_staging(OutputSink& sink) {
         linked = sink.staging_path;
     }
     if (::rename(linked.c_str(), sink.target_path.c_str()) != 0)
-        fatal_stop("could not write output file " + sink.target_path + ": " + os_error_text(errno));
+        fatal_stop("could not write output file " + sink.target_path + ": " +
+                   os_error_detail(errno));
     forget_staging_file();
 }
 
@@ -145,7 +146,7 @@ int create_temporary_file() {
     int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) return fd;
     if (!tmpfile_unsupported(errno))
-        fatal_stop("could not create temporary file: " + os_error_text(errno));
+        fatal_stop("could not create temporary file: " + os_error_detail(errno));
     std::string path;
     fd = create_named(dir, ".tmp", "", O_RDWR, 0600, path, "temporary file");
     ::unlink(path.c_str());
@@ -180,7 +181,7 @@ OutputSink open_output(const RunOptions& options) {
         if (!tmpfile_unsupported(errno)) output_failure(sink.target_path, errno);
         sink.named_staging = true;
         sink.fd = create_named(sink.directory, ".quillmark-", ".tmp", O_RDWR, 0666,
-                               sink.staging_path, "output file");
+                               sink.staging_path, "output file " + sink.target_path);
         register_staging_file(sink.staging_path);
     }
     // A replaced file keeps its permissions.
@@ -233,7 +234,7 @@ void finish_output(OutputSink& sink, const XmlNode& root, const RunOptions& opti
     OutputStream out = make_output_stream(sink.fd, 1 << 18);
     if (WriteFailure failure = write_element(root, out)) {
         if (*failure == 0) fatal_stop("could not write the document: formatter error");
-        fatal_stop("could not write the document: " + os_error_text(*failure));
+        fatal_stop("could not write the document: " + os_error_detail(*failure));
     }
     if (!options.stdout_mode) {
         commit_staging(sink);
@@ -242,14 +243,14 @@ void finish_output(OutputSink& sink, const XmlNode& root, const RunOptions& opti
     // Read the document back, check it, then print it.
     struct stat st {};
     if (::fstat(sink.fd, &st) != 0 || ::lseek(sink.fd, 0, SEEK_SET) < 0)
-        fatal_stop("could not read back the document: " + os_error_text(errno));
+        fatal_stop("could not read back the document: " + os_error_detail(errno));
     std::string content;
     content.resize(static_cast<size_t>(st.st_size));
     size_t got = 0;
     while (got < content.size()) {
         ssize_t n = ::read(sink.fd, content.data() + got, content.size() - got);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) fatal_stop("could not read back the document: " + os_error_text(errno));
+        if (n < 0) fatal_stop("could not read back the document: " + os_error_detail(errno));
         if (n == 0) break;
         got += static_cast<size_t>(n);
     }
