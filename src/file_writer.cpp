@@ -1,6 +1,7 @@
 #include "file_writer.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
@@ -91,6 +92,22 @@ std::string directory_of(std::string_view path) {
     fatal_stop("could not create output file " + path + ": " + os_error_detail(err));
 }
 
+// The file a symbolic link at the output path leads to: writing the element file writes
+// through the link, and the rename must replace the file, not the link.
+std::string follow_links(const std::string& path) {
+    std::string current = path;
+    for (int hops = 0;; ++hops) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+        if (hops == 40) output_failure(path, ELOOP);
+        std::string target(PATH_MAX, '\0');
+        ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
+        if (n < 0) output_failure(path, errno);
+        target.resize(static_cast<size_t>(n));
+        current = target.starts_with('/') ? target : directory_of(current) + "/" + target;
+    }
+}
+
 void copy_file(int from, int to) {
     char buf[1 << 16];
     if (::lseek(from, 0, SEEK_SET) < 0)
@@ -161,27 +178,28 @@ OutputSink open_output(const RunOptions& options) {
         sink.stdout_mode = true;
         return sink;
     }
-    sink.target_path = output_path(options.input_path);
+    std::string shown = output_path(options.input_path);
+    sink.target_path = follow_links(shown);
     sink.directory = directory_of(sink.target_path);
 
     // Fail now, with the error opening the output would give, rather than after converting.
     struct stat existing {};
     bool exists = ::stat(sink.target_path.c_str(), &existing) == 0;
     if (exists) {
-        if (S_ISDIR(existing.st_mode)) output_failure(sink.target_path, EISDIR);
+        if (S_ISDIR(existing.st_mode)) output_failure(shown, EISDIR);
         int probe = ::open(sink.target_path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
-        if (probe < 0) output_failure(sink.target_path, errno);
+        if (probe < 0) output_failure(shown, errno);
         ::close(probe);
     } else if (errno != ENOENT) {
-        output_failure(sink.target_path, errno);
+        output_failure(shown, errno);
     }
 
     sink.fd = ::open(sink.directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     if (sink.fd < 0) {
-        if (!tmpfile_unsupported(errno)) output_failure(sink.target_path, errno);
+        if (!tmpfile_unsupported(errno)) output_failure(shown, errno);
         sink.named_staging = true;
         sink.fd = create_named(sink.directory, ".quillmark-", ".tmp", O_RDWR, 0666,
-                               sink.staging_path, "output file " + sink.target_path);
+                               sink.staging_path, "output file " + shown);
         register_staging_file(sink.staging_path);
     }
     // A replaced file keeps its permissions.
