@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "file_writer.h"
@@ -105,4 +106,24 @@ TEST(OpenOutputDeathTest, OutputFileThatCannotBeCreated) {
                         "\n$");
     }
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"plain", "taken.elmt"}));
+}
+
+TEST(FinishOutputDeathTest, FailedWriteLeavesTheElementFileAlone) {
+    ScratchDir dir;
+    qm::test::write_file(dir / "pump.dxf", "");
+    qm::test::write_file(dir / "pump.elmt", "earlier");
+    qm::RunOptions options{(dir / "pump.dxf").string(), false};
+    EXPECT_EXIT(
+        {
+            qm::OutputSink sink = qm::open_output(options);
+            // The document's bytes go to a device that takes none.
+            sink.fd = ::open("/dev/full", O_RDWR);
+            qm::XmlNode root = qm::XmlNode::create("definition");
+            qm::finish_output(sink, root, options);
+        },
+        testing::ExitedWithCode(101),
+        "^Error: could not write the document: No space left on device \\(os error 28, kind: "
+        "storage full\\)\n$");
+    EXPECT_EQ(qm::test::read_file(dir / "pump.elmt"), "earlier");
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"pump.dxf", "pump.elmt"}));
 }
