@@ -10,7 +10,7 @@ namespace qm {
 
 void print_stdout(std::string_view text) {
     if (int err = write_all(STDOUT_FILENO, text); err != 0)
-        fatal_stop("could not write to standard output: " + os_error_text(err));
+        fatal_stop("could not write to standard output: " + os_error_detail(err));
 }
 
 void print_stderr(std::string_view text) {

@@ -1,6 +1,7 @@
 #include "file_writer.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
@@ -47,7 +48,7 @@ constexpr char NAME_CHARS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvw
 std::string random_suffix() {
     unsigned char bytes[6];
     if (int err = random_bytes(bytes, sizeof bytes); err != 0)
-        fatal_stop("could not create temporary file: " + os_error_text(err));
+        fatal_stop("could not create temporary file: " + os_error_detail(err));
     std::string s;
     // 62 does not divide 256; the slight bias is harmless for a file name.
     for (unsigned char b : bytes) s.push_back(NAME_CHARS[b % 62]);
@@ -60,7 +61,7 @@ bool tmpfile_unsupported(int err) {
 
 // Creates a fresh file "<dir>/<prefix>XXXXXX<suffix>" exclusively, drawing new names on a clash.
 int create_named(const std::string& dir, std::string_view prefix, std::string_view suffix,
-                 int flags, mode_t mode, std::string& path, const char* what) {
+                 int flags, mode_t mode, std::string& path, std::string_view what) {
     for (std::uint64_t attempt = 0; attempt < 2147483648ull; ++attempt) {
         path = dir + "/";
         path += prefix;
@@ -69,9 +70,9 @@ int create_named(const std::string& dir, std::string_view prefix, std::string_vi
         int fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0) return fd;
         if (errno != EEXIST)
-            fatal_stop(std::string("could not create ") + what + ": " + os_error_text(errno));
+            fatal_stop("could not create " + std::string(what) + ": " + os_error_detail(errno));
     }
-    fatal_stop(std::string("could not create ") + what + ": too many temporary files exist");
+    fatal_stop("could not create " + std::string(what) + ": too many temporary files exist");
 }
 
 std::string temporary_directory() {
@@ -88,20 +89,36 @@ std::string directory_of(std::string_view path) {
 }
 
 [[noreturn]] void output_failure(const std::string& path, int err) {
-    fatal_stop("could not create output file " + path + ": " + os_error_text(err));
+    fatal_stop("could not create output file " + path + ": " + os_error_detail(err));
+}
+
+// The file a symbolic link at the output path leads to: writing the element file writes
+// through the link, and the rename must replace the file, not the link.
+std::string follow_links(const std::string& path) {
+    std::string current = path;
+    for (int hops = 0;; ++hops) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+        if (hops == 40) output_failure(path, ELOOP);
+        std::string target(PATH_MAX, '\0');
+        ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
+        if (n < 0) output_failure(path, errno);
+        target.resize(static_cast<size_t>(n));
+        current = target.starts_with('/') ? target : directory_of(current) + "/" + target;
+    }
 }
 
 void copy_file(int from, int to) {
     char buf[1 << 16];
     if (::lseek(from, 0, SEEK_SET) < 0)
-        fatal_stop("could not write output file: " + os_error_text(errno));
+        fatal_stop("could not write output file: " + os_error_detail(errno));
     for (;;) {
         ssize_t n = ::read(from, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) fatal_stop("could not write output file: " + os_error_text(errno));
+        if (n < 0) fatal_stop("could not write output file: " + os_error_detail(errno));
         if (n == 0) return;
         if (int err = write_all(to, std::string_view(buf, static_cast<size_t>(n))); err != 0)
-            fatal_stop("could not write output file: " + os_error_text(err));
+            fatal_stop("could not write output file: " + os_error_detail(err));
     }
 }
 
@@ -122,7 +139,7 @@ void commit_staging(OutputSink& sink) {
         if (linked.empty()) {
             // No way to name an anonymous file here: copy it into a named one.
             int fd = create_named(sink.directory, ".quillmark-", ".tmp", O_WRONLY, 0666, linked,
-                                  "output file");
+                                  "output file " + sink.target_path);
             register_staging_file(linked);
             struct stat st {};
             if (::fstat(sink.fd, &st) == 0) ::fchmod(fd, st.st_mode & 07777);
@@ -134,7 +151,8 @@ void commit_staging(OutputSink& sink) {
         linked = sink.staging_path;
     }
     if (::rename(linked.c_str(), sink.target_path.c_str()) != 0)
-        fatal_stop("could not write output file " + sink.target_path + ": " + os_error_text(errno));
+        fatal_stop("could not write output file " + sink.target_path + ": " +
+                   os_error_detail(errno));
     forget_staging_file();
 }
 
@@ -145,7 +163,7 @@ int create_temporary_file() {
     int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) return fd;
     if (!tmpfile_unsupported(errno))
-        fatal_stop("could not create temporary file: " + os_error_text(errno));
+        fatal_stop("could not create temporary file: " + os_error_detail(errno));
     std::string path;
     fd = create_named(dir, ".tmp", "", O_RDWR, 0600, path, "temporary file");
     ::unlink(path.c_str());
@@ -160,27 +178,28 @@ OutputSink open_output(const RunOptions& options) {
         sink.stdout_mode = true;
         return sink;
     }
-    sink.target_path = output_path(options.input_path);
+    std::string shown = output_path(options.input_path);
+    sink.target_path = follow_links(shown);
     sink.directory = directory_of(sink.target_path);
 
     // Fail now, with the error opening the output would give, rather than after converting.
     struct stat existing {};
     bool exists = ::stat(sink.target_path.c_str(), &existing) == 0;
     if (exists) {
-        if (S_ISDIR(existing.st_mode)) output_failure(sink.target_path, EISDIR);
+        if (S_ISDIR(existing.st_mode)) output_failure(shown, EISDIR);
         int probe = ::open(sink.target_path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
-        if (probe < 0) output_failure(sink.target_path, errno);
+        if (probe < 0) output_failure(shown, errno);
         ::close(probe);
     } else if (errno != ENOENT) {
-        output_failure(sink.target_path, errno);
+        output_failure(shown, errno);
     }
 
     sink.fd = ::open(sink.directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     if (sink.fd < 0) {
-        if (!tmpfile_unsupported(errno)) output_failure(sink.target_path, errno);
+        if (!tmpfile_unsupported(errno)) output_failure(shown, errno);
         sink.named_staging = true;
         sink.fd = create_named(sink.directory, ".quillmark-", ".tmp", O_RDWR, 0666,
-                               sink.staging_path, "output file");
+                               sink.staging_path, "output file " + shown);
         register_staging_file(sink.staging_path);
     }
     // A replaced file keeps its permissions.
@@ -233,7 +252,7 @@ void finish_output(OutputSink& sink, const XmlNode& root, const RunOptions& opti
     OutputStream out = make_output_stream(sink.fd, 1 << 18);
     if (WriteFailure failure = write_element(root, out)) {
         if (*failure == 0) fatal_stop("could not write the document: formatter error");
-        fatal_stop("could not write the document: " + os_error_text(*failure));
+        fatal_stop("could not write the document: " + os_error_detail(*failure));
     }
     if (!options.stdout_mode) {
         commit_staging(sink);
@@ -242,14 +261,14 @@ void finish_output(OutputSink& sink, const XmlNode& root, const RunOptions& opti
     // Read the document back, check it, then print it.
     struct stat st {};
     if (::fstat(sink.fd, &st) != 0 || ::lseek(sink.fd, 0, SEEK_SET) < 0)
-        fatal_stop("could not read back the document: " + os_error_text(errno));
+        fatal_stop("could not read back the document: " + os_error_detail(errno));
     std::string content;
     content.resize(static_cast<size_t>(st.st_size));
     size_t got = 0;
     while (got < content.size()) {
         ssize_t n = ::read(sink.fd, content.data() + got, content.size() - got);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) fatal_stop("could not read back the document: " + os_error_text(errno));
+        if (n < 0) fatal_stop("could not read back the document: " + os_error_detail(errno));
         if (n == 0) break;
         got += static_cast<size_t>(n);
     }

@@ -38,7 +38,7 @@ std::string uuid_text(std::array<std::uint8_t, 16> b) {
 std::string new_uuid() {
     std::array<std::uint8_t, 16> bytes{};
     if (int err = random_bytes(bytes.data(), bytes.size()); err != 0)
-        fatal_stop("could not retrieve random bytes for uuid: " + os_error_text(err));
+        fatal_stop("could not retrieve random bytes for uuid: " + os_error_detail(err));
     return uuid_text(bytes);
 }
 

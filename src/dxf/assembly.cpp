@@ -35,36 +35,24 @@ namespace {
 
 using Role = EntityAssembler::Role;
 
+std::string_view trim_spaces(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
 // The types that are counted although not converted.
-constexpr std::array<std::string_view, 29> OTHER_KNOWN = {"3DFACE",
-                                                          "3DSOLID",
-                                                          "ACAD_PROXY_ENTITY",
-                                                          "ARCALIGNEDTEXT",
-                                                          "BODY",
-                                                          "DIMENSION",
-                                                          "HELIX",
-                                                          "IMAGE",
-                                                          "LEADER",
-                                                          "LIGHT",
-                                                          "MLINE",
-                                                          "OLEFRAME",
-                                                          "OLE2FRAME",
-                                                          "POINT",
-                                                          "RAY",
-                                                          "REGION",
-                                                          "RTEXT",
-                                                          "SECTION",
-                                                          "SHAPE",
-                                                          "TOLERANCE",
-                                                          "TRACE",
-                                                          "DGNUNDERLAY",
-                                                          "DWFUNDERLAY",
-                                                          "PDFUNDERLAY",
-                                                          "WIPEOUT",
-                                                          "XLINE",
-                                                          "",
-                                                          "",
-                                                          ""};
+constexpr std::array<std::string_view, 26> OTHER_KNOWN = {
+    "3DFACE",         "3DSOLID",     "ACAD_PROXY_ENTITY",
+    "ARCALIGNEDTEXT", "BODY",        "DIMENSION",
+    "HELIX",          "IMAGE",       "LEADER",
+    "LIGHT",          "MLINE",       "OLEFRAME",
+    "OLE2FRAME",      "POINT",       "RAY",
+    "REGION",         "RTEXT",       "SECTION",
+    "SHAPE",          "TOLERANCE",   "TRACE",
+    "DGNUNDERLAY",    "DWFUNDERLAY", "PDFUNDERLAY",
+    "WIPEOUT",        "XLINE"};
 
 Role classify(std::string_view name, EntityFields& fields) {
     switch (name.size()) {
@@ -102,7 +90,7 @@ Role classify(std::string_view name, EntityFields& fields) {
         break;
     }
     for (std::string_view known : OTHER_KNOWN)
-        if (!known.empty() && known == name) return Role::Known;
+        if (known == name) return Role::Known;
     return Role::Unknown;
 }
 
@@ -387,9 +375,10 @@ void EntityAssembler::group(const Tag& tag) {
     if (role == Role::None || role == Role::Unknown || role == Role::Absorbed || embedded) return;
     if (tag.code == 102) {
         // Application groups {...} hold other programs' data, never the entity's own fields.
-        if (!tag.text.empty() && tag.text.front() == '{')
+        std::string_view mark = trim_spaces(tag.text);
+        if (!mark.empty() && mark.front() == '{')
             in_app_group = true;
-        else if (!tag.text.empty() && tag.text.back() == '}')
+        else if (!mark.empty() && mark.back() == '}')
             in_app_group = false;
         return;
     }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <charconv>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "dxf/assembly.h"
@@ -26,9 +28,12 @@ inline bool is_pair(const Tag& tag, std::int32_t code, std::string_view value) {
 inline std::string pair_text(const Tag& tag) {
     std::string value;
     switch (tag.type) {
-    case ValueType::Double:
-        value = std::to_string(tag.real);
+    case ValueType::Double: {
+        char buf[32];
+        auto res = std::to_chars(buf, buf + sizeof buf, tag.real);
+        value.assign(buf, res.ptr);
         break;
+    }
     case ValueType::Int16:
     case ValueType::Int32:
     case ValueType::Int64:
@@ -77,13 +82,24 @@ std::optional<Error> read_sections(Source& source, DxfDrawing& drawing, TextDeco
         if (name == "ENTITIES") {
             EntityAssembler assembler(drawing, decoding);
             bool first = true;
+            bool held = false; // `tag` was read ahead and is still to be handled
             for (;;) {
-                if (!source.next(tag)) return end_or_error();
+                if (!held && !source.next(tag)) return end_or_error();
+                held = false;
                 if (tag.code == 0) {
                     std::string_view type = trimmed(tag.text);
                     if (type == "ENDSEC") break;
-                    if (type == "EOF" || type == "SECTION")
+                    if (type == "EOF")
                         return unexpected_pair(tag, "expected 0/entity-type or 0/ENDSEC");
+                    if (type == "SECTION") {
+                        // SECTION is also an entity type; a section name after it means the
+                        // ENDSEC is missing.
+                        Tag section = tag;
+                        if (!source.next(tag)) return end_or_error();
+                        if (tag.code == 2)
+                            return unexpected_pair(section, "expected 0/entity-type or 0/ENDSEC");
+                        held = true;
+                    }
                     assembler.begin(type);
                     first = false;
                 } else if (first) {
@@ -99,13 +115,21 @@ std::optional<Error> read_sections(Source& source, DxfDrawing& drawing, TextDeco
         bool header = name == "HEADER";
         std::int32_t wanted = -1; // the group that holds the header variable being read
         std::string* target = nullptr;
+        bool held = false;
         for (;;) {
-            if (!source.next(tag)) return end_or_error();
+            if (!held && !source.next(tag)) return end_or_error();
+            held = false;
             if (tag.code == 0) {
                 std::string_view word = trimmed(tag.text);
                 if (word == "ENDSEC") break;
-                if (word == "EOF" || word == "SECTION" || header)
-                    return unexpected_pair(tag, "expected 0/ENDSEC");
+                if (word == "EOF" || header) return unexpected_pair(tag, "expected 0/ENDSEC");
+                if (word == "SECTION") {
+                    // A SECTION entity in a block is data; a section name after it is not.
+                    Tag section = tag;
+                    if (!source.next(tag)) return end_or_error();
+                    if (tag.code == 2) return unexpected_pair(section, "expected 0/ENDSEC");
+                    held = true;
+                }
                 continue;
             }
             if (!header) continue;

@@ -62,8 +62,8 @@ TextTagSource::TextTagSource(std::string_view text)
 }
 
 namespace {
-// The next line without its line end (LF; CRs before it are dropped by the callers' trims),
-// or nullopt at the end of the input.
+// The next line without its LF, or false at the end of the input. The CR of a CR LF line end
+// is dropped by strip_cr or the trims.
 inline bool take_line(const char*& cur, const char* end, std::string_view& line) {
     if (cur >= end) return false;
     const char* nl =
@@ -74,6 +74,8 @@ inline bool take_line(const char*& cur, const char* end, std::string_view& line)
     return true;
 }
 
+// Every CR before the LF goes: some writers end lines with CR CR LF, and a stray CR in a
+// text would reach the element file.
 std::string_view strip_cr(std::string_view s) {
     while (!s.empty() && s.back() == '\r') s.remove_suffix(1);
     return s;

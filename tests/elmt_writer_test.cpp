@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "elmt_writer.h"
+#include "test_support.h"
+#include "uuid.h"
+
+namespace {
+
+std::string document_of(const qm::XmlNode& root) {
+    int fd = ::memfd_create("doc", 0);
+    EXPECT_GE(fd, 0);
+    qm::OutputStream out = qm::make_output_stream(fd);
+    EXPECT_EQ(qm::write_element(root, out), std::nullopt);
+    off_t size = ::lseek(fd, 0, SEEK_END);
+    std::string text(static_cast<size_t>(size), '\0');
+    EXPECT_EQ(::pread(fd, text.data(), text.size(), 0), size);
+    ::close(fd);
+    return text;
+}
+
+std::string header_document(const std::string& name_text) {
+    return "<?xml version = \"1.0\" encoding = \"UTF-8\"?>\n"
+           "<definition height=\"10\" width=\"10\" hotspot_x=\"0\" hotspot_y=\"0\" "
+           "version=\"0.80\" link_type=\"simple\" type=\"element\">\n"
+           "\t<uuid uuid=\"{xxxxxxxx-xxxx-4xxx-8xxx-xxxxxxxxxxxx}\" />\n"
+           "\t<names>\n"
+           "\t\t<name lang=\"en\">" +
+           name_text +
+           "</name>\n"
+           "\t</names>\n"
+           "\t<informations>Created using quillmark!</informations>\n";
+}
+
+} // namespace
+
+TEST(UuidText, VersionAndVariantBitsAndLayout) {
+    std::array<std::uint8_t, 16> counting{};
+    for (size_t i = 0; i < 16; ++i) counting[i] = static_cast<std::uint8_t>(i);
+    EXPECT_EQ(qm::uuid_text(counting), "00010203-0405-4607-8809-0a0b0c0d0e0f");
+    std::array<std::uint8_t, 16> ones;
+    ones.fill(0xFF);
+    EXPECT_EQ(qm::uuid_text(ones), "ffffffff-ffff-4fff-bfff-ffffffffffff");
+    EXPECT_EQ(qm::uuid_text({}), "00000000-0000-4000-8000-000000000000");
+}
+
+TEST(NewUuid, FreshAndWellFormed) {
+    static const std::regex FORM(
+        "[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+    std::string a = qm::new_uuid(), b = qm::new_uuid();
+    EXPECT_TRUE(std::regex_match(a, FORM)) << a;
+    EXPECT_TRUE(std::regex_match(b, FORM)) << b;
+    EXPECT_NE(a, b);
+}
+
+TEST(StartDefinition, HeaderWithEmptyDescription) {
+    qm::Definition d = qm::start_definition("pump.dxf");
+    EXPECT_EQ(d.description.name(), "description");
+    EXPECT_EQ(d.description.content(), qm::XmlContent::Empty);
+    d.root.append_child(std::move(d.description));
+    EXPECT_EQ(qm::test::mask_uuid(document_of(d.root)),
+              header_document("pump") + "\t<description />\n</definition>\n");
+}
+
+TEST(StartDefinition, DescriptionWithPrimitives) {
+    qm::Definition d = qm::start_definition("drawings/pump.dxf");
+    qm::XmlNode line = qm::XmlNode::create("line");
+    line.set_attribute("x1", 0.0);
+    d.description.append_child(std::move(line));
+    d.root.append_child(std::move(d.description));
+    EXPECT_EQ(qm::test::mask_uuid(document_of(d.root)),
+              header_document("drawings/pump") +
+                  "\t<description>\n\t\t<line x1=\"0\" />\n\t</description>\n</definition>\n");
+}
+
+TEST(StartDefinition, NameTextFromThePath) {
+    struct Case {
+        std::string path, name;
+    };
+    const Case cases[] = {
+        {"C:\\parts\\pump.DXF", "C:\\parts\\pump"},
+        {"drawing", "dra"},
+        {"plan", ""},
+        {"a&b's.dxf", "a&amp;b&apos;s"},
+    };
+    for (const Case& c : cases) {
+        qm::Definition d = qm::start_definition(c.path);
+        ASSERT_EQ(d.root.children().size(), 3u);
+        const qm::XmlNode& name = d.root.children()[1].children()[0];
+        EXPECT_EQ(name.text(), c.name) << c.path;
+        EXPECT_EQ(name.content(), qm::XmlContent::Text);
+    }
+}

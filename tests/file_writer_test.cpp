@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "file_writer.h"
+#include "test_support.h"
+
+using qm::test::ScratchDir;
+
+TEST(BaseName, CutsFourBytes) {
+    struct Case {
+        std::string input;
+        std::optional<std::string> base;
+    };
+    const Case cases[] = {
+        {"plan.dxf", "plan"},
+        {"C:\\drawings\\plan.dxf", "C:\\drawings\\plan"},
+        {"drawings/plan.dxf", "drawings/plan"},
+        {"plan.DXF", "plan"},
+        {"plan", ""},
+        {"drawing", "dra"},
+        {"plan.dxfx", "plan."},
+        {"sub/abc", "sub"},
+        {"\xC3\xA9t\xC3\xA9.dxf", "\xC3\xA9t\xC3\xA9"}, // multi-byte characters before the cut
+        {"ab\xE2\x82\xAC.dxf", "ab\xE2\x82\xAC"},       // a three-byte character just before
+        {"xy\xE2\x82\xAC"
+         "z",
+         "xy"},                // the cut lands on the character start
+        {"abc", std::nullopt}, // shorter than four bytes
+        {"", std::nullopt},
+        {"a\xE2\x82\xAC"
+         "xy",
+         std::nullopt},                        // cut inside the character
+        {"a\xF0\x9F\x98\x80", "a"},            // a four-byte character is cut whole
+        {"\xF0\x9F\x98\x80xyz", std::nullopt}, // cut inside it
+    };
+    for (const Case& c : cases) {
+        auto base = qm::base_name(c.input);
+        ASSERT_EQ(base.has_value(), c.base.has_value()) << c.input;
+        if (base) {
+            EXPECT_EQ(*base, *c.base) << c.input;
+            EXPECT_EQ(qm::output_path(c.input), *c.base + ".elmt");
+        }
+    }
+}
+
+TEST(BaseNameDeathTest, NoBaseNameIsAFatalStop) {
+    EXPECT_EXIT(qm::output_path("abc"), testing::ExitedWithCode(101),
+                "^Error: the input path is shorter than four bytes, so no element name can be "
+                "formed from it\n$");
+    EXPECT_EXIT(qm::output_path("a\xE2\x82\xAC"
+                                "xy"),
+                testing::ExitedWithCode(101),
+                "^Error: the input path's last four bytes begin inside a multi-byte character, so "
+                "no element name can be formed from it\n$");
+}
+
+TEST(IsValidUtf8, Cases) {
+    struct Case {
+        std::string bytes;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"plain ascii\t\n", true},
+        {"\xC3\xA9", true},
+        {"\xE2\x82\xAC", true},
+        {"\xF0\x9F\x98\x80", true},
+        {"\xF4\x8F\xBF\xBF", true}, // U+10FFFF
+        {"\x80", false},            // stray continuation byte
+        {"\xC3", false},            // cut short
+        {"\xE2\x82", false},
+        {"\xC3(", false},            // not a continuation byte
+        {"\xC0\xAF", false},         // overlong
+        {"\xE0\x80\x80", false},     // overlong
+        {"\xED\xA0\x80", false},     // surrogate
+        {"\xF4\x90\x80\x80", false}, // beyond U+10FFFF
+        {"\xF8\x88\x80\x80\x80", false},
+        {"\xFF", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(qm::is_valid_utf8(c.bytes), c.valid) << c.bytes;
+}
+
+// open_output reached with output paths the command line can only produce through links;
+// here they are given directly.
+TEST(OpenOutputDeathTest, OutputFileThatCannotBeCreated) {
+    ScratchDir dir;
+    qm::test::write_file(dir / "plain", "x");
+    std::filesystem::create_directory(dir / "taken.elmt");
+    struct Case {
+        std::string input, output, error;
+    };
+    const Case cases[] = {
+        {"missing/pump.dxf", "missing/pump.elmt",
+         "No such file or directory \\(os error 2, kind: not found\\)"},
+        {"plain/pump.dxf", "plain/pump.elmt",
+         "Not a directory \\(os error 20, kind: not a directory\\)"},
+        {"taken.dxf", "taken.elmt", "Is a directory \\(os error 21, kind: is a directory\\)"},
+    };
+    for (const Case& c : cases) {
+        std::string root = dir.path.string() + "/";
+        qm::RunOptions options{root + c.input, false};
+        EXPECT_EXIT(qm::open_output(options), testing::ExitedWithCode(101),
+                    "^Error: could not create output file " + root + c.output + ": " + c.error +
+                        "\n$");
+    }
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"plain", "taken.elmt"}));
+}
+
+TEST(FinishOutputDeathTest, FailedWriteLeavesTheElementFileAlone) {
+    ScratchDir dir;
+    qm::test::write_file(dir / "pump.dxf", "");
+    qm::test::write_file(dir / "pump.elmt", "earlier");
+    qm::RunOptions options{(dir / "pump.dxf").string(), false};
+    EXPECT_EXIT(
+        {
+            qm::OutputSink sink = qm::open_output(options);
+            // The document's bytes go to a device that takes none.
+            sink.fd = ::open("/dev/full", O_RDWR);
+            qm::XmlNode root = qm::XmlNode::create("definition");
+            qm::finish_output(sink, root, options);
+        },
+        testing::ExitedWithCode(101),
+        "^Error: could not write the document: No space left on device \\(os error 28, kind: "
+        "storage full\\)\n$");
+    EXPECT_EQ(qm::test::read_file(dir / "pump.elmt"), "earlier");
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"pump.dxf", "pump.elmt"}));
+}
