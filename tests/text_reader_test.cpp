@@ -243,7 +243,7 @@ TEST(TextReader, StringValuesKeepAllButTheLineEnd) {
     DxfDrawing drawing = load(bytes);
     ASSERT_EQ(types_of(drawing), "TEXT");
     const auto& text = std::get<TextFields>(drawing.entities[0].fields);
-    EXPECT_EQ(text.value, "  two  words \r");
+    EXPECT_EQ(text.value, "  two  words "); // CR CR LF is one line end
     EXPECT_EQ(text.style, " Style");
 }
 
