@@ -195,11 +195,12 @@ TEST(BinaryTags, ReadsTheReferenceBytesInBothCodeWidths) {
     EXPECT_EQ(binary_dxf(pairs, CodeWidth::One), SENTINEL + one);
     EXPECT_EQ(binary_dxf(pairs, CodeWidth::Two), SENTINEL + two);
 
-    BinaryTagSource narrow(SENTINEL + one);
+    std::string narrow_file = SENTINEL + one, wide_file = SENTINEL + two;
+    BinaryTagSource narrow(narrow_file);
     EXPECT_FALSE(narrow.wide_codes);
     EXPECT_EQ(tags_of(narrow, true),
               (std::vector<std::string>{"22: 0/LINE", "28: 8/0", "31: 10/1.5", "40: 1071/999999"}));
-    BinaryTagSource wide(SENTINEL + two);
+    BinaryTagSource wide(wide_file);
     EXPECT_TRUE(wide.wide_codes);
     EXPECT_EQ(tags_of(wide, true),
               (std::vector<std::string>{"22: 0/LINE", "29: 8/0", "33: 10/1.5", "43: 1071/999999"}));

@@ -104,6 +104,7 @@ bool BinaryTagSource::next(Tag& tag) {
             tag.integer = static_cast<std::int32_t>(tag.integer);
             break;
         case ValueType::Int64:
+            // Eight bytes, by the width of the type; no written file is known to hold one.
             if (!fixed(8)) return fail(ErrorKind::UnexpectedEnd);
             break;
         case ValueType::Bool:

@@ -218,6 +218,8 @@ bool DxbTagSource::read_record() {
         push_real(40, v[2]);
         return true;
     case ARC:
+        // Sized by its items, three numbers and two angles: 15 bytes in integer mode, not
+        // the 19 that the format's table gives.
         if (!in.numbers(v, 3) || !in.angle(v[3]) || !in.angle(v[4])) return false;
         begin_entity("ARC", Open::Other);
         push_points(v, 1, 2, 10);

@@ -37,7 +37,7 @@ struct DxbTagSource {
     bool vertex_width = false; // a width met after a vertex: every later vertex carries it
     double start_width = 0, end_width = 0;
 
-    std::array<Tag, 16> queue{};
+    std::array<Tag, 16> queue{}; // the tags of one record; a 3-D face gives the most, 15
     size_t queued = 0, taken = 0;
 
     // `bytes` must begin with DXB_SENTINEL.
