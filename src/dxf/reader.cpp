@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "dxf/binary_tags.h"
+#include "dxf/dxb.h"
 #include "dxf/structure.h"
 #include "dxf/text_tags.h"
 #include "fatal_stop.h"
@@ -14,23 +16,37 @@ namespace qm::dxf {
 
 namespace {
 
-constexpr std::string_view BINARY_SENTINEL{"AutoCAD Binary DXF\r\n\x1A\0", 22};
-constexpr std::string_view DXB_SENTINEL{"AutoCAD DXB 1.0\r\n\x1A\0", 19};
+// What the sentinels begin with. A file that starts so but lacks the rest of its sentinel
+// (a copy sent in text mode turns CR LF into LF) is a damaged binary file, not text.
+constexpr std::string_view BINARY_NAME = "AutoCAD Binary DXF";
+constexpr std::string_view DXB_NAME = "AutoCAD DXB";
 
 Error io_error(int err) {
     return make_error(ErrorKind::Io, {os_error_text(err)});
 }
 
+template <class Source> LoadResult load_from(Source& source) {
+    DxfDrawing drawing;
+    TextDecoding decoding;
+    if (auto error = read_sections(source, drawing, decoding)) return *error;
+    return drawing;
+}
+
 } // namespace
 
 LoadResult load_drawing_from_bytes(std::string_view bytes) {
-    if (bytes.starts_with(BINARY_SENTINEL) || bytes.starts_with(DXB_SENTINEL))
+    if (bytes.starts_with(BINARY_SENTINEL)) {
+        BinaryTagSource source(bytes);
+        return load_from(source);
+    }
+    if (bytes.starts_with(DXB_SENTINEL)) {
+        DxbTagSource source(bytes);
+        return load_from(source);
+    }
+    if (bytes.starts_with(BINARY_NAME) || bytes.starts_with(DXB_NAME))
         return make_error(ErrorKind::InvalidBinaryFile);
-    DxfDrawing drawing;
-    TextDecoding decoding;
     TextTagSource source(bytes);
-    if (auto error = read_sections(source, drawing, decoding)) return *error;
-    return drawing;
+    return load_from(source);
 }
 
 LoadResult load_drawing(const std::string& path) {
