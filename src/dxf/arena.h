@@ -23,12 +23,12 @@ struct Arena {
         if (cur == nullptr || pad + size > left) {
             size_t want = size + align;
             if (want > BLOCK / 4) { // large pieces get a block of their own
-                blocks.push_back(std::make_unique<std::byte[]>(want));
+                blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(want));
                 std::byte* p = blocks.back().get();
                 p += (align - reinterpret_cast<std::uintptr_t>(p) % align) % align;
                 return p;
             }
-            blocks.push_back(std::make_unique<std::byte[]>(BLOCK));
+            blocks.push_back(std::make_unique_for_overwrite<std::byte[]>(BLOCK));
             cur = blocks.back().get();
             left = BLOCK;
             pad = (align - reinterpret_cast<std::uintptr_t>(cur) % align) % align;
