@@ -629,7 +629,10 @@ TEST(EveryForm, GivesTheSameElementFile) {
         write_file(dir / "drawing.dxf", bytes);
         RunResult run = run_quillmark({"drawing.dxf"}, dir.path);
         ASSERT_EQ(run.status, 0) << run.err;
-        EXPECT_NE(run.out.find("Currently Unsupported: 13\n"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("Splines: 1\nTexts: 1\nEllipses: 1\nPolylines: 1\nLwPolylines: "
+                               "1\nSolids: 1\nCurrently Unsupported: 4\n"),
+                  std::string::npos)
+            << run.out;
         std::string element = mask_uuid(read_file(dir / "drawing.elmt"));
         ASSERT_FALSE(element.empty());
         if (first.empty()) first = element;
@@ -871,7 +874,9 @@ TEST(Dxb, GivesTheSameEntitiesAsItsTextTwin) {
         write_file(dir / "drawing.dxf", i == 0 ? text_dxf(DXB_TWIN) : dxb_file(DXB_DRAWING));
         RunResult run = run_quillmark({"drawing.dxf"}, dir.path);
         ASSERT_EQ(run.status, 0) << run.err;
-        EXPECT_NE(run.out.find("Currently Unsupported: 11\n"), std::string::npos) << run.out;
+        for (const char* count : {"Circles: 1\n", "Lines: 4\n", "Arcs: 1\n", "Polylines: 1\n",
+                                  "Solids: 1\n", "Currently Unsupported: 3\n"})
+            EXPECT_NE(run.out.find(count), std::string::npos) << count << run.out;
         element[i] = mask_uuid(read_file(dir / "drawing.elmt"));
     }
     EXPECT_FALSE(element[0].empty());
