@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "dxf/encoding.h"
 #include "dxf/structure.h"
 #include "dxf/text_tags.h"
 #include "fatal_stop.h"
@@ -28,6 +29,14 @@ LoadResult load_drawing_from_bytes(std::string_view bytes) {
         return make_error(ErrorKind::InvalidBinaryFile);
     DxfDrawing drawing;
     TextDecoding decoding;
+    // UTF-16 text is turned into UTF-8 once, so that one tokenizer serves every text form.
+    std::string transcoded;
+    bool little = bytes.starts_with("\xFF\xFE"), big = bytes.starts_with("\xFE\xFF");
+    if (little || big) {
+        transcoded = utf16_to_utf8(bytes.substr(2), big);
+        bytes = transcoded;
+        decoding.unicode_source = true;
+    }
     TextTagSource source(bytes);
     if (auto error = read_sections(source, drawing, decoding)) return *error;
     return drawing;
