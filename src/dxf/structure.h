@@ -1,5 +1,6 @@
 #pragma once
 
+#include <charconv>
 #include <optional>
 #include <string_view>
 
@@ -26,9 +27,12 @@ inline bool is_pair(const Tag& tag, std::int32_t code, std::string_view value) {
 inline std::string pair_text(const Tag& tag) {
     std::string value;
     switch (tag.type) {
-    case ValueType::Double:
-        value = std::to_string(tag.real);
+    case ValueType::Double: {
+        char buf[32];
+        auto res = std::to_chars(buf, buf + sizeof buf, tag.real);
+        value.assign(buf, res.ptr);
         break;
+    }
     case ValueType::Int16:
     case ValueType::Int32:
     case ValueType::Int64:
@@ -46,6 +50,44 @@ inline Error unexpected_pair(const Tag& tag, std::string_view expected) {
     return make_error(ErrorKind::UnexpectedCodePair,
                       {pair_text(tag), std::string(expected), position_text(tag.position)});
 }
+
+inline bool is_string(const Tag& tag) {
+    return tag.type == ValueType::String || tag.type == ValueType::Undefined;
+}
+
+template <class Source> Error end_or_error(const Source& source) {
+    return source.error ? *source.error : make_error(ErrorKind::UnexpectedEnd);
+}
+
+// The TABLES section after its name, up to and including 0/ENDSEC: tables of entries, each
+// table naming its type before its first entry and closed by 0/ENDTAB. Entries are not read.
+template <class Source> std::optional<Error> read_tables(Source& source) {
+    Tag tag;
+    for (;;) {
+        if (!source.next(tag)) return end_or_error(source);
+        if (tag.code != 0) continue;
+        std::string_view word = trimmed(tag.text);
+        if (word == "ENDSEC") return std::nullopt;
+        if (word != "TABLE") return unexpected_pair(tag, "expected 0/ENDSEC");
+        Position table = tag.position;
+        bool named = false;
+        for (;;) {
+            if (!source.next(tag)) return end_or_error(source);
+            if (tag.code == 0) break;
+            if (tag.code == 2 && is_string(tag)) named = true;
+        }
+        if (!named) return make_error(ErrorKind::ExpectedTableType, {position_text(table)});
+        for (;;) {
+            if (tag.code == 0) {
+                word = trimmed(tag.text);
+                if (word == "ENDTAB") break;
+                if (word == "ENDSEC" || word == "EOF" || word == "SECTION" || word == "TABLE")
+                    return unexpected_pair(tag, "expected 0/ENDTAB");
+            }
+            if (!source.next(tag)) return end_or_error(source);
+        }
+    }
+}
 } // namespace detail
 
 // Walks the sections of a drawing from any tag source: reads the header's release and code
@@ -56,9 +98,6 @@ template <class Source>
 std::optional<Error> read_sections(Source& source, DxfDrawing& drawing, TextDecoding& decoding) {
     using namespace detail;
     Tag tag;
-    auto end_or_error = [&]() -> Error {
-        return source.error ? *source.error : make_error(ErrorKind::UnexpectedEnd);
-    };
     bool any = false;
     for (;;) {
         if (!source.next(tag)) {
@@ -69,7 +108,7 @@ std::optional<Error> read_sections(Source& source, DxfDrawing& drawing, TextDeco
         any = true;
         if (is_pair(tag, 0, "EOF")) return std::nullopt;
         if (!is_pair(tag, 0, "SECTION")) return unexpected_pair(tag, "expected 0/SECTION or 0/EOF");
-        if (!source.next(tag)) return end_or_error();
+        if (!source.next(tag)) return end_or_error(source);
         if (tag.code != 2 || !(tag.type == ValueType::String))
             return unexpected_pair(tag, "expected 2/<section-name>");
         std::string_view name = trimmed(tag.text);
@@ -78,7 +117,7 @@ std::optional<Error> read_sections(Source& source, DxfDrawing& drawing, TextDeco
             EntityAssembler assembler(drawing, decoding);
             bool first = true;
             for (;;) {
-                if (!source.next(tag)) return end_or_error();
+                if (!source.next(tag)) return end_or_error(source);
                 if (tag.code == 0) {
                     std::string_view type = trimmed(tag.text);
                     if (type == "ENDSEC") break;
@@ -96,18 +135,29 @@ std::optional<Error> read_sections(Source& source, DxfDrawing& drawing, TextDeco
             continue;
         }
 
+        if (name == "TABLES") {
+            if (auto error = read_tables(source)) return error;
+            continue;
+        }
+
         bool header = name == "HEADER";
+        bool objects = name == "OBJECTS";
+        bool first = true;
         std::int32_t wanted = -1; // the group that holds the header variable being read
         std::string* target = nullptr;
         for (;;) {
-            if (!source.next(tag)) return end_or_error();
+            if (!source.next(tag)) return end_or_error(source);
             if (tag.code == 0) {
                 std::string_view word = trimmed(tag.text);
+                first = false;
                 if (word == "ENDSEC") break;
+                if (objects && (word == "EOF" || word == "SECTION"))
+                    return unexpected_pair(tag, "expected 0/object-type or 0/ENDSEC");
                 if (word == "EOF" || word == "SECTION" || header)
                     return unexpected_pair(tag, "expected 0/ENDSEC");
                 continue;
             }
+            if (objects && first) return unexpected_pair(tag, "expected 0/object-type or 0/ENDSEC");
             if (!header) continue;
             if (tag.code == 9) {
                 std::string_view var = trimmed(tag.text);
@@ -116,6 +166,8 @@ std::optional<Error> read_sections(Source& source, DxfDrawing& drawing, TextDeco
                     wanted = 1;
                     target = &decoding.acadver;
                 } else if (var == "$DWGCODEPAGE") {
+                    // A name such as "ANSI_1252" in group 3; an old manual lists 70, but no
+                    // file has been seen to carry it there.
                     wanted = 3;
                     target = &decoding.codepage;
                 }
