@@ -6,6 +6,7 @@
 
 #include "console.h"
 #include "conversion_stats.h"
+#include "dispatch.h"
 #include "dxf/reader.h"
 #include "elmt_writer.h"
 #include "fatal_stop.h"
@@ -18,7 +19,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using dxf::DxfEntity;
-using dxf::EntityType;
 
 constexpr std::string_view USAGE = "Usage: quillmark <drawing.dxf> [-v]";
 
@@ -29,33 +29,6 @@ RunOptions parse_command_line(const std::vector<std::string>& args) {
     options.stdout_mode = args.size() == 3 && args[2] == "-v";
     if (!is_valid_utf8(options.input_path)) fatal_stop("the input path is not valid UTF-8");
     return options;
-}
-
-// Appends the writer's node and counts it, or, when a value came out of range (an overflow
-// the editor cannot display), leaves the primitive out with a warning.
-template <class Writer>
-void convert(const DxfEntity& entity, Writer writer, XmlNode& description, std::uint32_t& counter,
-             ConversionStats& stats) {
-    XmlNode node = writer(entity);
-    if (node.has_non_finite()) {
-        std::string warning = "Warning: ";
-        warning += dxf::type_name(entity.type());
-        warning += " skipped: a value is out of range\n";
-        print_stderr(warning);
-        ++stats.unsupported;
-        return;
-    }
-    description.append_child(std::move(node));
-    ++counter;
-}
-
-void dispatch_entity(const DxfEntity& entity, XmlNode& description, ConversionStats& stats) {
-    switch (entity.type()) {
-    default:
-        ++stats.unsupported;
-        break;
-    }
-    (void)description;
 }
 
 void print_report(const ConversionStats& stats, Clock::time_point start) {
