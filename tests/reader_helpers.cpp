@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <initializer_list>
 #include <variant>
 
 namespace qm::test {
@@ -14,45 +15,58 @@ std::string num(double v) {
     return std::string(buf, res.ptr);
 }
 
+// Appends the pieces one by one: g++ 12 at -O2 warns falsely (-Wrestrict) on chains of
+// "text" + std::string.
+void put(std::string& out, std::initializer_list<std::string_view> pieces) {
+    for (std::string_view piece : pieces) out += piece;
+}
+
+void put_point(std::string& out, double x, double y) {
+    put(out, {" ", num(x), ",", num(y)});
+}
+
 struct Summarize {
     std::string& out;
     void operator()(const dxf::LineFields& f) const {
-        out += " " + num(f.x1) + "," + num(f.y1) + " " + num(f.x2) + "," + num(f.y2) +
-               " t=" + num(f.thickness);
+        put_point(out, f.x1, f.y1);
+        put_point(out, f.x2, f.y2);
+        put(out, {" t=", num(f.thickness)});
     }
     void operator()(const dxf::CircleFields& f) const {
-        out += " " + num(f.x) + "," + num(f.y) + " r=" + num(f.radius) + " t=" + num(f.thickness);
+        put_point(out, f.x, f.y);
+        put(out, {" r=", num(f.radius), " t=", num(f.thickness)});
     }
     void operator()(const dxf::ArcFields& f) const {
-        out += " " + num(f.x) + "," + num(f.y) + " r=" + num(f.radius) + " " + num(f.start_angle) +
-               ".." + num(f.end_angle) + " t=" + num(f.thickness);
+        put_point(out, f.x, f.y);
+        put(out, {" r=", num(f.radius), " ", num(f.start_angle), "..", num(f.end_angle),
+                  " t=", num(f.thickness)});
     }
     void operator()(const dxf::EllipseFields& f) const {
-        out += " " + num(f.x) + "," + num(f.y) + " major_x=" + num(f.major_x) +
-               " ratio=" + num(f.ratio);
+        put_point(out, f.x, f.y);
+        put(out, {" major_x=", num(f.major_x), " ratio=", num(f.ratio)});
     }
     void operator()(const dxf::TextFields& f) const {
-        out += " " + num(f.x) + "," + num(f.y) + " h=" + num(f.height) + " rot=" + num(f.rotation) +
-               " color=" + std::to_string(f.true_color) + " value=[" + std::string(f.value) +
-               "] style=[" + std::string(f.style) + "]";
+        put_point(out, f.x, f.y);
+        put(out, {" h=", num(f.height), " rot=", num(f.rotation), " color=",
+                  std::to_string(f.true_color), " value=[", f.value, "] style=[", f.style, "]"});
     }
     void operator()(const dxf::SolidFields& f) const {
-        for (const auto& c : f.corners) out += " " + num(c.x) + "," + num(c.y);
-        out += " t=" + num(f.thickness);
+        for (const auto& c : f.corners) put_point(out, c.x, c.y);
+        put(out, {" t=", num(f.thickness)});
     }
     void operator()(const dxf::LwPolylineFields& f) const {
-        for (const auto& p : f.vertices) out += " " + num(p.x) + "," + num(p.y);
-        out += " t=" + num(f.thickness);
+        for (const auto& p : f.vertices) put_point(out, p.x, p.y);
+        put(out, {" t=", num(f.thickness)});
     }
     void operator()(const dxf::PolylineFields& f) const {
-        for (const auto& p : f.vertices) out += " " + num(p.x) + "," + num(p.y);
-        out += " t=" + num(f.thickness);
+        for (const auto& p : f.vertices) put_point(out, p.x, p.y);
+        put(out, {" t=", num(f.thickness)});
     }
     void operator()(const dxf::SplineFields& f) const {
-        out += " degree=" + std::to_string(f.degree) + " knots";
-        for (double k : f.knots) out += " " + num(k);
+        put(out, {" degree=", std::to_string(f.degree), " knots"});
+        for (double k : f.knots) put(out, {" ", num(k)});
         out += " points";
-        for (const auto& p : f.control_points) out += " " + num(p.x) + "," + num(p.y);
+        for (const auto& p : f.control_points) put_point(out, p.x, p.y);
     }
     void operator()(const dxf::OtherFields&) const {}
 };
@@ -67,14 +81,14 @@ void append_utf16(std::string& out, std::uint32_t unit, bool big_endian) {
 
 std::string entity_summary(const dxf::DxfEntity& entity) {
     std::string out(dxf::type_name(entity.type()));
-    if (!entity.handle.empty()) out += " #" + std::string(entity.handle);
+    if (!entity.handle.empty()) put(out, {" #", entity.handle});
     std::visit(Summarize{out}, entity.fields);
     return out;
 }
 
 std::string drawing_summary(const dxf::DxfDrawing& drawing) {
     std::string out;
-    for (const auto& e : drawing.entities) out += entity_summary(e) + "\n";
+    for (const auto& e : drawing.entities) put(out, {entity_summary(e), "\n"});
     return out;
 }
 
