@@ -8,6 +8,7 @@
 
 #include "dxf/binary_tags.h"
 #include "dxf/dxb.h"
+#include "dxf/encoding.h"
 #include "dxf/structure.h"
 #include "dxf/text_tags.h"
 #include "fatal_stop.h"
@@ -25,9 +26,8 @@ Error io_error(int err) {
     return make_error(ErrorKind::Io, {os_error_text(err)});
 }
 
-template <class Source> LoadResult load_from(Source& source) {
+template <class Source> LoadResult load_from(Source& source, TextDecoding decoding = {}) {
     DxfDrawing drawing;
-    TextDecoding decoding;
     if (auto error = read_sections(source, drawing, decoding)) return *error;
     return drawing;
 }
@@ -45,8 +45,17 @@ LoadResult load_drawing_from_bytes(std::string_view bytes) {
     }
     if (bytes.starts_with(BINARY_NAME) || bytes.starts_with(DXB_NAME))
         return make_error(ErrorKind::InvalidBinaryFile);
+    TextDecoding decoding;
+    // UTF-16 text is turned into UTF-8 once, so that one tokenizer serves every text form.
+    std::string transcoded;
+    bool little = bytes.starts_with("\xFF\xFE"), big = bytes.starts_with("\xFE\xFF");
+    if (little || big) {
+        transcoded = utf16_to_utf8(bytes.substr(2), big);
+        bytes = transcoded;
+        decoding.unicode_source = true;
+    }
     TextTagSource source(bytes);
-    return load_from(source);
+    return load_from(source, decoding);
 }
 
 LoadResult load_drawing(const std::string& path) {

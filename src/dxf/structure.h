@@ -51,6 +51,44 @@ inline Error unexpected_pair(const Tag& tag, std::string_view expected) {
     return make_error(ErrorKind::UnexpectedCodePair,
                       {pair_text(tag), std::string(expected), position_text(tag.position)});
 }
+
+inline bool is_string(const Tag& tag) {
+    return tag.type == ValueType::String || tag.type == ValueType::Undefined;
+}
+
+template <class Source> Error end_or_error(const Source& source) {
+    return source.error ? *source.error : make_error(ErrorKind::UnexpectedEnd);
+}
+
+// The TABLES section after its name, up to and including 0/ENDSEC: tables of entries, each
+// table naming its type before its first entry and closed by 0/ENDTAB. Entries are not read.
+template <class Source> std::optional<Error> read_tables(Source& source) {
+    Tag tag;
+    for (;;) {
+        if (!source.next(tag)) return end_or_error(source);
+        if (tag.code != 0) continue;
+        std::string_view word = trimmed(tag.text);
+        if (word == "ENDSEC") return std::nullopt;
+        if (word != "TABLE") return unexpected_pair(tag, "expected 0/ENDSEC");
+        Position table = tag.position;
+        bool named = false;
+        for (;;) {
+            if (!source.next(tag)) return end_or_error(source);
+            if (tag.code == 0) break;
+            if (tag.code == 2 && is_string(tag)) named = true;
+        }
+        if (!named) return make_error(ErrorKind::ExpectedTableType, {position_text(table)});
+        for (;;) {
+            if (tag.code == 0) {
+                word = trimmed(tag.text);
+                if (word == "ENDTAB") break;
+                if (word == "ENDSEC" || word == "EOF" || word == "SECTION" || word == "TABLE")
+                    return unexpected_pair(tag, "expected 0/ENDTAB");
+            }
+            if (!source.next(tag)) return end_or_error(source);
+        }
+    }
+}
 } // namespace detail
 
 // Walks the sections of a drawing from any tag source: reads the header's release and code
@@ -61,9 +99,6 @@ template <class Source>
 std::optional<Error> read_sections(Source& source, DxfDrawing& drawing, TextDecoding& decoding) {
     using namespace detail;
     Tag tag;
-    auto end_or_error = [&]() -> Error {
-        return source.error ? *source.error : make_error(ErrorKind::UnexpectedEnd);
-    };
     bool any = false;
     for (;;) {
         if (!source.next(tag)) {
@@ -74,7 +109,7 @@ std::optional<Error> read_sections(Source& source, DxfDrawing& drawing, TextDeco
         any = true;
         if (is_pair(tag, 0, "EOF")) return std::nullopt;
         if (!is_pair(tag, 0, "SECTION")) return unexpected_pair(tag, "expected 0/SECTION or 0/EOF");
-        if (!source.next(tag)) return end_or_error();
+        if (!source.next(tag)) return end_or_error(source);
         if (tag.code != 2 || !(tag.type == ValueType::String))
             return unexpected_pair(tag, "expected 2/<section-name>");
         std::string_view name = trimmed(tag.text);
@@ -84,7 +119,7 @@ std::optional<Error> read_sections(Source& source, DxfDrawing& drawing, TextDeco
             bool first = true;
             bool held = false; // `tag` was read ahead and is still to be handled
             for (;;) {
-                if (!held && !source.next(tag)) return end_or_error();
+                if (!held && !source.next(tag)) return end_or_error(source);
                 held = false;
                 if (tag.code == 0) {
                     std::string_view type = trimmed(tag.text);
@@ -95,7 +130,7 @@ std::optional<Error> read_sections(Source& source, DxfDrawing& drawing, TextDeco
                         // SECTION is also an entity type; a section name after it means the
                         // ENDSEC is missing.
                         Tag section = tag;
-                        if (!source.next(tag)) return end_or_error();
+                        if (!source.next(tag)) return end_or_error(source);
                         if (tag.code == 2)
                             return unexpected_pair(section, "expected 0/entity-type or 0/ENDSEC");
                         held = true;
@@ -112,26 +147,37 @@ std::optional<Error> read_sections(Source& source, DxfDrawing& drawing, TextDeco
             continue;
         }
 
+        if (name == "TABLES") {
+            if (auto error = read_tables(source)) return error;
+            continue;
+        }
+
         bool header = name == "HEADER";
+        bool objects = name == "OBJECTS";
+        bool first = true;
         std::int32_t wanted = -1; // the group that holds the header variable being read
         std::string* target = nullptr;
         bool held = false;
         for (;;) {
-            if (!held && !source.next(tag)) return end_or_error();
+            if (!held && !source.next(tag)) return end_or_error(source);
             held = false;
             if (tag.code == 0) {
                 std::string_view word = trimmed(tag.text);
+                first = false;
                 if (word == "ENDSEC") break;
-                if (word == "EOF" || header) return unexpected_pair(tag, "expected 0/ENDSEC");
+                const char* expected =
+                    objects ? "expected 0/object-type or 0/ENDSEC" : "expected 0/ENDSEC";
+                if (word == "EOF" || header) return unexpected_pair(tag, expected);
                 if (word == "SECTION") {
                     // A SECTION entity in a block is data; a section name after it is not.
                     Tag section = tag;
-                    if (!source.next(tag)) return end_or_error();
-                    if (tag.code == 2) return unexpected_pair(section, "expected 0/ENDSEC");
+                    if (!source.next(tag)) return end_or_error(source);
+                    if (tag.code == 2) return unexpected_pair(section, expected);
                     held = true;
                 }
                 continue;
             }
+            if (objects && first) return unexpected_pair(tag, "expected 0/object-type or 0/ENDSEC");
             if (!header) continue;
             if (tag.code == 9) {
                 std::string_view var = trimmed(tag.text);
@@ -140,6 +186,8 @@ std::optional<Error> read_sections(Source& source, DxfDrawing& drawing, TextDeco
                     wanted = 1;
                     target = &decoding.acadver;
                 } else if (var == "$DWGCODEPAGE") {
+                    // A name such as "ANSI_1252" in group 3; an old manual lists 70, but no
+                    // file has been seen to carry it there.
                     wanted = 3;
                     target = &decoding.codepage;
                 }

@@ -18,8 +18,9 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
+// from_chars refuses a leading '+', which writers do emit; a sign after it is still refused.
 std::string_view strip_plus(std::string_view s) {
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    if (s.size() > 1 && s.front() == '+' && s[1] != '-' && s[1] != '+') s.remove_prefix(1);
     return s;
 }
 
@@ -74,6 +75,14 @@ inline bool take_line(const char*& cur, const char* end, std::string_view& line)
     return true;
 }
 
+constexpr std::int32_t MAX_GROUP_CODE = 1071;
+
+bool only_blank(const char* cur, const char* end) {
+    for (; cur < end; ++cur)
+        if (*cur != ' ' && *cur != '\t' && *cur != '\r' && *cur != '\n') return false;
+    return true;
+}
+
 // Every CR before the LF goes: some writers end lines with CR CR LF, and a stray CR in a
 // text would reach the element file.
 std::string_view strip_cr(std::string_view s) {
@@ -102,6 +111,11 @@ bool TextTagSource::next(Tag& tag) {
         if (!take_line(cur, end, code_line)) return false;
         ++line;
         std::string_view code_text = trim(code_line);
+        if (code_text.empty() && only_blank(cur, end)) {
+            // Blank lines closing the file are not a group; the end is where the text ends.
+            cur = end;
+            return false;
+        }
         std::int32_t code = 0;
         auto res = std::from_chars(code_text.data(), code_text.data() + code_text.size(), code);
         if (code_text.empty() || res.ec != std::errc() ||
@@ -109,6 +123,13 @@ bool TextTagSource::next(Tag& tag) {
             error = make_error(ErrorKind::ParseInt,
                                {"invalid group code " + quoted(strip_cr(code_line)),
                                 position_text({Position::Unit::Line, code_line_no})});
+            return false;
+        }
+        if (code < 0 || code > MAX_GROUP_CODE) {
+            // Negative codes belong to programs, not files; nothing above the XDATA range exists.
+            error = make_error(
+                ErrorKind::UnexpectedGroupCode,
+                {std::to_string(code), position_text({Position::Unit::Line, code_line_no})});
             return false;
         }
         if (!take_line(cur, end, value_line)) {

@@ -1,0 +1,32 @@
+// Loads arbitrary bytes as a drawing and, when that succeeds, converts it as the program does:
+// every entity through the dispatch, then the whole document written out.
+#include <cstddef>
+#include <cstdint>
+#include <fcntl.h>
+#include <string_view>
+#include <variant>
+
+#include "conversion_stats.h"
+#include "dispatch.h"
+#include "dxf/reader.h"
+#include "elmt_writer.h"
+#include "output_stream.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    qm::dxf::LoadResult loaded = qm::dxf::load_drawing_from_bytes(bytes);
+    if (auto* error = std::get_if<qm::dxf::Error>(&loaded)) {
+        (void)qm::dxf::describe(*error);
+        return 0;
+    }
+    const auto& drawing = std::get<qm::dxf::DxfDrawing>(loaded);
+    qm::ConversionStats stats;
+    qm::Definition definition = qm::start_definition("fuzz.dxf");
+    for (const auto& entity : drawing.entities)
+        qm::dispatch_entity(entity, definition.description, stats);
+    definition.root.append_child(std::move(definition.description));
+    static const int SINK = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    qm::OutputStream out = qm::make_output_stream(SINK);
+    (void)qm::write_element(definition.root, out);
+    return 0;
+}
