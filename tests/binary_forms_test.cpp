@@ -13,6 +13,7 @@
 #include "dxf/reader.h"
 #include "dxf/text_tags.h"
 #include "dxf_encoder.h"
+#include "reader_helpers.h"
 #include "test_support.h"
 
 using namespace qm::test;
@@ -609,6 +610,8 @@ std::vector<std::pair<std::string, std::string>> every_form() {
     return {
         {"text", text_dxf(DRAWING)},
         {"text with byte-order mark", "\xEF\xBB\xBF" + text_dxf(DRAWING)},
+        {"UTF-16, little-endian", utf16_with_bom(text_dxf(DRAWING), false)},
+        {"UTF-16, big-endian", utf16_with_bom(text_dxf(DRAWING), true)},
         {"binary, one-byte codes", binary_dxf(DRAWING, CodeWidth::One)},
         {"binary, two-byte codes", binary_dxf(DRAWING, CodeWidth::Two)},
     };
