@@ -46,6 +46,28 @@ void* operator new(size_t size) {
 void* operator new[](size_t size) {
     return counted(size);
 }
+// Every form that can pair with the deletes below goes through malloc too, or a sanitizer
+// sees its own operator new freed by free().
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return counted(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return counted(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
 void operator delete(void* p) noexcept {
     std::free(p);
 }
