@@ -8,8 +8,8 @@ XmlNode write_ellipse(const dxf::DxfEntity& entity) {
     const auto& f = std::get<dxf::EllipseFields>(entity.fields);
     const double a = f.major_x;
     const double k = f.ratio;
-    // Products get statements of their own so that no compiler fuses them with the following
-    // subtraction: the digits depend on the rounding of each step.
+    // Each product is rounded before the subtraction that follows (the build forbids fused
+    // multiply-adds): the digits depend on the rounding of each step.
     const double minor = a * k;
     const double height = (a + a) * k;
     XmlNode node = XmlNode::create("ellipse");
