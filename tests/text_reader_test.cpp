@@ -178,6 +178,14 @@ TEST(TextReader, FieldsLastValueWins) {
     EXPECT_EQ(line.y1, 0.0); // absent: the default
 }
 
+// Integers spelled unsigned carry the same bits as in binary DXF.
+TEST(TextReader, UnsignedSpellingsWrapLikeBinaryValues) {
+    DxfDrawing drawing = load(entities_dxf(
+        concat({entity("SPLINE", {{71, "65535"}}), entity("TEXT", {{420, "4294967295"}})})));
+    EXPECT_EQ(std::get<SplineFields>(drawing.entities[0].fields).degree, -1);
+    EXPECT_EQ(std::get<TextFields>(drawing.entities[1].fields).true_color, -1);
+}
+
 TEST(TextReader, ApplicationGroupsAndEmbeddedObjectsAreNotFields) {
     DxfDrawing drawing = load(entities_dxf(concat({
         entity("LINE", {{5, "1F"},

@@ -165,7 +165,13 @@ bool TextTagSource::next(Tag& tag) {
                                     position_text({Position::Unit::Line, value_line_no})});
                 return false;
             }
-            tag.integer = *v;
+            // An unsigned spelling means the same bits as in binary DXF: 65535 is -1.
+            if (tag.type == ValueType::Int16)
+                tag.integer = static_cast<std::int16_t>(static_cast<std::uint16_t>(*v));
+            else if (tag.type == ValueType::Int32)
+                tag.integer = static_cast<std::int32_t>(static_cast<std::uint32_t>(*v));
+            else
+                tag.integer = *v;
             break;
         }
         default:
