@@ -17,7 +17,11 @@ Definition start_definition(std::string_view input_path) {
     root.set_attribute("type", "element");
 
     XmlNode uuid = XmlNode::create("uuid");
-    uuid.set_attribute("uuid", "{" + new_uuid() + "}");
+    // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on "{" + text + "}".
+    std::string braced = "{";
+    braced += new_uuid();
+    braced += '}';
+    uuid.set_attribute("uuid", braced);
     root.append_child(std::move(uuid));
 
     XmlNode names = XmlNode::create("names");
