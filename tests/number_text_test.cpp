@@ -78,6 +78,14 @@ TEST(NumberText, FormatNumberKeepsShortestDigitsAtEveryMagnitude) {
         double v;
         if (i % 3 == 0) {
             std::memcpy(&v, &r, 8); // any bit pattern
+        } else if (i % 3 == 1 && (r & 1)) {
+            // Whole numbers up to 2^54, and near the edges of 10^15 and of 10^-7
+            v = static_cast<double>(r >> (10 + (r >> 58)));
+            if (r & 2)
+                v = std::nextafter(1e15, (r & 4) ? 0.0 : 2e15) + static_cast<double>((r >> 8) % 5);
+            if (r & 8)
+                v = std::nextafter(1e-7, (r & 4) ? 0.0 : 1.0) *
+                    (1.0 + static_cast<double>((r >> 8) % 3));
         } else {
             v = static_cast<double>(static_cast<std::int64_t>(r % 20000001) - 10000000) /
                 std::pow(10.0, static_cast<double>(r >> 60));
@@ -119,6 +127,12 @@ TEST(NumberText, FormatNumberKeepsShortestDigitsAtEveryMagnitude) {
     EXPECT_EQ(qm::format_number(0.1 + 0.2), "0.30000000000000004");
     EXPECT_EQ(qm::format_number(1e-7), "0.0000001");
     EXPECT_EQ(qm::format_number(123.456), "123.456");
+    EXPECT_EQ(qm::format_number(-596.4014), "-596.4014");
+    EXPECT_EQ(qm::format_number(1200.0), "1200");
+    EXPECT_EQ(qm::format_number(0.1), "0.1");
+    EXPECT_EQ(qm::format_number(999999999999999.0), "999999999999999");
+    EXPECT_EQ(qm::format_number(1e15), "1000000000000000");
+    EXPECT_EQ(qm::format_number(5e-324), "0." + std::string(323, '0') + "5");
 }
 
 } // namespace
