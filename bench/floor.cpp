@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
     const char* end = p + in.size();
     auto next_line = [&](std::string_view& line) {
         if (p >= end) return false;
-        const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        const char* nl =
+            static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
         const char* stop = nl ? nl : end;
         line = std::string_view(p, static_cast<size_t>(stop - p));
         p = nl ? nl + 1 : end;

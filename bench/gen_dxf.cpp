@@ -32,7 +32,8 @@ struct Rng {
     // precision, as computed geometry carries.
     double coord(double span) {
         if (next() % 4 == 0) return (unit() * 2 - 1) * span;
-        return static_cast<double>(range(-static_cast<int>(span * 10000), static_cast<int>(span * 10000))) /
+        return static_cast<double>(
+                   range(-static_cast<int>(span * 10000), static_cast<int>(span * 10000))) /
                10000.0;
     }
 };
@@ -123,8 +124,9 @@ struct Out {
 };
 
 const char* const LAYERS[] = {"0", "WALLS", "DOORS", "TEXT", "SYMBOLS"};
-const char* const WORDS[] = {"PUMP", "VALVE", "Motor 3~", "K1", "Q2", "24 V DC", "Terminal X1",
-                             "L1 L2 L3", "Relay <A>", "Door & frame", "N", "PE"};
+const char* const WORDS[] = {"PUMP",      "VALVE",        "Motor 3~",    "K1",
+                             "Q2",        "24 V DC",      "Terminal X1", "L1 L2 L3",
+                             "Relay <A>", "Door & frame", "N",           "PE"};
 
 // Common head of every entity: type, handle, owner, subclass, layer.
 void entity_head(Out& o, Rng& r, std::string_view type, std::string_view owner = "1F") {

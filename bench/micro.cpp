@@ -3,12 +3,12 @@
 #include <benchmark/benchmark.h>
 
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <unistd.h>
-#include <cstdint>
 #include <string>
+#include <unistd.h>
 #include <variant>
 
 #include "dxf/reader.h"
@@ -113,7 +113,8 @@ Sample sample_entities(int count) {
         str(100, "AcDbEntity");
         str(8, "WALLS");
         str(100, "AcDbLine");
-        for (int c : {10, 20, 30, 11, 21, 31}) real(c, values[static_cast<size_t>(i * 6 + c) & 4095]);
+        for (int c : {10, 20, 30, 11, 21, 31})
+            real(c, values[static_cast<size_t>(i * 6 + c) & 4095]);
     }
     str(0, "ENDSEC");
     str(0, "EOF");
@@ -145,11 +146,15 @@ void load_bench(benchmark::State& state, const std::string& bytes) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 
-void BM_load_text(benchmark::State& state) { load_bench(state, sample_entities(10000).text); }
+void BM_load_text(benchmark::State& state) {
+    load_bench(state, sample_entities(10000).text);
+}
 BENCHMARK(BM_load_text);
 
 // Binary tags through the reader's entry point, so this builds before that form is read.
-void BM_load_binary(benchmark::State& state) { load_bench(state, sample_entities(10000).binary); }
+void BM_load_binary(benchmark::State& state) {
+    load_bench(state, sample_entities(10000).binary);
+}
 BENCHMARK(BM_load_binary);
 
 // Numbered point attributes on one large polygon: look-up must stay constant per attribute.

@@ -5,6 +5,7 @@ Called by bench/run.sh after the Release build. Environment:
   BENCH_SIZES  sizes in MB to run, default "1 10 100 300"
   BENCH_RUNS   timed runs per case, default 5 (3 for sizes of 300 MB and more)
 """
+import hashlib
 import os
 import statistics
 import subprocess
@@ -27,11 +28,14 @@ def generate(size_mb):
     stem = os.path.join(DATA, f"draw_{size_mb:g}")
     text, binary = stem + ".dxf", stem + ".bin.dxf"
     stamp = stem + ".stamp"
-    gen_mtime = str(os.path.getmtime(GEN))
-    if not (os.path.exists(stamp) and open(stamp).read() == gen_mtime):
+    # Keyed by the generator's source, so any build of the same generator reuses the files.
+    with open(os.path.join(ROOT, "bench", "gen_dxf.cpp"), "rb") as f:
+        version = hashlib.sha1(f.read()).hexdigest()
+    if not (os.path.exists(stamp) and open(stamp).read() == version
+            and os.path.exists(text) and os.path.exists(binary)):
         subprocess.run([GEN, str(int(size_mb * MB)), text, binary], check=True)
         with open(stamp, "w") as f:
-            f.write(gen_mtime)
+            f.write(version)
     return text, binary
 
 
@@ -67,6 +71,10 @@ def measure(cmd, runs, runner=timed):
         walls.append(w)
         rsss.append(r)
         rcs.add(rc)
+    if runner is direct:
+        # A spawned child's peak includes the spawning interpreter's pages; take the peak
+        # from one run under the time wrapper instead.
+        rsss = [timed(cmd)[1]]
     return statistics.median(walls), max(rsss), rcs
 
 

@@ -17,7 +17,7 @@ Definition start_definition(std::string_view input_path) {
     root.set_attribute("type", "element");
 
     XmlNode uuid = XmlNode::create("uuid");
-    // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on "{" + text + "}".
+    // Built by appending: g++ 12 at -O2 reports a false -Wrestrict for "{" + std::string.
     std::string braced = "{";
     braced += new_uuid();
     braced += '}';
