@@ -319,11 +319,12 @@ void XmlNode::store(std::string_view name, std::string_view escaped_value) {
     if (length <= sizeof piece) {
         char* p = piece;
         *p++ = ' ';
-        std::memcpy(p, name.data(), name.size());
+        // An empty view may carry no pointer at all, which memcpy must not be given.
+        if (!name.empty()) std::memcpy(p, name.data(), name.size());
         p += name.size();
         *p++ = '=';
         *p++ = '"';
-        std::memcpy(p, escaped_value.data(), escaped_value.size());
+        if (!escaped_value.empty()) std::memcpy(p, escaped_value.data(), escaped_value.size());
         p += escaped_value.size();
         *p++ = '"';
         attrs_.append(piece, length);

@@ -80,7 +80,7 @@ TEST(NumberText, FormatNumberKeepsShortestDigitsAtEveryMagnitude) {
             std::memcpy(&v, &r, 8); // any bit pattern
         } else if (i % 3 == 1 && (r & 1)) {
             // Whole numbers up to 2^54, and near the edges of 10^15 and of 10^-7
-            v = static_cast<double>(r >> (10 + (r >> 58)));
+            v = static_cast<double>(r >> (10 + (r >> 58) % 44));
             if (r & 2)
                 v = std::nextafter(1e15, (r & 4) ? 0.0 : 2e15) + static_cast<double>((r >> 8) % 5);
             if (r & 8)
