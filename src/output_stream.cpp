@@ -9,7 +9,8 @@ namespace qm {
 OutputStream make_output_stream(int fd, size_t capacity) {
     OutputStream out;
     out.fd = fd;
-    out.buffer = std::make_unique<char[]>(capacity);
+    // Left uncleared: every byte is written before it is read.
+    out.buffer = std::make_unique_for_overwrite<char[]>(capacity);
     out.capacity = capacity;
     return out;
 }

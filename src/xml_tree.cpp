@@ -1,5 +1,6 @@
 #include "xml_tree.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -8,35 +9,43 @@
 
 namespace qm {
 
-size_t format_number_to(char* buf, double value) {
-    char* p = buf;
-    if (std::isnan(value)) {
-        std::memcpy(p, "NaN", 3);
-        return 3;
+namespace {
+constexpr double POW10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Shortest digits of a positive finite value that 15 significant digits can hold: most of a
+// drawing's coordinates. The value is scaled by an exact power of ten to below 10^15 and
+// rounded to an integer m. If m / 10^k reads back as the value (that division is exactly how
+// the decimal text m x 10^-k is read), the decimal is a round trip; below 10^15 at most one
+// integer lies that close, so any shorter round-trip text is m with trailing zeros removed.
+// Otherwise the value needs 16 or 17 digits and the general conversion gives them.
+bool short_digits(double v, char* digits, int& n, int& e) {
+    if (!(v >= 1e-7 && v < 1e15)) return false;
+    int k = 15; // the scale that brings v to [10^14, 10^15); the check below is what counts
+    if (v >= 1) {
+        int d = 1;
+        while (d < 15 && v >= POW10[d]) ++d;
+        k = 15 - d;
+    } else {
+        while (k < 22 && v * POW10[k - 14] < 1) ++k;
     }
-    if (std::signbit(value)) *p++ = '-';
-    if (std::isinf(value)) {
-        std::memcpy(p, "inf", 3);
-        return static_cast<size_t>(p - buf) + 3;
-    }
-    if (value == 0) {
-        *p++ = '0';
-        return static_cast<size_t>(p - buf);
-    }
-    // Shortest digits come from the scientific form ("d.ddde+XX"); the positional layout is
-    // ours, because the fixed form prints the exact binary expansion of large values.
-    char sci[32];
-    auto res =
-        std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific);
-    char digits[20];
-    int n = 0;
-    const char* q = sci;
-    for (; q < res.ptr && *q != 'e'; ++q)
-        if (*q != '.') digits[n++] = *q;
-    while (n > 1 && digits[n - 1] == '0') --n;
-    int exp10 = 0;
-    std::from_chars(q + 1 + (q[1] == '+' ? 1 : 0), res.ptr, exp10);
-    int e = exp10 + 1; // value = 0.d1d2...dn x 10^e
+    double scaled = v * POW10[k];
+    if (scaled >= 1e15) return false;
+    double rounded = std::nearbyint(scaled);
+    if (rounded / POW10[k] != v) return false;
+    auto m = static_cast<std::uint64_t>(rounded);
+    if (m == 0) return false;
+    char text[24];
+    int len = static_cast<int>(std::to_chars(text, text + sizeof text, m).ptr - text);
+    n = len;
+    while (n > 1 && text[n - 1] == '0') --n;
+    std::memcpy(digits, text, static_cast<size_t>(n));
+    e = len - k;
+    return true;
+}
+
+// Writes 0.d1...dn x 10^e positionally at `p` and returns the length from `buf`.
+size_t lay_out(char* buf, char* p, const char* digits, int n, int e) {
     if (e <= 0) {
         *p++ = '0';
         *p++ = '.';
@@ -57,6 +66,52 @@ size_t format_number_to(char* buf, double value) {
         p += e - n;
     }
     return static_cast<size_t>(p - buf);
+}
+} // namespace
+
+size_t format_number_to(char* buf, double value) {
+    char* p = buf;
+    if (std::isnan(value)) {
+        std::memcpy(p, "NaN", 3);
+        return 3;
+    }
+    if (std::signbit(value)) *p++ = '-';
+    if (std::isinf(value)) {
+        std::memcpy(p, "inf", 3);
+        return static_cast<size_t>(p - buf) + 3;
+    }
+    if (value == 0) {
+        *p++ = '0';
+        return static_cast<size_t>(p - buf);
+    }
+    char digits[20];
+    int n = 0;
+    int e = 0; // value = 0.d1d2...dn x 10^e
+    if (short_digits(std::fabs(value), digits, n, e)) return lay_out(buf, p, digits, n, e);
+    // Shortest digits come from the scientific form ("d.ddde+XX"); the positional layout is
+    // ours, because the fixed form prints the exact binary expansion of large values.
+    char sci[32];
+    char* sci_end =
+        std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific).ptr;
+    // Mantissa: one digit, then optionally "." and more digits, which are never trailing zeros.
+    digits[0] = sci[0];
+    n = 1;
+    const char* q = sci + 1;
+    if (*q == '.') {
+        const char* e_pos = q + 1;
+        while (*e_pos != 'e') ++e_pos;
+        auto more = static_cast<size_t>(e_pos - q - 1);
+        std::memcpy(digits + 1, q + 1, more);
+        n += static_cast<int>(more);
+        q = e_pos;
+    }
+    // Exponent: 'e', a sign, two or three digits.
+    bool negative_exp = q[1] == '-';
+    int exp10 = 0;
+    for (const char* d = q + 2; d < sci_end; ++d) exp10 = exp10 * 10 + (*d - '0');
+    if (negative_exp) exp10 = -exp10;
+    while (n > 1 && digits[n - 1] == '0') --n;
+    return lay_out(buf, p, digits, n, exp10 + 1);
 }
 
 std::string format_number(double value) {
@@ -117,35 +172,105 @@ namespace {
 // Below this many attributes a linear search is cheaper than a hash table.
 constexpr size_t INDEX_THRESHOLD = 12;
 
+// Eight bytes at a time: point names ("x123", "y123") fit in one step.
 std::uint32_t hash_name(std::string_view name) {
-    std::uint32_t h = 2166136261u;
-    for (unsigned char c : name) h = (h ^ c) * 16777619u;
-    return h;
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ name.size();
+    const char* p = name.data();
+    size_t left = name.size();
+    while (left > 0) {
+        std::uint64_t chunk = 0;
+        size_t take = left < 8 ? left : 8;
+        std::memcpy(&chunk, p, take);
+        h = (h ^ chunk) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+        p += take;
+        left -= take;
+    }
+    return static_cast<std::uint32_t>(h);
 }
 } // namespace
 
+namespace {
+// The offset of each attribute's leading space in an attribute text. Values are stored
+// escaped, so a double quote only ever opens or closes one.
+std::vector<std::uint32_t> scan_offsets(std::string_view attrs) {
+    std::vector<std::uint32_t> offsets;
+    for (size_t at = 0; at < attrs.size();) {
+        offsets.push_back(static_cast<std::uint32_t>(at));
+        size_t open = attrs.find("=\"", at + 1);
+        if (open == std::string_view::npos) break;
+        size_t close = attrs.find('"', open + 2);
+        if (close == std::string_view::npos) break;
+        at = close + 1;
+    }
+    return offsets;
+}
+
+// True for the five characters escape_markup replaces.
+constexpr auto MARKUP = [] {
+    std::array<bool, 256> table{};
+    for (unsigned char c : {'&', '"', '\'', '<', '>'}) table[c] = true;
+    return table;
+}();
+
+bool needs_escaping(std::string_view text) {
+    for (char c : text)
+        if (MARKUP[static_cast<unsigned char>(c)]) return true;
+    return false;
+}
+} // namespace
+
+size_t XmlNode::attribute_count() const {
+    if (starts_.empty() && !attrs_.empty()) return scan_offsets(attrs_).size();
+    return starts_.size();
+}
+
 std::string_view XmlNode::attribute_name(size_t i) const {
-    std::string_view rest = std::string_view(attrs_).substr(starts_[i] + 1);
+    std::vector<std::uint32_t> scanned;
+    const std::vector<std::uint32_t>& starts =
+        starts_.empty() && !attrs_.empty() ? (scanned = scan_offsets(attrs_)) : starts_;
+    std::string_view rest = std::string_view(attrs_).substr(starts[i] + 1);
     return rest.substr(0, rest.find("=\""));
 }
 
 std::string_view XmlNode::attribute_value(size_t i) const {
-    size_t begin = starts_[i] + 1 + attribute_name(i).size() + 2;
-    size_t end = i + 1 < starts_.size() ? starts_[i + 1] : attrs_.size();
+    std::vector<std::uint32_t> scanned;
+    const std::vector<std::uint32_t>& starts =
+        starts_.empty() && !attrs_.empty() ? (scanned = scan_offsets(attrs_)) : starts_;
+    size_t begin = starts[i] + 1 + attribute_name(i).size() + 2;
+    size_t end = i + 1 < starts.size() ? starts[i + 1] : attrs_.size();
     return std::string_view(attrs_).substr(begin, end - 1 - begin);
 }
 
+// Whether the attribute that starts at this offset has this name: the name, then `="`.
+bool XmlNode::name_at(size_t start, std::string_view name) const {
+    size_t at = start + 1;
+    if (attrs_.size() < at + name.size() + 2) return false;
+    const char* stored = attrs_.data() + at;
+    // Names are short: a plain loop beats a call.
+    for (size_t i = 0; i < name.size(); ++i)
+        if (stored[i] != name[i]) return false;
+    return stored[name.size()] == '=' && stored[name.size() + 1] == '"';
+}
+
 std::optional<size_t> XmlNode::find(std::string_view name) const {
+    if (starts_.empty() && !attrs_.empty()) {
+        // A finished node keeps only its attribute text.
+        std::vector<std::uint32_t> scanned = scan_offsets(attrs_);
+        for (size_t i = 0; i < scanned.size(); ++i)
+            if (name_at(scanned[i], name)) return i;
+        return std::nullopt;
+    }
     if (index_.empty()) {
         for (size_t i = 0; i < starts_.size(); ++i)
-            if (attribute_name(i) == name) return i;
+            if (name_at(starts_[i], name)) return i;
         return std::nullopt;
     }
     size_t mask = index_.size() - 1;
     for (size_t slot = hash_name(name) & mask;; slot = (slot + 1) & mask) {
         std::uint32_t entry = index_[slot];
         if (entry == 0) return std::nullopt;
-        if (attribute_name(entry - 1) == name) return entry - 1;
+        if (name_at(starts_[entry - 1], name)) return entry - 1;
     }
 }
 
@@ -155,7 +280,11 @@ void XmlNode::rebuild_index() {
     index_.assign(size, 0);
     size_t mask = size - 1;
     for (size_t i = 0; i < starts_.size(); ++i) {
-        size_t slot = hash_name(attribute_name(i)) & mask;
+        // The name runs from after the space to the first `="`.
+        const char* name = attrs_.data() + starts_[i] + 1;
+        const char* end = name;
+        while (!(end[0] == '=' && end[1] == '"')) ++end;
+        size_t slot = hash_name(std::string_view(name, static_cast<size_t>(end - name))) & mask;
         while (index_[slot] != 0) slot = (slot + 1) & mask;
         index_[slot] = static_cast<std::uint32_t>(i + 1);
     }
@@ -167,6 +296,7 @@ std::optional<std::string_view> XmlNode::attribute(std::string_view name) const 
 }
 
 void XmlNode::store(std::string_view name, std::string_view escaped_value) {
+    if (starts_.empty() && !attrs_.empty()) starts_ = scan_offsets(attrs_);
     if (starts_.size() >= INDEX_THRESHOLD && index_.empty()) rebuild_index();
     if (auto i = find(name)) {
         // Replace in place: the attribute keeps its position, later offsets shift.
@@ -183,11 +313,28 @@ void XmlNode::store(std::string_view name, std::string_view escaped_value) {
         return;
     }
     starts_.push_back(static_cast<std::uint32_t>(attrs_.size()));
-    attrs_.push_back(' ');
-    attrs_.append(name);
-    attrs_.append("=\"");
-    attrs_.append(escaped_value);
-    attrs_.push_back('"');
+    // One append per attribute: ` name="value"`.
+    char piece[256];
+    size_t length = name.size() + escaped_value.size() + 4;
+    if (length <= sizeof piece) {
+        char* p = piece;
+        *p++ = ' ';
+        // An empty view may carry no pointer at all, which memcpy must not be given.
+        if (!name.empty()) std::memcpy(p, name.data(), name.size());
+        p += name.size();
+        *p++ = '=';
+        *p++ = '"';
+        if (!escaped_value.empty()) std::memcpy(p, escaped_value.data(), escaped_value.size());
+        p += escaped_value.size();
+        *p++ = '"';
+        attrs_.append(piece, length);
+    } else {
+        attrs_.push_back(' ');
+        attrs_.append(name);
+        attrs_.append("=\"");
+        attrs_.append(escaped_value);
+        attrs_.push_back('"');
+    }
     if (!index_.empty()) {
         if (starts_.size() * 2 > index_.size()) {
             rebuild_index();
@@ -201,6 +348,7 @@ void XmlNode::store(std::string_view name, std::string_view escaped_value) {
 }
 
 void XmlNode::set_attribute(std::string_view name, std::string_view value) {
+    if (!needs_escaping(value)) return store(name, value);
     std::string escaped;
     append_escaped(escaped, value);
     store(name, escaped);
@@ -222,10 +370,12 @@ void XmlNode::set_attribute(std::string_view name, std::int32_t value) {
 void XmlNode::append_child(XmlNode&& child) {
     if (content_ == XmlContent::Text)
         fatal_stop("Attempted adding child element to element with text.");
-    // A finished child is only written from now on: drop its look-up table and spare capacity.
-    child.index_ = {};
+    // A finished child is only written from now on: keep its attribute text alone, without
+    // the offsets, the look-up table or spare capacity.
+    // Swapping with empty vectors frees their storage; assigning {} would keep it.
+    std::vector<std::uint32_t>().swap(child.index_);
+    std::vector<std::uint32_t>().swap(child.starts_);
     child.attrs_.shrink_to_fit();
-    child.starts_.shrink_to_fit();
     content_ = XmlContent::Children;
     children_.push_back(std::move(child));
 }

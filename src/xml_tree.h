@@ -48,7 +48,7 @@ struct XmlNode {
     XmlContent content() const { return content_; }
     // The stored (escaped) value of an attribute, if present.
     std::optional<std::string_view> attribute(std::string_view name) const;
-    size_t attribute_count() const { return starts_.size(); }
+    size_t attribute_count() const;
     // Attribute name and stored value by position, in first-insertion order.
     std::string_view attribute_name(size_t i) const;
     std::string_view attribute_value(size_t i) const;
@@ -61,8 +61,10 @@ struct XmlNode {
 
     std::string name_;
     std::string attrs_;
-    std::vector<std::uint32_t> starts_; // offset of each attribute's leading space in attrs_
-    std::vector<std::uint32_t> index_;  // open-addressing table of starts_ positions + 1
+    // Offset of each attribute's leading space in attrs_, while the node is being built; a
+    // finished child keeps none, and its look-ups scan attrs_.
+    std::vector<std::uint32_t> starts_;
+    std::vector<std::uint32_t> index_; // open-addressing table of starts_ positions + 1
     std::vector<XmlNode> children_;
     std::string text_;
     XmlContent content_ = XmlContent::Empty;
@@ -71,6 +73,7 @@ struct XmlNode {
   private:
     void store(std::string_view name, std::string_view escaped_value);
     std::optional<size_t> find(std::string_view name) const;
+    bool name_at(size_t start, std::string_view name) const;
     void rebuild_index();
 };
 

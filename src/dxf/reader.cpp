@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,30 +72,20 @@ LoadResult load_drawing(const std::string& path) {
         ::close(fd);
         return io_error(EISDIR);
     }
-    std::string bytes;
-    if (S_ISREG(st.st_mode)) bytes.reserve(static_cast<size_t>(st.st_size));
-    char chunk[1 << 16];
+    // Read into a buffer that is not cleared first: a regular file's size is known, so it
+    // usually arrives in one read. A file that grows meanwhile is read to its end.
+    size_t capacity = S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) + 1 : size_t{1} << 16;
+    auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
+    size_t size = 0;
     for (;;) {
-        if (S_ISREG(st.st_mode) && bytes.capacity() > bytes.size()) {
-            // Read straight into the reserved space.
-            size_t old = bytes.size();
-            size_t room = bytes.capacity() - old;
-            bytes.resize(bytes.capacity());
-            ssize_t n = ::read(fd, bytes.data() + old, room);
-            if (n < 0 && errno == EINTR) {
-                bytes.resize(old);
-                continue;
-            }
-            if (n < 0) {
-                int err = errno;
-                ::close(fd);
-                return io_error(err);
-            }
-            bytes.resize(old + static_cast<size_t>(n));
-            if (n == 0) break;
-            continue;
+        if (size == capacity) {
+            size_t grown = capacity * 2;
+            auto bigger = std::make_unique_for_overwrite<char[]>(grown);
+            std::memcpy(bigger.get(), buffer.get(), size);
+            buffer = std::move(bigger);
+            capacity = grown;
         }
-        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        ssize_t n = ::read(fd, buffer.get() + size, capacity - size);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             int err = errno;
@@ -102,10 +93,10 @@ LoadResult load_drawing(const std::string& path) {
             return io_error(err);
         }
         if (n == 0) break;
-        bytes.append(chunk, static_cast<size_t>(n));
+        size += static_cast<size_t>(n);
     }
     ::close(fd);
-    return load_drawing_from_bytes(bytes);
+    return load_drawing_from_bytes(std::string_view(buffer.get(), size));
 }
 
 } // namespace qm::dxf

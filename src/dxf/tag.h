@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -19,7 +21,7 @@ enum class ValueType : std::uint8_t {
     Undefined, // no defined type: kept as a string in text DXF, an error in binary DXF
 };
 
-constexpr ValueType value_type(std::int32_t code) {
+constexpr ValueType value_type_by_ranges(std::int32_t code) {
     if (code >= 0 && code <= 9) return ValueType::String;
     if (code >= 10 && code <= 59) return ValueType::Double;
     if (code >= 60 && code <= 79) return ValueType::Int16;
@@ -53,6 +55,20 @@ constexpr ValueType value_type(std::int32_t code) {
     if (code >= 1060 && code <= 1070) return ValueType::Int16;
     if (code == 1071) return ValueType::Int32;
     return ValueType::Undefined;
+}
+
+inline constexpr std::int32_t VALUE_TYPE_TABLE_SIZE = 1072;
+// The ranges above as a table, looked up once per group.
+inline constexpr auto VALUE_TYPE_TABLE = [] {
+    std::array<ValueType, VALUE_TYPE_TABLE_SIZE> table{};
+    for (std::int32_t code = 0; code < VALUE_TYPE_TABLE_SIZE; ++code)
+        table[static_cast<size_t>(code)] = value_type_by_ranges(code);
+    return table;
+}();
+
+constexpr ValueType value_type(std::int32_t code) {
+    if (code < 0 || code >= VALUE_TYPE_TABLE_SIZE) return ValueType::Undefined;
+    return VALUE_TYPE_TABLE[static_cast<size_t>(code)];
 }
 
 // One group: code and value, as every tag source yields it. `text` views the source's

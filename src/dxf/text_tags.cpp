@@ -24,15 +24,53 @@ std::string_view strip_plus(std::string_view s) {
     return s;
 }
 
+// Plain decimals ("-12.5", "0.0", "42") are most of a drawing's numbers. When their digits
+// fit in 53 bits and the power of ten is exact, one division rounds exactly as the full parser
+// does. Returns false for text that is not a plain decimal; `value` is left empty for a plain
+// decimal that needs the full parser.
+bool parse_plain_decimal(std::string_view s, std::optional<double>& value) {
+    const char* p = s.data();
+    const char* end = p + s.size();
+    bool negative = *p == '-';
+    if (negative) ++p;
+    std::uint64_t digits = 0;
+    int count = 0, fraction = 0;
+    const char* start = p;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p, ++count)
+        digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+    if (p == start) return false;
+    if (p < end && *p == '.') {
+        const char* frac = ++p;
+        for (; p < end && *p >= '0' && *p <= '9'; ++p, ++count)
+            digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+        fraction = static_cast<int>(p - frac);
+        if (fraction == 0) return false;
+    }
+    if (p != end) return false;
+    // Nineteen digits cannot overflow the accumulator.
+    if (count > 19 || digits > (std::uint64_t{1} << 53) || fraction > 22) return true;
+    static constexpr double POW10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    double v = static_cast<double>(digits) / POW10[fraction];
+    value = negative ? -v : v;
+    return true;
+}
+
 } // namespace
 
 std::optional<double> parse_real(std::string_view text) {
     std::string_view s = strip_plus(trim(text));
     if (s.empty() || s.front() == '+') return std::nullopt;
+    std::optional<double> fast;
+    bool plain = parse_plain_decimal(s, fast);
+    if (fast) return fast;
     // Only decimal text is a DXF number: from_chars would also take "nan", "inf" and hex.
-    for (char c : s)
-        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
-            return std::nullopt;
+    if (!plain)
+        for (char c : s)
+            if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' ||
+                  c == 'E'))
+                return std::nullopt;
     double value = 0;
     auto res = std::from_chars(s.data(), s.data() + s.size(), value);
     if (res.ec == std::errc::result_out_of_range && res.ptr == s.data() + s.size()) {

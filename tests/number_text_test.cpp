@@ -1,0 +1,138 @@
+// The fast paths of number reading and number text must agree bit for bit with the general
+// conversions they stand in for.
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "dxf/text_tags.h"
+#include "xml_tree.h"
+
+namespace {
+
+std::uint64_t next_random(std::uint64_t& s) {
+    std::uint64_t z = (s += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+std::uint64_t bits(double v) {
+    std::uint64_t b;
+    std::memcpy(&b, &v, 8);
+    return b;
+}
+
+// Plain decimals of every length, including the borders of the exact range (15 to 19 digits,
+// digits around 2^53, up to 22 decimals), read exactly as the general parser reads them.
+TEST(NumberText, PlainDecimalsReadAsTheGeneralParserReadsThem) {
+    std::uint64_t seed = 7;
+    for (int i = 0; i < 200000; ++i) {
+        std::uint64_t r = next_random(seed);
+        int int_digits = static_cast<int>(r % 12);
+        int frac_digits = static_cast<int>((r >> 8) % 24);
+        std::string text = (r >> 20) & 1 ? "-" : "";
+        std::uint64_t d = next_random(seed);
+        for (int k = 0; k < int_digits + 1; ++k, d /= 10) text += static_cast<char>('0' + d % 10);
+        if (frac_digits > 0) {
+            text += '.';
+            d = next_random(seed);
+            for (int k = 0; k < frac_digits; ++k, d = d / 10 ? d / 10 : next_random(seed))
+                text += static_cast<char>('0' + d % 10);
+        }
+        double expected = 0;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        auto got = qm::dxf::parse_real(text);
+        ASSERT_TRUE(got.has_value()) << text;
+        ASSERT_EQ(bits(*got), bits(expected)) << text;
+    }
+    for (const char* text :
+         {"9007199254740993", "9007199254740992.5", "-0.0", "0.0000000000000000000001",
+          "4503599627370497.5", "1.", ".5", "12e3", " 7.25\r"}) {
+        auto got = qm::dxf::parse_real(text);
+        std::string trimmed(text);
+        while (!trimmed.empty() && (trimmed.back() == '\r' || trimmed.back() == ' '))
+            trimmed.pop_back();
+        while (!trimmed.empty() && trimmed.front() == ' ') trimmed.erase(0, 1);
+        double expected = 0;
+        auto res = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), expected);
+        if (res.ec == std::errc() && res.ptr == trimmed.data() + trimmed.size()) {
+            ASSERT_TRUE(got.has_value()) << text;
+            EXPECT_EQ(bits(*got), bits(expected)) << text;
+        } else {
+            EXPECT_FALSE(got.has_value()) << text;
+        }
+    }
+}
+
+// Number text is the shortest round-trip digits of the general conversion, laid out without
+// an exponent, for values of every magnitude.
+TEST(NumberText, FormatNumberKeepsShortestDigitsAtEveryMagnitude) {
+    std::uint64_t seed = 11;
+    char buf[qm::MAX_NUMBER_TEXT];
+    for (int i = 0; i < 200000; ++i) {
+        std::uint64_t r = next_random(seed);
+        double v;
+        if (i % 3 == 0) {
+            std::memcpy(&v, &r, 8); // any bit pattern
+        } else if (i % 3 == 1 && (r & 1)) {
+            // Whole numbers up to 2^54, and near the edges of 10^15 and of 10^-7
+            v = static_cast<double>(r >> (10 + (r >> 58) % 44));
+            if (r & 2)
+                v = std::nextafter(1e15, (r & 4) ? 0.0 : 2e15) + static_cast<double>((r >> 8) % 5);
+            if (r & 8)
+                v = std::nextafter(1e-7, (r & 4) ? 0.0 : 1.0) *
+                    (1.0 + static_cast<double>((r >> 8) % 3));
+        } else {
+            v = static_cast<double>(static_cast<std::int64_t>(r % 20000001) - 10000000) /
+                std::pow(10.0, static_cast<double>(r >> 60));
+        }
+        size_t n = qm::format_number_to(buf, v);
+        std::string text(buf, n);
+        if (std::isnan(v)) {
+            EXPECT_EQ(text, "NaN");
+            continue;
+        }
+        if (std::isinf(v)) {
+            EXPECT_EQ(text, v < 0 ? "-inf" : "inf");
+            continue;
+        }
+        ASSERT_EQ(text.find_first_of("eE+"), std::string::npos) << text;
+        double back = 0;
+        auto res = std::from_chars(text.data(), text.data() + text.size(), back);
+        ASSERT_EQ(res.ptr, text.data() + text.size()) << text;
+        ASSERT_EQ(bits(back), bits(v)) << text;
+        // Same significant digits as the shortest scientific form.
+        char sci[40];
+        char* end =
+            std::to_chars(sci, sci + sizeof sci, std::fabs(v), std::chars_format::scientific).ptr;
+        std::string digits;
+        for (char* p = sci; p < end && *p != 'e'; ++p)
+            if (*p != '.') digits += *p;
+        while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+        std::string mine;
+        for (char c : text)
+            if (c >= '0' && c <= '9') mine += c;
+        mine.erase(0, std::min(mine.find_first_not_of('0'), mine.size()));
+        while (mine.size() > 1 && mine.back() == '0') mine.pop_back();
+        if (v != 0) {
+            ASSERT_EQ(mine, digits) << text;
+        }
+    }
+    EXPECT_EQ(qm::format_number(1e23), "1" + std::string(23, '0'));
+    EXPECT_EQ(qm::format_number(-0.0), "-0");
+    EXPECT_EQ(qm::format_number(0.1 + 0.2), "0.30000000000000004");
+    EXPECT_EQ(qm::format_number(1e-7), "0.0000001");
+    EXPECT_EQ(qm::format_number(123.456), "123.456");
+    EXPECT_EQ(qm::format_number(-596.4014), "-596.4014");
+    EXPECT_EQ(qm::format_number(1200.0), "1200");
+    EXPECT_EQ(qm::format_number(0.1), "0.1");
+    EXPECT_EQ(qm::format_number(999999999999999.0), "999999999999999");
+    EXPECT_EQ(qm::format_number(1e15), "1000000000000000");
+    EXPECT_EQ(qm::format_number(5e-324), "0." + std::string(323, '0') + "5");
+}
+
+} // namespace
