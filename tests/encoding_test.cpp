@@ -42,6 +42,11 @@ struct DecodeCase {
     std::string acadver, codepage, raw, expected;
 };
 
+// Test listings show the case's name, not its bytes.
+[[maybe_unused]] void PrintTo(const DecodeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const DecodeCase DECODE_CASES[] = {
     {"cp1252", "AC1015", "ANSI_1252", "Caf\xE9 \x80 \x93x\x94", "Café € “x”"},
     {"codepage_name_in_lower_case", "AC1015", "ansi_1252", "\xE9", "é"},

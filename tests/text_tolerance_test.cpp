@@ -17,6 +17,11 @@ struct ReadCase {
     std::string expected; // the summary of the entities, or the "Error: " line
 };
 
+// Test listings show the case's name, not its bytes.
+[[maybe_unused]] void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 std::string entities(const std::string& body) {
     return "0\nSECTION\n2\nENTITIES\n" + body + "0\nENDSEC\n0\nEOF\n";
 }
