@@ -220,6 +220,16 @@ def check(binary, path, expected, shown):
     return faults
 
 
+def releases_of(ezdxf):
+    """Every release the installed library writes; the known list where it does not say."""
+    try:
+        from ezdxf.lldxf import const
+        found = [const.acad_release[v] for v in const.versions_supported_by_new]
+    except (ImportError, AttributeError, KeyError):
+        return RELEASES
+    return found or RELEASES
+
+
 def main():
     binary, form = os.path.abspath(sys.argv[1]), sys.argv[3]
     try:
@@ -228,9 +238,10 @@ def main():
         print("skipped: python3-ezdxf is not installed")
         return SKIP
 
+    releases = releases_of(ezdxf)
     failures = 0
     with tempfile.TemporaryDirectory(prefix="qm-ezdxf-") as scratch:
-        for release in RELEASES:
+        for release in releases:
             doc, shown = build(ezdxf, release)
             path = os.path.join(scratch, "%s_%s.dxf" % (release, form))
             doc.saveas(path, fmt="bin" if form == "binary" else "asc")
@@ -240,7 +251,7 @@ def main():
             for fault in faults:
                 print("    " + fault)
             failures += bool(faults)
-    print("%d passed, %d failed" % (len(RELEASES) - failures, failures))
+    print("%d passed, %d failed" % (len(releases) - failures, failures))
     return 1 if failures else 0
 
 
