@@ -1,4 +1,4 @@
-// Runs the fuzz harness over saved inputs (files, or every file in the folders given) without
+// Runs the fuzz harness over saved inputs (files, or every file under the folders given) without
 // libFuzzer, so that the corpus and the regression inputs run as an ordinary test.
 #include <algorithm>
 #include <cstdint>
@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
         std::filesystem::path arg = argv[i];
         std::error_code ec;
         if (std::filesystem::is_directory(arg, ec)) {
-            for (const auto& entry : std::filesystem::directory_iterator(arg))
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(arg))
                 if (entry.is_regular_file()) inputs.push_back(entry.path());
         } else if (std::filesystem::is_regular_file(arg, ec)) {
             inputs.push_back(arg);
