@@ -21,18 +21,7 @@ namespace {
 using Pairs = std::vector<std::pair<int, std::string>>;
 
 std::string document(const std::string& name_text) {
-    return "<?xml version = \"1.0\" encoding = \"UTF-8\"?>\n"
-           "<definition height=\"10\" width=\"10\" hotspot_x=\"0\" hotspot_y=\"0\" "
-           "version=\"0.80\" link_type=\"simple\" type=\"element\">\n"
-           "\t<uuid uuid=\"{xxxxxxxx-xxxx-4xxx-8xxx-xxxxxxxxxxxx}\" />\n"
-           "\t<names>\n"
-           "\t\t<name lang=\"en\">" +
-           name_text +
-           "</name>\n"
-           "\t</names>\n"
-           "\t<informations>Created using quillmark!</informations>\n"
-           "\t<description />\n"
-           "</definition>\n";
+    return header_document(name_text) + "\t<description />\n</definition>\n";
 }
 
 // The report without its last line, whose millisecond count varies.

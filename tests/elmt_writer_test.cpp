@@ -8,6 +8,8 @@
 #include "test_support.h"
 #include "uuid.h"
 
+using qm::test::header_document;
+
 namespace {
 
 std::string document_of(const qm::XmlNode& root) {
@@ -20,19 +22,6 @@ std::string document_of(const qm::XmlNode& root) {
     EXPECT_EQ(::pread(fd, text.data(), text.size(), 0), size);
     ::close(fd);
     return text;
-}
-
-std::string header_document(const std::string& name_text) {
-    return "<?xml version = \"1.0\" encoding = \"UTF-8\"?>\n"
-           "<definition height=\"10\" width=\"10\" hotspot_x=\"0\" hotspot_y=\"0\" "
-           "version=\"0.80\" link_type=\"simple\" type=\"element\">\n"
-           "\t<uuid uuid=\"{xxxxxxxx-xxxx-4xxx-8xxx-xxxxxxxxxxxx}\" />\n"
-           "\t<names>\n"
-           "\t\t<name lang=\"en\">" +
-           name_text +
-           "</name>\n"
-           "\t</names>\n"
-           "\t<informations>Created using quillmark!</informations>\n";
 }
 
 } // namespace

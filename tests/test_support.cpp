@@ -134,6 +134,19 @@ std::string entities_dxf(const std::vector<std::pair<int, std::string>>& pairs) 
     return text_dxf(all);
 }
 
+std::string header_document(const std::string& name_text) {
+    return "<?xml version = \"1.0\" encoding = \"UTF-8\"?>\n"
+           "<definition height=\"10\" width=\"10\" hotspot_x=\"0\" hotspot_y=\"0\" "
+           "version=\"0.80\" link_type=\"simple\" type=\"element\">\n"
+           "\t<uuid uuid=\"{xxxxxxxx-xxxx-4xxx-8xxx-xxxxxxxxxxxx}\" />\n"
+           "\t<names>\n"
+           "\t\t<name lang=\"en\">" +
+           name_text +
+           "</name>\n"
+           "\t</names>\n"
+           "\t<informations>Created using quillmark!</informations>\n";
+}
+
 std::string fixture_path(const std::string& name) {
     return std::string(QUILLMARK_FIXTURES) + "/" + name;
 }

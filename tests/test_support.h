@@ -43,4 +43,8 @@ std::string entities_dxf(const std::vector<std::pair<int, std::string>>& pairs);
 
 std::string fixture_path(const std::string& name); // under tests/fixtures
 
+// The fixed header of every element up to and including its informations line, with the
+// identifier masked as mask_uuid leaves it.
+std::string header_document(const std::string& name_text);
+
 } // namespace qm::test
