@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -214,10 +215,28 @@ OutputSink open_output(const RunOptions& options) {
     return sink;
 }
 
-bool is_valid_utf8(std::string_view bytes) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+namespace {
+
+struct Utf8Scan {
+    bool valid = true;   // no malformed sequence seen
+    size_t complete = 0; // length of the prefix made of whole characters
+};
+
+// Checks the bytes as a stretch of UTF-8 that may end inside a character: the bytes of a
+// character cut off by the end are left out of `complete`, for the caller to judge.
+Utf8Scan scan_utf8(std::string_view bytes) {
+    const auto* begin = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* p = begin;
     const auto* end = p + bytes.size();
     while (p < end) {
+        // Plain ASCII, the bulk of a document, eight bytes at a time.
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            if ((word & 0x8080808080808080ull) != 0) break;
+            p += 8;
+        }
+        if (p == end) break;
         if (*p < 0x80) {
             ++p;
             continue;
@@ -234,18 +253,69 @@ bool is_valid_utf8(std::string_view bytes) {
             extra = 3;
             cp = *p & 0x07u;
         } else {
-            return false;
+            return {false, static_cast<size_t>(p - begin)};
         }
-        if (end - p <= extra) return false;
+        if (end - p <= extra) return {true, static_cast<size_t>(p - begin)};
         for (int i = 1; i <= extra; ++i) {
-            if ((p[i] & 0xC0) != 0x80) return false;
+            if ((p[i] & 0xC0) != 0x80) return {false, static_cast<size_t>(p - begin)};
             cp = (cp << 6) | (p[i] & 0x3Fu);
         }
         static constexpr std::uint32_t MIN[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < MIN[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        if (cp < MIN[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return {false, static_cast<size_t>(p - begin)};
         p += extra + 1;
     }
-    return true;
+    return {true, bytes.size()};
+}
+
+constexpr size_t READ_BACK_CHUNK = size_t{1} << 20;
+
+[[noreturn]] void read_back_failure(int err) {
+    fatal_stop("could not read back the document: " + os_error_detail(err));
+}
+
+// Reads up to `size` bytes at the file position; 0 only at the end of the file.
+size_t read_some(int fd, char* buf, size_t size) {
+    for (;;) {
+        ssize_t n = ::read(fd, buf, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) read_back_failure(errno);
+        return static_cast<size_t>(n);
+    }
+}
+
+void rewind_file(int fd) {
+    if (::lseek(fd, 0, SEEK_SET) < 0) read_back_failure(errno);
+}
+
+// The document is read back twice in chunks, never held whole: first to check that all of
+// it is UTF-8, so nothing is printed when it is not, then to print it.
+void print_read_back(int fd) {
+    auto buf = std::make_unique_for_overwrite<char[]>(READ_BACK_CHUNK + 4);
+    rewind_file(fd);
+    size_t carried = 0; // the start of a character cut by the previous chunk's end
+    bool valid = true;
+    while (size_t n = read_some(fd, buf.get() + carried, READ_BACK_CHUNK)) {
+        size_t have = carried + n;
+        Utf8Scan scan = scan_utf8(std::string_view(buf.get(), have));
+        valid = scan.valid;
+        if (!valid) break;
+        carried = have - scan.complete;
+        std::memmove(buf.get(), buf.get() + scan.complete, carried);
+    }
+    // A character cut by the end of the file is malformed too.
+    if (!valid || carried != 0)
+        fatal_stop("could not read back the document: stream did not contain valid UTF-8");
+    rewind_file(fd);
+    while (size_t n = read_some(fd, buf.get(), READ_BACK_CHUNK))
+        print_stdout(std::string_view(buf.get(), n));
+}
+
+} // namespace
+
+bool is_valid_utf8(std::string_view bytes) {
+    Utf8Scan scan = scan_utf8(bytes);
+    return scan.valid && scan.complete == bytes.size();
 }
 
 void finish_output(OutputSink& sink, const XmlNode& root, const RunOptions& options) {
@@ -258,24 +328,7 @@ void finish_output(OutputSink& sink, const XmlNode& root, const RunOptions& opti
         commit_staging(sink);
         return;
     }
-    // Read the document back, check it, then print it.
-    struct stat st {};
-    if (::fstat(sink.fd, &st) != 0 || ::lseek(sink.fd, 0, SEEK_SET) < 0)
-        fatal_stop("could not read back the document: " + os_error_detail(errno));
-    std::string content;
-    content.resize(static_cast<size_t>(st.st_size));
-    size_t got = 0;
-    while (got < content.size()) {
-        ssize_t n = ::read(sink.fd, content.data() + got, content.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) fatal_stop("could not read back the document: " + os_error_detail(errno));
-        if (n == 0) break;
-        got += static_cast<size_t>(n);
-    }
-    content.resize(got);
-    if (!is_valid_utf8(content))
-        fatal_stop("could not read back the document: stream did not contain valid UTF-8");
-    print_stdout(content);
+    print_read_back(sink.fd);
     close_output(sink);
 }
 

@@ -21,6 +21,15 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using dxf::DxfEntity;
 
+// The drawing and the tree live until the process ends and are never destroyed: freeing
+// hundreds of thousands of nodes one by one would only delay the exit. Held here, they stay
+// reachable, so leak checkers do not count them.
+struct RunData {
+    dxf::LoadResult loaded;
+    Definition definition;
+};
+RunData* run_data = nullptr;
+
 constexpr std::string_view USAGE = "Usage: quillmark <drawing.dxf> [-v]";
 
 RunOptions parse_command_line(const std::vector<std::string>& args) {
@@ -64,7 +73,8 @@ int run_conversion(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     RunOptions options = parse_command_line(args);
 
-    dxf::LoadResult loaded = dxf::load_drawing(options.input_path);
+    run_data = new RunData{dxf::load_drawing(options.input_path), {}};
+    dxf::LoadResult& loaded = run_data->loaded;
     if (auto* error = std::get_if<dxf::Error>(&loaded)) {
         print_stderr("Error: " + dxf::describe(*error) + "\n");
         return 1;
@@ -74,7 +84,10 @@ int run_conversion(int argc, char** argv) {
 
     ConversionStats stats;
     OutputSink sink = open_output(options);
-    Definition definition = start_definition(options.input_path);
+    Definition& definition = run_data->definition;
+    definition = start_definition(options.input_path);
+    // One node at most per entity: the list never moves its nodes while it grows.
+    definition.description.reserve_children(drawing.entities.size());
     for (const DxfEntity& entity : drawing.entities)
         dispatch_entity(entity, definition.description, stats);
     definition.root.append_child(std::move(definition.description));

@@ -170,7 +170,8 @@ XmlNode XmlNode::create(std::string_view name) {
 
 namespace {
 // Below this many attributes a linear search is cheaper than a hash table.
-constexpr size_t INDEX_THRESHOLD = 12;
+constexpr size_t INDEX_THRESHOLD = 16;
+constexpr size_t FIRST_ATTRIBUTE_ROOM = 240;
 
 // Eight bytes at a time: point names ("x123", "y123") fit in one step.
 std::uint32_t hash_name(std::string_view name) {
@@ -261,32 +262,46 @@ std::optional<size_t> XmlNode::find(std::string_view name) const {
             if (name_at(scanned[i], name)) return i;
         return std::nullopt;
     }
+    return find(name, hash_name(name));
+}
+
+std::optional<size_t> XmlNode::find(std::string_view name, std::uint32_t hash) const {
+    // The stored hashes sort out almost every other name before any text is compared.
     if (index_.empty()) {
-        for (size_t i = 0; i < starts_.size(); ++i)
-            if (name_at(starts_[i], name)) return i;
+        for (size_t i = 0; i < hashes_.size(); ++i)
+            if (hashes_[i] == hash && name_at(starts_[i], name)) return i;
         return std::nullopt;
     }
     size_t mask = index_.size() - 1;
-    for (size_t slot = hash_name(name) & mask;; slot = (slot + 1) & mask) {
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
         std::uint32_t entry = index_[slot];
         if (entry == 0) return std::nullopt;
-        if (name_at(starts_[entry - 1], name)) return entry - 1;
+        if (hashes_[entry - 1] == hash && name_at(starts_[entry - 1], name)) return entry - 1;
     }
 }
 
 void XmlNode::rebuild_index() {
-    size_t size = 32;
-    while (size < starts_.size() * 2) size *= 2;
+    size_t size = 64;
+    while (size < hashes_.size() * 2) size *= 2;
     index_.assign(size, 0);
     size_t mask = size - 1;
-    for (size_t i = 0; i < starts_.size(); ++i) {
-        // The name runs from after the space to the first `="`.
-        const char* name = attrs_.data() + starts_[i] + 1;
-        const char* end = name;
-        while (!(end[0] == '=' && end[1] == '"')) ++end;
-        size_t slot = hash_name(std::string_view(name, static_cast<size_t>(end - name))) & mask;
+    for (size_t i = 0; i < hashes_.size(); ++i) {
+        size_t slot = hashes_[i] & mask;
         while (index_[slot] != 0) slot = (slot + 1) & mask;
         index_[slot] = static_cast<std::uint32_t>(i + 1);
+    }
+}
+
+void XmlNode::restore_offsets() {
+    starts_ = scan_offsets(attrs_);
+    hashes_.clear();
+    hashes_.reserve(starts_.size());
+    for (std::uint32_t start : starts_) {
+        // The name runs from after the space to the first `="`.
+        const char* name = attrs_.data() + start + 1;
+        const char* end = name;
+        while (!(end[0] == '=' && end[1] == '"')) ++end;
+        hashes_.push_back(hash_name(std::string_view(name, static_cast<size_t>(end - name))));
     }
 }
 
@@ -296,9 +311,10 @@ std::optional<std::string_view> XmlNode::attribute(std::string_view name) const 
 }
 
 void XmlNode::store(std::string_view name, std::string_view escaped_value) {
-    if (starts_.empty() && !attrs_.empty()) starts_ = scan_offsets(attrs_);
+    if (starts_.empty() && !attrs_.empty()) restore_offsets();
     if (starts_.size() >= INDEX_THRESHOLD && index_.empty()) rebuild_index();
-    if (auto i = find(name)) {
+    std::uint32_t hash = hash_name(name);
+    if (auto i = find(name, hash)) {
         // Replace in place: the attribute keeps its position, later offsets shift.
         size_t begin = starts_[*i];
         size_t end = *i + 1 < starts_.size() ? starts_[*i + 1] : attrs_.size();
@@ -312,7 +328,11 @@ void XmlNode::store(std::string_view name, std::string_view escaped_value) {
             starts_[k] = static_cast<std::uint32_t>(starts_[k] + delta);
         return;
     }
+    // Most elements' attributes take 180 to 240 bytes: one allocation instead of several.
+    if (attrs_.empty() && attrs_.capacity() < FIRST_ATTRIBUTE_ROOM)
+        attrs_.reserve(FIRST_ATTRIBUTE_ROOM);
     starts_.push_back(static_cast<std::uint32_t>(attrs_.size()));
+    hashes_.push_back(hash);
     // One append per attribute: ` name="value"`.
     char piece[256];
     size_t length = name.size() + escaped_value.size() + 4;
@@ -340,7 +360,7 @@ void XmlNode::store(std::string_view name, std::string_view escaped_value) {
             rebuild_index();
         } else {
             size_t mask = index_.size() - 1;
-            size_t slot = hash_name(name) & mask;
+            size_t slot = hash & mask;
             while (index_[slot] != 0) slot = (slot + 1) & mask;
             index_[slot] = static_cast<std::uint32_t>(starts_.size());
         }
@@ -367,6 +387,12 @@ void XmlNode::set_attribute(std::string_view name, std::int32_t value) {
     store(name, std::string_view(buf, static_cast<size_t>(res.ptr - buf)));
 }
 
+void XmlNode::reserve_attributes(size_t count, size_t bytes) {
+    starts_.reserve(count);
+    hashes_.reserve(count);
+    attrs_.reserve(bytes);
+}
+
 void XmlNode::append_child(XmlNode&& child) {
     if (content_ == XmlContent::Text)
         fatal_stop("Attempted adding child element to element with text.");
@@ -375,7 +401,10 @@ void XmlNode::append_child(XmlNode&& child) {
     // Swapping with empty vectors frees their storage; assigning {} would keep it.
     std::vector<std::uint32_t>().swap(child.index_);
     std::vector<std::uint32_t>().swap(child.starts_);
-    child.attrs_.shrink_to_fit();
+    std::vector<std::uint32_t>().swap(child.hashes_);
+    // Spare room beyond a quarter is given back; below that, the copy would cost more.
+    if (child.attrs_.capacity() - child.attrs_.size() > child.attrs_.size() / 4)
+        child.attrs_.shrink_to_fit();
     content_ = XmlContent::Children;
     children_.push_back(std::move(child));
 }

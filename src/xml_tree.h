@@ -41,6 +41,9 @@ struct XmlNode {
 
     // Stops the program when this node holds text.
     void append_child(XmlNode&& child);
+    // Room for this many children, and for attribute text of about this many bytes.
+    void reserve_children(size_t count) { children_.reserve(count); }
+    void reserve_attributes(size_t count, size_t bytes);
     // Stops the program when this node already holds children or text.
     void set_text(std::string_view text);
 
@@ -64,7 +67,8 @@ struct XmlNode {
     // Offset of each attribute's leading space in attrs_, while the node is being built; a
     // finished child keeps none, and its look-ups scan attrs_.
     std::vector<std::uint32_t> starts_;
-    std::vector<std::uint32_t> index_; // open-addressing table of starts_ positions + 1
+    std::vector<std::uint32_t> hashes_; // hash of each attribute's name, beside starts_
+    std::vector<std::uint32_t> index_;  // open-addressing table of starts_ positions + 1
     std::vector<XmlNode> children_;
     std::string text_;
     XmlContent content_ = XmlContent::Empty;
@@ -73,8 +77,10 @@ struct XmlNode {
   private:
     void store(std::string_view name, std::string_view escaped_value);
     std::optional<size_t> find(std::string_view name) const;
+    std::optional<size_t> find(std::string_view name, std::uint32_t hash) const;
     bool name_at(size_t start, std::string_view name) const;
     void rebuild_index();
+    void restore_offsets();
 };
 
 // Either success (nullopt) or the errno of the first failed write; 0 stands for a failure

@@ -80,6 +80,14 @@ TEST(IsValidUtf8, Cases) {
         {"\xFF", false},
     };
     for (const Case& c : cases) EXPECT_EQ(qm::is_valid_utf8(c.bytes), c.valid) << c.bytes;
+    // ASCII is checked eight bytes at a time: every case gives the same answer at every
+    // offset from the start and from the end of a longer text.
+    for (const Case& c : cases)
+        for (size_t before = 0; before <= 17; ++before)
+            for (size_t after : {size_t{0}, size_t{1}, size_t{7}, size_t{8}, size_t{9}}) {
+                std::string text = std::string(before, 'a') + c.bytes + std::string(after, 'b');
+                EXPECT_EQ(qm::is_valid_utf8(text), c.valid) << before << " " << after;
+            }
 }
 
 // open_output reached with output paths the command line can only produce through links;

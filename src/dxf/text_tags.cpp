@@ -115,6 +115,24 @@ inline bool take_line(const char*& cur, const char* end, std::string_view& line)
 
 constexpr std::int32_t MAX_GROUP_CODE = 1071;
 
+// The common code line, read in one go: optional spaces, one to four digits, optional spaces,
+// tabs or CRs, then LF, with the code in range. Anything else is left to the general path,
+// which reads the same line to the same code or reports it.
+inline bool take_plain_code(const char*& cur, const char* end, std::int32_t& code) {
+    const char* p = cur;
+    while (p < end && *p == ' ') ++p;
+    std::int32_t value = 0;
+    const char* digits = p;
+    while (p < end && p - digits < 5 && *p >= '0' && *p <= '9') value = value * 10 + (*p++ - '0');
+    auto count = p - digits;
+    if (count == 0 || count > 4 || value > MAX_GROUP_CODE) return false;
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '\r')) ++p;
+    if (p == end || *p != '\n') return false;
+    cur = p + 1;
+    code = value;
+    return true;
+}
+
 bool only_blank(const char* cur, const char* end) {
     for (; cur < end; ++cur)
         if (*cur != ' ' && *cur != '\t' && *cur != '\r' && *cur != '\n') return false;
@@ -146,29 +164,34 @@ bool TextTagSource::next(Tag& tag) {
     for (;;) {
         std::string_view code_line, value_line;
         std::uint64_t code_line_no = line;
-        if (!take_line(cur, end, code_line)) return false;
-        ++line;
-        std::string_view code_text = trim(code_line);
-        if (code_text.empty() && only_blank(cur, end)) {
-            // Blank lines closing the file are not a group; the end is where the text ends.
-            cur = end;
-            return false;
-        }
         std::int32_t code = 0;
-        auto res = std::from_chars(code_text.data(), code_text.data() + code_text.size(), code);
-        if (code_text.empty() || res.ec != std::errc() ||
-            res.ptr != code_text.data() + code_text.size()) {
-            error = make_error(ErrorKind::ParseInt,
-                               {"invalid group code " + quoted(strip_cr(code_line)),
-                                position_text({Position::Unit::Line, code_line_no})});
-            return false;
-        }
-        if (code < 0 || code > MAX_GROUP_CODE) {
-            // Negative codes belong to programs, not files; nothing above the XDATA range exists.
-            error = make_error(
-                ErrorKind::UnexpectedGroupCode,
-                {std::to_string(code), position_text({Position::Unit::Line, code_line_no})});
-            return false;
+        if (take_plain_code(cur, end, code)) {
+            ++line;
+        } else {
+            if (!take_line(cur, end, code_line)) return false;
+            ++line;
+            std::string_view code_text = trim(code_line);
+            if (code_text.empty() && only_blank(cur, end)) {
+                // Blank lines closing the file are not a group; the end is where the text ends.
+                cur = end;
+                return false;
+            }
+            auto res = std::from_chars(code_text.data(), code_text.data() + code_text.size(), code);
+            if (code_text.empty() || res.ec != std::errc() ||
+                res.ptr != code_text.data() + code_text.size()) {
+                error = make_error(ErrorKind::ParseInt,
+                                   {"invalid group code " + quoted(strip_cr(code_line)),
+                                    position_text({Position::Unit::Line, code_line_no})});
+                return false;
+            }
+            if (code < 0 || code > MAX_GROUP_CODE) {
+                // Negative codes belong to programs, not files; nothing above the XDATA range
+                // exists.
+                error = make_error(
+                    ErrorKind::UnexpectedGroupCode,
+                    {std::to_string(code), position_text({Position::Unit::Line, code_line_no})});
+                return false;
+            }
         }
         if (!take_line(cur, end, value_line)) {
             error = make_error(ErrorKind::UnexpectedEnd);

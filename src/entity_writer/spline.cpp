@@ -24,6 +24,8 @@ std::variant<XmlNode, CurveBreach> write_spline(const dxf::DxfEntity& entity) {
     auto [start, end] = parameter_range(curve);
     double step = (end - start) / SAMPLES;
     XmlNode polygon = XmlNode::create("polygon");
+    // Samples are mostly 17-digit numbers: about 54 bytes a point.
+    polygon.reserve_attributes(2 * (SAMPLES + 1) + 3, (SAMPLES + 1) * 54 + 120);
     DeBoorWork work;
     std::uint64_t k = 0;
     // The parameter grows by repeated addition and is compared before every sample, so
