@@ -87,28 +87,30 @@ size_t format_number_to(char* buf, double value) {
     char digits[20];
     int n = 0;
     int e = 0; // value = 0.d1d2...dn x 10^e
-    if (short_digits(std::fabs(value), digits, n, e)) return lay_out(buf, p, digits, n, e);
-    // Shortest digits come from the scientific form ("d.ddde+XX"); the positional layout is
-    // ours, because the fixed form prints the exact binary expansion of large values.
-    char sci[32];
-    char* sci_end =
-        std::to_chars(sci, sci + sizeof sci, std::fabs(value), std::chars_format::scientific).ptr;
-    // Mantissa: one digit, then optionally "." and more digits, which are never trailing zeros.
-    digits[0] = sci[0];
-    n = 1;
-    const char* q = sci + 1;
-    if (*q == '.') {
-        const char* e_pos = q + 1;
-        while (*e_pos != 'e') ++e_pos;
-        auto more = static_cast<size_t>(e_pos - q - 1);
-        std::memcpy(digits + 1, q + 1, more);
-        n += static_cast<int>(more);
-        q = e_pos;
+    double magnitude = std::fabs(value);
+    if (short_digits(magnitude, digits, n, e)) return lay_out(buf, p, digits, n, e);
+    // The general conversion gives the shortest round-trip digits, in fixed or scientific form,
+    // whichever is shorter. Below 2^53 the fixed form is already our text; above, it would spell
+    // out the exact binary value of an integer, so those take the scientific form and our
+    // layout, as do values it writes with an exponent.
+    char* end = std::to_chars(p, p + 32, magnitude).ptr;
+    const char* e_pos = static_cast<const char*>(std::memchr(p, 'e', static_cast<size_t>(end - p)));
+    if (e_pos == nullptr) {
+        if (magnitude < 9007199254740992.0) return static_cast<size_t>(end - buf);
+        end = std::to_chars(p, p + 32, magnitude, std::chars_format::scientific).ptr;
+        e_pos = static_cast<const char*>(std::memchr(p, 'e', static_cast<size_t>(end - p)));
     }
-    // Exponent: 'e', a sign, two or three digits.
-    bool negative_exp = q[1] == '-';
+    // "d[.ddd]e±XX": the mantissa's digits after the point are never trailing zeros.
+    digits[0] = p[0];
+    n = 1;
+    if (p[1] == '.') {
+        auto more = static_cast<size_t>(e_pos - p - 2);
+        std::memcpy(digits + 1, p + 2, more);
+        n += static_cast<int>(more);
+    }
+    bool negative_exp = e_pos[1] == '-';
     int exp10 = 0;
-    for (const char* d = q + 2; d < sci_end; ++d) exp10 = exp10 * 10 + (*d - '0');
+    for (const char* d = e_pos + 2; d < end; ++d) exp10 = exp10 * 10 + (*d - '0');
     if (negative_exp) exp10 = -exp10;
     while (n > 1 && digits[n - 1] == '0') --n;
     return lay_out(buf, p, digits, n, exp10 + 1);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "file_writer.h"
 #include "test_support.h"
@@ -134,4 +135,90 @@ TEST(FinishOutputDeathTest, FailedWriteLeavesTheElementFileAlone) {
         "storage full\\)\n$");
     EXPECT_EQ(qm::test::read_file(dir / "pump.elmt"), "earlier");
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"pump.dxf", "pump.elmt"}));
+}
+
+namespace {
+
+constexpr size_t READ_BACK_CHUNK = size_t{1} << 20;
+
+// The element document of a root whose one attribute holds the value, as file mode writes it.
+qm::XmlNode node_with(const std::string& value) {
+    qm::XmlNode root = qm::XmlNode::create("definition");
+    root.set_attribute("v", value);
+    return root;
+}
+
+std::string file_document(const ScratchDir& dir, const std::string& value) {
+    qm::RunOptions options{(dir / "pump.dxf").string(), false};
+    int saved = ::dup(STDOUT_FILENO);
+    int quiet = ::open("/dev/null", O_WRONLY);
+    ::dup2(quiet, STDOUT_FILENO);
+    qm::OutputSink sink = qm::open_output(options);
+    qm::finish_output(sink, node_with(value), options);
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(quiet);
+    ::close(saved);
+    return qm::test::read_file(dir / "pump.elmt");
+}
+
+// What standard-output mode prints for the value, caught in a file.
+std::string printed_document(const ScratchDir& dir, const std::string& value) {
+    qm::RunOptions options{(dir / "pump.dxf").string(), true};
+    int saved = ::dup(STDOUT_FILENO);
+    int out = ::open((dir / "printed").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(out, STDOUT_FILENO);
+    qm::OutputSink sink = qm::open_output(options);
+    qm::finish_output(sink, node_with(value), options);
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(out);
+    ::close(saved);
+    return qm::test::read_file(dir / "printed");
+}
+
+// Where the attribute's value starts in the document.
+size_t value_offset(const ScratchDir& dir) {
+    std::string doc = file_document(dir, "@@probe@@");
+    size_t at = doc.find("@@probe@@");
+    EXPECT_NE(at, std::string::npos);
+    return at;
+}
+
+} // namespace
+
+// The document is read back in 1 MB chunks; a character cut by a chunk's end is carried into
+// the next one and printed whole, wherever the cut falls.
+TEST(FinishOutput, CharacterAcrossTheReadBackChunkIsPrintedWhole) {
+    ScratchDir dir;
+    qm::test::write_file(dir / "pump.dxf", "");
+    size_t at = value_offset(dir);
+    ASSERT_LT(at, READ_BACK_CHUNK);
+    const std::string characters[] = {"\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"};
+    for (const std::string& c : characters) {
+        for (size_t before = 1; before < c.size(); ++before) {
+            // The chunk ends after `before` bytes of the character.
+            std::string value(READ_BACK_CHUNK - before - at, 'a');
+            value += c;
+            value += "tail";
+            std::string doc = file_document(dir, value);
+            ASSERT_EQ(doc.compare(READ_BACK_CHUNK - before, c.size(), c), 0);
+            std::string printed = printed_document(dir, value);
+            EXPECT_TRUE(printed == doc)
+                << c.size() << "-byte character, " << before << " bytes in the first chunk";
+        }
+    }
+}
+
+// A malformed byte past the first chunk: nothing of the document is printed, not even the
+// chunk already checked.
+TEST(FinishOutputDeathTest, MalformedByteAfterTheFirstChunkPrintsNothing) {
+    ScratchDir dir;
+    qm::test::write_file(dir / "pump.dxf", "");
+    size_t at = value_offset(dir);
+    std::string value(READ_BACK_CHUNK + 10 - at, 'a');
+    value += "\xFF";
+    value += "tail";
+    EXPECT_EXIT(printed_document(dir, value), testing::ExitedWithCode(101),
+                "^Error: could not read back the document: stream did not contain valid "
+                "UTF-8\n$");
+    EXPECT_EQ(qm::test::read_file(dir / "printed"), "");
 }

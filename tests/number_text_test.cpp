@@ -9,6 +9,7 @@
 #include <string>
 
 #include "dxf/text_tags.h"
+#include "number_text_reference.h"
 #include "xml_tree.h"
 
 namespace {
@@ -133,6 +134,53 @@ TEST(NumberText, FormatNumberKeepsShortestDigitsAtEveryMagnitude) {
     EXPECT_EQ(qm::format_number(999999999999999.0), "999999999999999");
     EXPECT_EQ(qm::format_number(1e15), "1000000000000000");
     EXPECT_EQ(qm::format_number(5e-324), "0." + std::string(323, '0') + "5");
+}
+
+// The number text agrees byte for byte with its earlier form on random doubles of every kind
+// and on the edge cases of the element tree's tests. bench/number_text_check runs the same
+// comparison on many more.
+TEST(NumberText, FormatNumberMatchesItsEarlierForm) {
+    char got[qm::MAX_NUMBER_TEXT];
+    char want[qm::MAX_NUMBER_TEXT];
+    auto same = [&](double v) {
+        size_t n = qm::format_number_to(got, v);
+        size_t m = qm_test::reference_format_number_to(want, v);
+        return std::string(got, n) == std::string(want, m);
+    };
+    for (double v : {10.0,
+                     -45.0,
+                     0.5,
+                     0.1 + 0.2,
+                     1.0 / 3.0,
+                     123.456,
+                     0.001,
+                     1e16,
+                     1e21,
+                     1e23,
+                     1e-7,
+                     -2.5,
+                     5e-324,
+                     1.7976931348623157e308,
+                     -1.7976931348623157e308,
+                     0.0,
+                     -0.0,
+                     std::nan(""),
+                     -std::nan(""),
+                     HUGE_VAL,
+                     -HUGE_VAL,
+                     1e15,
+                     1e17,
+                     9007199254740992.0,
+                     9007199254740993.0,
+                     9007199254740991.0,
+                     123456789012345680000.0,
+                     27021597764222976.0})
+        EXPECT_TRUE(same(v)) << v;
+    std::uint64_t seed = 23;
+    for (int i = 0; i < 1000000; ++i) {
+        double v = qm_test::sample_double(seed);
+        ASSERT_TRUE(same(v)) << "bits " << bits(v) << " text " << qm::format_number(v);
+    }
 }
 
 } // namespace
