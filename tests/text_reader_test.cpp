@@ -239,6 +239,10 @@ TEST(TextReader, TagSourceRules) {
         {"no line end at the end", body + "10\n4\n0\nENDSEC\n0\nEOF", 4},
         {"no EOF", body + "10\n5\n0\nENDSEC\n", 5},
         {"trash after EOF", body + "10\n6\n0\nENDSEC\n0\nEOF\nnot a tag\n", 6},
+        {"codes right-aligned in three columns",
+         "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n1.5\n  0\nENDSEC\n  0\nEOF\n", 1.5},
+        {"codes with leading zeros",
+         "000\nSECTION\n002\nENTITIES\n000\nLINE\n010\n2.5\n0000\nENDSEC\n00\nEOF\n", 2.5},
         {"tiny values read as zero or subnormal", body + "10\n1e-400\n0\nENDSEC\n0\nEOF\n", 0},
     };
     for (const Case& c : cases) {
@@ -336,6 +340,10 @@ TEST(TextReader, Failures) {
          "Error: ParseIntError(invalid integer \"70000\", line 8)"},
         {"group code", entities + "1O\n5\n",
          "Error: ParseIntError(invalid group code \"1O\", line 7)"},
+        {"three-column code with a gap", entities + "1 0\n5\n",
+         "Error: ParseIntError(invalid group code \"1 0\", line 7)"},
+        {"three-column signed code", entities + "-10\n5\n",
+         "Error: UnexpectedGroupCode(-10, line 7)"},
         {"empty group code", entities + "\n5\n",
          "Error: ParseIntError(invalid group code \"\", line 7)"},
         {"no section", "0\nLINE\n",

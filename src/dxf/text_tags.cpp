@@ -119,8 +119,28 @@ constexpr std::int32_t MAX_GROUP_CODE = 1071;
 // The common code line, read in one go: optional spaces, one to four digits, optional spaces,
 // tabs or CRs, then LF, with the code in range. Anything else is left to the general path,
 // which reads the same line to the same code or reports it.
+// Most writers right-align codes in three columns: "  0", " 10", "100", then LF.
+inline bool take_aligned_code(const char*& cur, const char* end, std::int32_t& code) {
+    const char* p = cur;
+    if (end - p < 4 || p[3] != '\n') return false;
+    auto digit = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
+    if (!digit(p[2])) return false;
+    std::int32_t last = p[2] - '0';
+    if (p[0] == ' ' && p[1] == ' ')
+        code = last;
+    else if (p[0] == ' ' && digit(p[1]))
+        code = (p[1] - '0') * 10 + last;
+    else if (digit(p[0]) && digit(p[1]))
+        code = (p[0] - '0') * 100 + (p[1] - '0') * 10 + last;
+    else
+        return false;
+    cur = p + 4;
+    return true;
+}
+
 inline bool take_plain_code(const char*& cur, const char* end, std::int32_t& code) {
     const char* p = cur;
+    if (take_aligned_code(cur, end, code)) return true;
     while (p < end && *p == ' ') ++p;
     std::int32_t value = 0;
     const char* digits = p;
