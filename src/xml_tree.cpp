@@ -174,6 +174,7 @@ namespace {
 // Below this many attributes a linear search is cheaper than a hash table.
 constexpr size_t INDEX_THRESHOLD = 16;
 constexpr size_t FIRST_ATTRIBUTE_ROOM = 240;
+constexpr size_t FIRST_ATTRIBUTE_COUNT = 12;
 
 // Up to eight bytes as one number, by two loads that may overlap: together they cover every
 // byte, so for a given length distinct texts give distinct numbers.
@@ -382,8 +383,14 @@ void XmlNode::store(std::string_view name, std::string_view escaped_value) {
         return;
     }
     // Most elements' attributes take 180 to 240 bytes: one allocation instead of several.
-    if (attrs_.empty() && attrs_.capacity() < FIRST_ATTRIBUTE_ROOM)
-        attrs_.reserve(FIRST_ATTRIBUTE_ROOM);
+    // Likewise their offsets and hashes, of which a node being built keeps up to a dozen.
+    if (attrs_.empty()) {
+        if (attrs_.capacity() < FIRST_ATTRIBUTE_ROOM) attrs_.reserve(FIRST_ATTRIBUTE_ROOM);
+        if (starts_.capacity() < FIRST_ATTRIBUTE_COUNT) {
+            starts_.reserve(FIRST_ATTRIBUTE_COUNT);
+            hashes_.reserve(FIRST_ATTRIBUTE_COUNT);
+        }
+    }
     starts_.push_back(static_cast<std::uint32_t>(attrs_.size()));
     hashes_.push_back(hash);
     // One append per attribute: ` name="value"`.
