@@ -174,22 +174,74 @@ namespace {
 // Below this many attributes a linear search is cheaper than a hash table.
 constexpr size_t INDEX_THRESHOLD = 16;
 constexpr size_t FIRST_ATTRIBUTE_ROOM = 240;
+constexpr size_t FIRST_ATTRIBUTE_COUNT = 12;
+
+// Up to eight bytes as one number, by two loads that may overlap: together they cover every
+// byte, so for a given length distinct texts give distinct numbers.
+inline std::uint64_t load_short(const char* p, size_t n) {
+    if (n >= 4) {
+        std::uint32_t lo, hi;
+        std::memcpy(&lo, p, 4);
+        std::memcpy(&hi, p + n - 4, 4);
+        return lo | static_cast<std::uint64_t>(hi) << 32;
+    }
+    if (n == 0) return 0;
+    return static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[n / 2]) << 8 |
+           static_cast<std::uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
+}
 
 // Eight bytes at a time: point names ("x123", "y123") fit in one step.
-std::uint32_t hash_name(std::string_view name) {
+inline std::uint32_t hash_name(std::string_view name) {
     std::uint64_t h = 0x9E3779B97F4A7C15ull ^ name.size();
     const char* p = name.data();
     size_t left = name.size();
-    while (left > 0) {
-        std::uint64_t chunk = 0;
-        size_t take = left < 8 ? left : 8;
-        std::memcpy(&chunk, p, take);
+    for (; left > 8; p += 8, left -= 8) {
+        std::uint64_t chunk;
+        std::memcpy(&chunk, p, 8);
         h = (h ^ chunk) * 0xFF51AFD7ED558CCDull;
         h ^= h >> 32;
-        p += take;
-        left -= take;
     }
+    h = (h ^ load_short(p, left)) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
     return static_cast<std::uint32_t>(h);
+}
+
+// Copies a short piece inline, where a call would cost more than the copy; the loads stay
+// inside the piece.
+inline char* put(char* out, std::string_view text) {
+    const char* p = text.data();
+    size_t n = text.size();
+    if (n > 16 && n <= 32) {
+        // Number text runs to 24 bytes.
+        std::uint64_t a, b, c, d;
+        std::memcpy(&a, p, 8);
+        std::memcpy(&b, p + 8, 8);
+        std::memcpy(&c, p + n - 16, 8);
+        std::memcpy(&d, p + n - 8, 8);
+        std::memcpy(out, &a, 8);
+        std::memcpy(out + 8, &b, 8);
+        std::memcpy(out + n - 16, &c, 8);
+        std::memcpy(out + n - 8, &d, 8);
+    } else if (n >= 8 && n <= 16) {
+        std::uint64_t a, b;
+        std::memcpy(&a, p, 8);
+        std::memcpy(&b, p + n - 8, 8);
+        std::memcpy(out, &a, 8);
+        std::memcpy(out + n - 8, &b, 8);
+    } else if (n >= 4 && n < 8) {
+        std::uint32_t a, b;
+        std::memcpy(&a, p, 4);
+        std::memcpy(&b, p + n - 4, 4);
+        std::memcpy(out, &a, 4);
+        std::memcpy(out + n - 4, &b, 4);
+    } else if (n > 0 && n < 4) {
+        out[0] = p[0];
+        out[n / 2] = p[n / 2];
+        out[n - 1] = p[n - 1];
+    } else if (n > 32) {
+        std::memcpy(out, p, n);
+    }
+    return out + n;
 }
 } // namespace
 
@@ -331,8 +383,14 @@ void XmlNode::store(std::string_view name, std::string_view escaped_value) {
         return;
     }
     // Most elements' attributes take 180 to 240 bytes: one allocation instead of several.
-    if (attrs_.empty() && attrs_.capacity() < FIRST_ATTRIBUTE_ROOM)
-        attrs_.reserve(FIRST_ATTRIBUTE_ROOM);
+    // Likewise their offsets and hashes, of which a node being built keeps up to a dozen.
+    if (attrs_.empty()) {
+        if (attrs_.capacity() < FIRST_ATTRIBUTE_ROOM) attrs_.reserve(FIRST_ATTRIBUTE_ROOM);
+        if (starts_.capacity() < FIRST_ATTRIBUTE_COUNT) {
+            starts_.reserve(FIRST_ATTRIBUTE_COUNT);
+            hashes_.reserve(FIRST_ATTRIBUTE_COUNT);
+        }
+    }
     starts_.push_back(static_cast<std::uint32_t>(attrs_.size()));
     hashes_.push_back(hash);
     // One append per attribute: ` name="value"`.
@@ -341,13 +399,10 @@ void XmlNode::store(std::string_view name, std::string_view escaped_value) {
     if (length <= sizeof piece) {
         char* p = piece;
         *p++ = ' ';
-        // An empty view may carry no pointer at all, which memcpy must not be given.
-        if (!name.empty()) std::memcpy(p, name.data(), name.size());
-        p += name.size();
+        p = put(p, name);
         *p++ = '=';
         *p++ = '"';
-        if (!escaped_value.empty()) std::memcpy(p, escaped_value.data(), escaped_value.size());
-        p += escaped_value.size();
+        p = put(p, escaped_value);
         *p++ = '"';
         attrs_.append(piece, length);
     } else {

@@ -2,6 +2,9 @@
 // load_drawing_from_bytes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "dxf/reader.h"
 #include "test_support.h"
 
@@ -236,12 +239,54 @@ TEST(TextReader, TagSourceRules) {
         {"no line end at the end", body + "10\n4\n0\nENDSEC\n0\nEOF", 4},
         {"no EOF", body + "10\n5\n0\nENDSEC\n", 5},
         {"trash after EOF", body + "10\n6\n0\nENDSEC\n0\nEOF\nnot a tag\n", 6},
+        {"codes right-aligned in three columns",
+         "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n1.5\n  0\nENDSEC\n  0\nEOF\n", 1.5},
+        {"codes with leading zeros",
+         "000\nSECTION\n002\nENTITIES\n000\nLINE\n010\n2.5\n0000\nENDSEC\n00\nEOF\n", 2.5},
         {"tiny values read as zero or subnormal", body + "10\n1e-400\n0\nENDSEC\n0\nEOF\n", 0},
     };
     for (const Case& c : cases) {
         DxfDrawing drawing = load(c.bytes);
         ASSERT_EQ(types_of(drawing), "LINE") << c.what;
         EXPECT_EQ(std::get<LineFields>(drawing.entities[0].fields).x1, c.x1) << c.what;
+    }
+}
+
+TEST(TextReader, NumberLinesReadTheSameWithOrWithoutPadding) {
+    // A bare number line takes the one-pass path; a leading space sends the same text through
+    // the general one. Both must give the same bits as strtod.
+    const std::string body = "0\nSECTION\n2\nENTITIES\n0\nLINE\n";
+    const std::string zeros(330, '0');
+    const char* plain[] = {"0",
+                           "-0",
+                           "-0.0",
+                           "42",
+                           "-299.7538",
+                           "0.1",
+                           "123.4567890123456",
+                           "-987.65432109876543",
+                           "9007199254740993",
+                           "18446744073709551617",
+                           "0.30000000000000004441",
+                           "1.00000000000000000000000001",
+                           "1.",
+                           ".5",
+                           "1e5"};
+    std::vector<std::string> texts(std::begin(plain), std::end(plain));
+    texts.push_back("0." + zeros + "1");
+    texts.push_back("1" + std::string(300, '0') + ".5");
+    for (const std::string& text : texts) {
+        for (const char* end : {"\n", "\r\n"}) {
+            double expected = std::strtod(text.c_str(), nullptr);
+            for (const char* pad : {"", " "}) {
+                std::string bytes = body + "10\n" + pad + text + end + "0\nENDSEC\n0\nEOF\n";
+                DxfDrawing drawing = load(bytes);
+                ASSERT_EQ(types_of(drawing), "LINE") << text;
+                double x1 = std::get<LineFields>(drawing.entities[0].fields).x1;
+                EXPECT_EQ(std::memcmp(&x1, &expected, sizeof x1), 0)
+                    << text << " padded '" << pad << "' read as " << x1;
+            }
+        }
     }
 }
 
@@ -295,6 +340,10 @@ TEST(TextReader, Failures) {
          "Error: ParseIntError(invalid integer \"70000\", line 8)"},
         {"group code", entities + "1O\n5\n",
          "Error: ParseIntError(invalid group code \"1O\", line 7)"},
+        {"three-column code with a gap", entities + "1 0\n5\n",
+         "Error: ParseIntError(invalid group code \"1 0\", line 7)"},
+        {"three-column signed code", entities + "-10\n5\n",
+         "Error: UnexpectedGroupCode(-10, line 7)"},
         {"empty group code", entities + "\n5\n",
          "Error: ParseIntError(invalid group code \"\", line 7)"},
         {"no section", "0\nLINE\n",

@@ -28,6 +28,10 @@ std::string_view strip_plus(std::string_view s) {
 // fit in 53 bits and the power of ten is exact, one division rounds exactly as the full parser
 // does. Returns false for text that is not a plain decimal; `value` is left empty for a plain
 // decimal that needs the full parser.
+// The exact powers of ten a double holds.
+constexpr double POW10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 bool parse_plain_decimal(std::string_view s, std::optional<double>& value) {
     const char* p = s.data();
     const char* end = p + s.size();
@@ -49,9 +53,6 @@ bool parse_plain_decimal(std::string_view s, std::optional<double>& value) {
     if (p != end) return false;
     // Nineteen digits cannot overflow the accumulator.
     if (count > 19 || digits > (std::uint64_t{1} << 53) || fraction > 22) return true;
-    static constexpr double POW10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     double v = static_cast<double>(digits) / POW10[fraction];
     value = negative ? -v : v;
     return true;
@@ -118,18 +119,88 @@ constexpr std::int32_t MAX_GROUP_CODE = 1071;
 // The common code line, read in one go: optional spaces, one to four digits, optional spaces,
 // tabs or CRs, then LF, with the code in range. Anything else is left to the general path,
 // which reads the same line to the same code or reports it.
+// Most writers right-align codes in three columns: "  0", " 10", "100", then LF.
+inline bool take_aligned_code(const char*& cur, const char* end, std::int32_t& code) {
+    const char* p = cur;
+    if (end - p < 4 || p[3] != '\n') return false;
+    auto digit = [](char c) { return static_cast<unsigned char>(c - '0') < 10; };
+    if (!digit(p[2])) return false;
+    std::int32_t last = p[2] - '0';
+    if (p[0] == ' ' && p[1] == ' ')
+        code = last;
+    else if (p[0] == ' ' && digit(p[1]))
+        code = (p[1] - '0') * 10 + last;
+    else if (digit(p[0]) && digit(p[1]))
+        code = (p[0] - '0') * 100 + (p[1] - '0') * 10 + last;
+    else
+        return false;
+    cur = p + 4;
+    return true;
+}
+
 inline bool take_plain_code(const char*& cur, const char* end, std::int32_t& code) {
     const char* p = cur;
+    if (take_aligned_code(cur, end, code)) return true;
     while (p < end && *p == ' ') ++p;
     std::int32_t value = 0;
     const char* digits = p;
-    while (p < end && p - digits < 5 && *p >= '0' && *p <= '9') value = value * 10 + (*p++ - '0');
-    auto count = p - digits;
-    if (count == 0 || count > 4 || value > MAX_GROUP_CODE) return false;
-    while (p < end && (*p == ' ' || *p == '\t' || *p == '\r')) ++p;
-    if (p == end || *p != '\n') return false;
+    // A fifth digit is refused below, as it is neither blank nor the line's end.
+    const char* limit = end - p > 4 ? p + 4 : end;
+    while (p < limit && static_cast<unsigned char>(*p - '0') < 10)
+        value = value * 10 + (*p++ - '0');
+    if (p == digits || value > MAX_GROUP_CODE) return false;
+    if (p < end && *p != '\n') {
+        while (p < end && (*p == ' ' || *p == '\t' || *p == '\r')) ++p;
+        if (p == end || *p != '\n') return false;
+    }
+    if (p == end) return false;
     cur = p + 1;
     code = value;
+    return true;
+}
+
+// Appends the digits at p to `digits` and returns the first non-digit.
+inline const char* take_digits(const char* p, const char* end, std::uint64_t& digits) {
+    while (p < end && static_cast<unsigned char>(*p - '0') < 10)
+        digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    return p;
+}
+
+// The common number line, read in one go: an optional '-', digits, optionally '.' and more
+// digits, then LF or CR LF, with a value the plain decimal path rounds exactly. Anything else
+// is left to the general path, which reads the same line to the same value or reports it. This
+// saves the separate search for the line's end and the trims.
+inline bool take_plain_real(const char*& cur, const char* end, double& value) {
+    const char* p = cur;
+    bool negative = p < end && *p == '-';
+    if (negative) ++p;
+    std::uint64_t digits = 0;
+    const char* start = p;
+    // Wrap-around on overlong digit runs is harmless: such text is refused below.
+    p = take_digits(p, end, digits);
+    auto count = p - start;
+    if (count == 0) return false;
+    std::ptrdiff_t fraction = 0;
+    if (p < end && *p == '.') {
+        const char* frac = ++p;
+        p = take_digits(p, end, digits);
+        fraction = p - frac;
+        if (fraction == 0) return false;
+        count += fraction;
+    }
+    const char* stop = p;
+    if (p < end && *p == '\r') ++p;
+    if (p == end || *p != '\n') return false;
+    if (count > 19 || digits > (std::uint64_t{1} << 53) || fraction > 22) {
+        // Too many digits for one exact division: the full parser, on the text already found
+        // to be a plain decimal. Out-of-range values take the general path's handling.
+        auto res = std::from_chars(cur, stop, value);
+        if (res.ec != std::errc() || res.ptr != stop || !std::isfinite(value)) return false;
+    } else {
+        double v = static_cast<double>(digits) / POW10[fraction];
+        value = negative ? -v : v;
+    }
+    cur = p + 1;
     return true;
 }
 
@@ -193,6 +264,14 @@ bool TextTagSource::next(Tag& tag) {
                 return false;
             }
         }
+        ValueType type = value_type(code);
+        if (type == ValueType::Double && take_plain_real(cur, end, tag.real)) {
+            ++line;
+            tag.code = code;
+            tag.type = type;
+            tag.position = Position{Position::Unit::Line, code_line_no};
+            return true;
+        }
         if (!take_line(cur, end, value_line)) {
             error = make_error(ErrorKind::UnexpectedEnd);
             return false;
@@ -201,7 +280,7 @@ bool TextTagSource::next(Tag& tag) {
         if (code == 999) continue; // comment
 
         tag.code = code;
-        tag.type = value_type(code);
+        tag.type = type;
         tag.position = Position{Position::Unit::Line, code_line_no};
         switch (tag.type) {
         case ValueType::Double: {

@@ -27,14 +27,28 @@ ParameterRange parameter_range(const SplineCurve& curve) {
     return {curve.knots[curve.degree], curve.knots[curve.control_points.size()]};
 }
 
+namespace {
+// De Boor's steps for a degree known when compiling: the loops unroll. The arithmetic is the
+// general loop's, in the same order, so the points are the same to the bit.
+template <std::size_t P>
+dxf::Point2 de_boor_fixed(const dxf::Point2* points, const double* u, std::size_t s, double t) {
+    dxf::Point2 d[P + 1];
+    for (std::size_t j = 0; j <= P; ++j) d[j] = points[s - P + j];
+    for (std::size_t r = 1; r <= P; ++r) {
+        for (std::size_t j = 0; j <= P - r; ++j) {
+            double low = u[s - P + j + r];
+            double alpha = (t - low) / (u[s + 1 + j] - low);
+            d[j].x = (1 - alpha) * d[j].x + alpha * d[j + 1].x;
+            d[j].y = (1 - alpha) * d[j].y + alpha * d[j + 1].y;
+        }
+    }
+    return d[0];
+}
+} // namespace
+
 dxf::Point2 evaluate_at(const SplineCurve& curve, double t, DeBoorWork& work) {
     const std::size_t p = curve.degree;
     const std::vector<double>& u = curve.knots;
-    dxf::Point2* d = work.small.data();
-    if (p >= work.small.size()) {
-        if (work.large.size() <= p) work.large.resize(p + 1);
-        d = work.large.data();
-    }
 
     // The first knot above t ends the span; repeated knots are skipped, so the span found
     // has positive length.
@@ -42,6 +56,15 @@ dxf::Point2 evaluate_at(const SplineCurve& curve, double t, DeBoorWork& work) {
     std::size_t s = static_cast<std::size_t>(above - u.begin()) - 1;
     assert(s >= p && s < curve.control_points.size());
 
+    // Most drawings' splines are cubic, some quadratic.
+    if (p == 3) return de_boor_fixed<3>(curve.control_points.data(), u.data(), s, t);
+    if (p == 2) return de_boor_fixed<2>(curve.control_points.data(), u.data(), s, t);
+
+    dxf::Point2* d = work.small.data();
+    if (p >= work.small.size()) {
+        if (work.large.size() <= p) work.large.resize(p + 1);
+        d = work.large.data();
+    }
     for (std::size_t j = 0; j <= p; ++j) d[j] = curve.control_points[s - p + j];
     for (std::size_t r = 1; r <= p; ++r) {
         for (std::size_t j = 0; j <= p - r; ++j) {
