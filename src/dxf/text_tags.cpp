@@ -24,13 +24,14 @@ std::string_view strip_plus(std::string_view s) {
     return s;
 }
 
+// The exact powers of ten a double holds.
+constexpr double POW10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // Plain decimals ("-12.5", "0.0", "42") are most of a drawing's numbers. When their digits
 // fit in 53 bits and the power of ten is exact, one division rounds exactly as the full parser
 // does. Returns false for text that is not a plain decimal; `value` is left empty for a plain
 // decimal that needs the full parser.
-// The exact powers of ten a double holds.
-constexpr double POW10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 bool parse_plain_decimal(std::string_view s, std::optional<double>& value) {
     const char* p = s.data();
