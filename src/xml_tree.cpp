@@ -382,6 +382,30 @@ void XmlNode::store(std::string_view name, std::string_view escaped_value) {
             starts_[k] = static_cast<std::uint32_t>(starts_[k] + delta);
         return;
     }
+    append_piece(name, hash, escaped_value);
+    if (!index_.empty()) {
+        if (starts_.size() * 2 > index_.size()) {
+            rebuild_index();
+        } else {
+            size_t mask = index_.size() - 1;
+            size_t slot = hash & mask;
+            while (index_[slot] != 0) slot = (slot + 1) & mask;
+            index_[slot] = static_cast<std::uint32_t>(starts_.size());
+        }
+    }
+}
+
+void XmlNode::add_new_attribute(std::string_view name, double value) {
+    if (!std::isfinite(value)) non_finite_ = true;
+    if (starts_.empty() && !attrs_.empty()) restore_offsets();
+    // A table built before would miss this name; the next look-up that needs one rebuilds it.
+    if (!index_.empty()) index_.clear();
+    char buf[MAX_NUMBER_TEXT];
+    append_piece(name, hash_name(name), std::string_view(buf, format_number_to(buf, value)));
+}
+
+void XmlNode::append_piece(std::string_view name, std::uint32_t hash,
+                           std::string_view escaped_value) {
     // Most elements' attributes take 180 to 240 bytes: one allocation instead of several.
     // Likewise their offsets and hashes, of which a node being built keeps up to a dozen.
     if (attrs_.empty()) {
@@ -411,16 +435,6 @@ void XmlNode::store(std::string_view name, std::string_view escaped_value) {
         attrs_.append("=\"");
         attrs_.append(escaped_value);
         attrs_.push_back('"');
-    }
-    if (!index_.empty()) {
-        if (starts_.size() * 2 > index_.size()) {
-            rebuild_index();
-        } else {
-            size_t mask = index_.size() - 1;
-            size_t slot = hash & mask;
-            while (index_[slot] != 0) slot = (slot + 1) & mask;
-            index_[slot] = static_cast<std::uint32_t>(starts_.size());
-        }
     }
 }
 
