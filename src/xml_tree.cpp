@@ -400,8 +400,26 @@ void XmlNode::add_new_attribute(std::string_view name, double value) {
     if (starts_.empty() && !attrs_.empty()) restore_offsets();
     // A table built before would miss this name; the next look-up that needs one rebuilds it.
     if (!index_.empty()) index_.clear();
-    char buf[MAX_NUMBER_TEXT];
-    append_piece(name, hash_name(name), std::string_view(buf, format_number_to(buf, value)));
+    std::uint32_t hash = hash_name(name);
+    if (name.size() > 64) {
+        char buf[MAX_NUMBER_TEXT];
+        append_piece(name, hash, std::string_view(buf, format_number_to(buf, value)));
+        return;
+    }
+    // The number is written straight into the piece: one copy fewer than append_piece.
+    if (attrs_.empty() && attrs_.capacity() < FIRST_ATTRIBUTE_ROOM)
+        attrs_.reserve(FIRST_ATTRIBUTE_ROOM);
+    starts_.push_back(static_cast<std::uint32_t>(attrs_.size()));
+    hashes_.push_back(hash);
+    char piece[64 + MAX_NUMBER_TEXT + 4];
+    char* p = piece;
+    *p++ = ' ';
+    p = put(p, name);
+    *p++ = '=';
+    *p++ = '"';
+    p += format_number_to(p, value);
+    *p++ = '"';
+    attrs_.append(piece, static_cast<size_t>(p - piece));
 }
 
 void XmlNode::append_piece(std::string_view name, std::uint32_t hash,
