@@ -515,6 +515,23 @@ bool write_node(const XmlNode& node, OutputStream& out, size_t depth) {
             left -= n;
         }
     };
+    if (node.content_ == XmlContent::Empty && depth <= TABS.size() && !out.failed) {
+        // Most nodes are one line: copied at once when the buffer has room for it.
+        size_t need = depth + 1 + node.name_.size() + node.attrs_.size() + 4;
+        if (need <= out.capacity - out.used) {
+            char* p = out.buffer.get() + out.used;
+            std::memset(p, '\t', depth);
+            p += depth;
+            *p++ = '<';
+            std::memcpy(p, node.name_.data(), node.name_.size());
+            p += node.name_.size();
+            std::memcpy(p, node.attrs_.data(), node.attrs_.size());
+            p += node.attrs_.size();
+            std::memcpy(p, " />\n", 4);
+            out.used += need;
+            return true;
+        }
+    }
     indent();
     stream_put(out, '<');
     stream_write(out, node.name_);
