@@ -229,7 +229,16 @@ Utf8Scan scan_utf8(std::string_view bytes) {
     const auto* p = begin;
     const auto* end = p + bytes.size();
     while (p < end) {
-        // Plain ASCII, the bulk of a document, eight bytes at a time.
+        // Plain ASCII, the bulk of a document, 32 bytes and then eight bytes at a time.
+        while (end - p >= 32) {
+            std::uint64_t a, b, c, d;
+            std::memcpy(&a, p, 8);
+            std::memcpy(&b, p + 8, 8);
+            std::memcpy(&c, p + 16, 8);
+            std::memcpy(&d, p + 24, 8);
+            if (((a | b | c | d) & 0x8080808080808080ull) != 0) break;
+            p += 32;
+        }
         while (end - p >= 8) {
             std::uint64_t word;
             std::memcpy(&word, p, 8);

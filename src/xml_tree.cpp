@@ -382,6 +382,48 @@ void XmlNode::store(std::string_view name, std::string_view escaped_value) {
             starts_[k] = static_cast<std::uint32_t>(starts_[k] + delta);
         return;
     }
+    append_piece(name, hash, escaped_value);
+    if (!index_.empty()) {
+        if (starts_.size() * 2 > index_.size()) {
+            rebuild_index();
+        } else {
+            size_t mask = index_.size() - 1;
+            size_t slot = hash & mask;
+            while (index_[slot] != 0) slot = (slot + 1) & mask;
+            index_[slot] = static_cast<std::uint32_t>(starts_.size());
+        }
+    }
+}
+
+void XmlNode::add_new_attribute(std::string_view name, double value) {
+    if (!std::isfinite(value)) non_finite_ = true;
+    if (starts_.empty() && !attrs_.empty()) restore_offsets();
+    // A table built before would miss this name; the next look-up that needs one rebuilds it.
+    if (!index_.empty()) index_.clear();
+    std::uint32_t hash = hash_name(name);
+    if (name.size() > 64) {
+        char buf[MAX_NUMBER_TEXT];
+        append_piece(name, hash, std::string_view(buf, format_number_to(buf, value)));
+        return;
+    }
+    // The number is written straight into the piece: one copy fewer than append_piece.
+    if (attrs_.empty() && attrs_.capacity() < FIRST_ATTRIBUTE_ROOM)
+        attrs_.reserve(FIRST_ATTRIBUTE_ROOM);
+    starts_.push_back(static_cast<std::uint32_t>(attrs_.size()));
+    hashes_.push_back(hash);
+    char piece[64 + MAX_NUMBER_TEXT + 4];
+    char* p = piece;
+    *p++ = ' ';
+    p = put(p, name);
+    *p++ = '=';
+    *p++ = '"';
+    p += format_number_to(p, value);
+    *p++ = '"';
+    attrs_.append(piece, static_cast<size_t>(p - piece));
+}
+
+void XmlNode::append_piece(std::string_view name, std::uint32_t hash,
+                           std::string_view escaped_value) {
     // Most elements' attributes take 180 to 240 bytes: one allocation instead of several.
     // Likewise their offsets and hashes, of which a node being built keeps up to a dozen.
     if (attrs_.empty()) {
@@ -411,16 +453,6 @@ void XmlNode::store(std::string_view name, std::string_view escaped_value) {
         attrs_.append("=\"");
         attrs_.append(escaped_value);
         attrs_.push_back('"');
-    }
-    if (!index_.empty()) {
-        if (starts_.size() * 2 > index_.size()) {
-            rebuild_index();
-        } else {
-            size_t mask = index_.size() - 1;
-            size_t slot = hash & mask;
-            while (index_[slot] != 0) slot = (slot + 1) & mask;
-            index_[slot] = static_cast<std::uint32_t>(starts_.size());
-        }
     }
 }
 
@@ -483,6 +515,23 @@ bool write_node(const XmlNode& node, OutputStream& out, size_t depth) {
             left -= n;
         }
     };
+    if (node.content_ == XmlContent::Empty && depth <= TABS.size() && !out.failed) {
+        // Most nodes are one line: copied at once when the buffer has room for it.
+        size_t need = depth + 1 + node.name_.size() + node.attrs_.size() + 4;
+        if (need <= out.capacity - out.used) {
+            char* p = out.buffer.get() + out.used;
+            std::memset(p, '\t', depth);
+            p += depth;
+            *p++ = '<';
+            std::memcpy(p, node.name_.data(), node.name_.size());
+            p += node.name_.size();
+            std::memcpy(p, node.attrs_.data(), node.attrs_.size());
+            p += node.attrs_.size();
+            std::memcpy(p, " />\n", 4);
+            out.used += need;
+            return true;
+        }
+    }
     indent();
     stream_put(out, '<');
     stream_write(out, node.name_);

@@ -38,6 +38,9 @@ struct XmlNode {
     }
     void set_attribute(std::string_view name, double value);
     void set_attribute(std::string_view name, std::int32_t value);
+    // Adds a number attribute the caller knows is not present yet (a polygon's numbered
+    // points): no look-up, which set_attribute needs to replace a value in place.
+    void add_new_attribute(std::string_view name, double value);
 
     // Stops the program when this node holds text.
     void append_child(XmlNode&& child);
@@ -76,6 +79,7 @@ struct XmlNode {
 
   private:
     void store(std::string_view name, std::string_view escaped_value);
+    void append_piece(std::string_view name, std::uint32_t hash, std::string_view escaped_value);
     std::optional<size_t> find(std::string_view name) const;
     std::optional<size_t> find(std::string_view name, std::uint32_t hash) const;
     bool name_at(size_t start, std::string_view name) const;

@@ -21,9 +21,9 @@ void set_polygon_point(XmlNode& polygon, std::uint64_t k, double x, double y) {
     auto end = std::to_chars(name + 1, name + sizeof name, k).ptr;
     std::string_view view(name, static_cast<size_t>(end - name));
     name[0] = 'x';
-    polygon.set_attribute(view, x);
+    polygon.add_new_attribute(view, x);
     name[0] = 'y';
-    polygon.set_attribute(view, flip(y));
+    polygon.add_new_attribute(view, flip(y));
 }
 
 void finish_open_polygon(XmlNode& polygon, std::string_view style) {

@@ -10,7 +10,7 @@
 
 namespace qm {
 
-// Sets "x<k>" to x and then "y<k>" to the flip of y.
+// Adds "x<k>" as x and then "y<k>" as the flip of y, to a polygon that has no point k yet.
 void set_polygon_point(XmlNode& polygon, std::uint64_t k, double x, double y);
 
 // The attributes after the last point: closed "false", antialias "false", then the style.
