@@ -28,20 +28,25 @@ ParameterRange parameter_range(const SplineCurve& curve) {
 }
 
 namespace {
-// De Boor's steps for a degree known when compiling: the loops unroll. The arithmetic is the
-// general loop's, in the same order, so the points are the same to the bit.
-template <std::size_t P>
-dxf::Point2 de_boor_fixed(const dxf::Point2* points, const double* u, std::size_t s, double t) {
-    dxf::Point2 d[P + 1];
-    for (std::size_t j = 0; j <= P; ++j) d[j] = points[s - P + j];
-    for (std::size_t r = 1; r <= P; ++r) {
-        for (std::size_t j = 0; j <= P - r; ++j) {
-            double low = u[s - P + j + r];
+// De Boor's steps on d[0..p], in place: for each level r, α is difference over difference and
+// each new d[j] uses the d[j + 1] of the level before, which the increasing j leaves untouched.
+inline void de_boor_steps(dxf::Point2* d, std::size_t p, const double* u, std::size_t s, double t) {
+    for (std::size_t r = 1; r <= p; ++r) {
+        for (std::size_t j = 0; j <= p - r; ++j) {
+            double low = u[s - p + j + r];
             double alpha = (t - low) / (u[s + 1 + j] - low);
             d[j].x = (1 - alpha) * d[j].x + alpha * d[j + 1].x;
             d[j].y = (1 - alpha) * d[j].y + alpha * d[j + 1].y;
         }
     }
+}
+
+// The same steps for a degree known when compiling, so that the loops unroll.
+template <std::size_t P>
+dxf::Point2 de_boor_fixed(const dxf::Point2* points, const double* u, std::size_t s, double t) {
+    dxf::Point2 d[P + 1];
+    for (std::size_t j = 0; j <= P; ++j) d[j] = points[s - P + j];
+    de_boor_steps(d, P, u, s, t);
     return d[0];
 }
 } // namespace
@@ -66,14 +71,7 @@ dxf::Point2 evaluate_at(const SplineCurve& curve, double t, DeBoorWork& work) {
         d = work.large.data();
     }
     for (std::size_t j = 0; j <= p; ++j) d[j] = curve.control_points[s - p + j];
-    for (std::size_t r = 1; r <= p; ++r) {
-        for (std::size_t j = 0; j <= p - r; ++j) {
-            double low = u[s - p + j + r];
-            double alpha = (t - low) / (u[s + 1 + j] - low);
-            d[j].x = (1 - alpha) * d[j].x + alpha * d[j + 1].x;
-            d[j].y = (1 - alpha) * d[j].y + alpha * d[j + 1].y;
-        }
-    }
+    de_boor_steps(d, p, u.data(), s, t);
     return d[0];
 }
 
