@@ -35,13 +35,6 @@ namespace {
 
 using Role = EntityAssembler::Role;
 
-std::string_view trim_spaces(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
-
 // The types that are counted although not converted.
 constexpr std::array<std::string_view, 26> OTHER_KNOWN = {
     "3DFACE",         "3DSOLID",     "ACAD_PROXY_ENTITY",
@@ -375,7 +368,7 @@ void EntityAssembler::group(const Tag& tag) {
     if (role == Role::None || role == Role::Unknown || role == Role::Absorbed || embedded) return;
     if (tag.code == 102) {
         // Application groups {...} hold other programs' data, never the entity's own fields.
-        std::string_view mark = trim_spaces(tag.text);
+        std::string_view mark = trim_blanks(tag.text);
         if (!mark.empty() && mark.front() == '{')
             in_app_group = true;
         else if (!mark.empty() && mark.back() == '}')

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "dxf/tag.h"
 #include "file_writer.h"
 
 namespace qm::dxf {
@@ -94,15 +95,8 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
     return true;
 }
 
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
-
 std::string_view charset_of_codepage(std::string_view codepage) {
-    codepage = trim(codepage);
+    codepage = trim_blanks(codepage);
     for (const auto& [name, charset] : CODE_PAGES)
         if (equal_ignoring_case(name, codepage)) return charset;
     return DEFAULT_CHARSET; // an unknown name
@@ -110,7 +104,7 @@ std::string_view charset_of_codepage(std::string_view codepage) {
 
 // The release number of "AC1015" and the like; nullopt when the text has another form.
 std::optional<int> release_number(std::string_view acadver) {
-    acadver = trim(acadver);
+    acadver = trim_blanks(acadver);
     if (acadver.size() != 6 || upper(acadver[0]) != 'A' || upper(acadver[1]) != 'C')
         return std::nullopt;
     int n = 0;
@@ -335,7 +329,7 @@ std::string_view decode_string(std::string_view raw, const TextDecoding& decodin
     std::optional<int> release = release_number(decoding.acadver);
     if (decoding.unicode_source || (release && *release >= 1021))
         charset = UTF8;
-    else if (release || !trim(decoding.codepage).empty())
+    else if (release || !trim_blanks(decoding.codepage).empty())
         charset = charset_of_codepage(decoding.codepage);
     else // neither named: judged string by string
         charset = is_valid_utf8(raw) ? UTF8 : DEFAULT_CHARSET;

@@ -12,17 +12,10 @@
 namespace qm::dxf {
 
 namespace detail {
-inline std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
-
 inline bool is_pair(const Tag& tag, std::int32_t code, std::string_view value) {
     return tag.code == code &&
            (tag.type == ValueType::String || tag.type == ValueType::Undefined) &&
-           trimmed(tag.text) == value;
+           trim_blanks(tag.text) == value;
 }
 
 inline std::string pair_text(const Tag& tag) {
@@ -41,7 +34,7 @@ inline std::string pair_text(const Tag& tag) {
         value = std::to_string(tag.integer);
         break;
     default:
-        value = quoted(trimmed(tag.text));
+        value = quoted(trim_blanks(tag.text));
         break;
     }
     return std::to_string(tag.code) + "/" + value;
@@ -67,7 +60,7 @@ template <class Source> std::optional<Error> read_tables(Source& source) {
     for (;;) {
         if (!source.next(tag)) return end_or_error(source);
         if (tag.code != 0) continue;
-        std::string_view word = trimmed(tag.text);
+        std::string_view word = trim_blanks(tag.text);
         if (word == "ENDSEC") return std::nullopt;
         if (word != "TABLE") return unexpected_pair(tag, "expected 0/ENDSEC");
         Position table = tag.position;
@@ -80,7 +73,7 @@ template <class Source> std::optional<Error> read_tables(Source& source) {
         if (!named) return make_error(ErrorKind::ExpectedTableType, {position_text(table)});
         for (;;) {
             if (tag.code == 0) {
-                word = trimmed(tag.text);
+                word = trim_blanks(tag.text);
                 if (word == "ENDTAB") break;
                 if (word == "ENDSEC" || word == "EOF" || word == "SECTION" || word == "TABLE")
                     return unexpected_pair(tag, "expected 0/ENDTAB");
@@ -112,7 +105,7 @@ std::optional<Error> read_sections(Source& source, DxfDrawing& drawing, TextDeco
         if (!source.next(tag)) return end_or_error(source);
         if (tag.code != 2 || !(tag.type == ValueType::String))
             return unexpected_pair(tag, "expected 2/<section-name>");
-        std::string_view name = trimmed(tag.text);
+        std::string_view name = trim_blanks(tag.text);
 
         if (name == "ENTITIES") {
             EntityAssembler assembler(drawing, decoding);
@@ -122,7 +115,7 @@ std::optional<Error> read_sections(Source& source, DxfDrawing& drawing, TextDeco
                 if (!held && !source.next(tag)) return end_or_error(source);
                 held = false;
                 if (tag.code == 0) {
-                    std::string_view type = trimmed(tag.text);
+                    std::string_view type = trim_blanks(tag.text);
                     if (type == "ENDSEC") break;
                     if (type == "EOF")
                         return unexpected_pair(tag, "expected 0/entity-type or 0/ENDSEC");
@@ -162,7 +155,7 @@ std::optional<Error> read_sections(Source& source, DxfDrawing& drawing, TextDeco
             if (!held && !source.next(tag)) return end_or_error(source);
             held = false;
             if (tag.code == 0) {
-                std::string_view word = trimmed(tag.text);
+                std::string_view word = trim_blanks(tag.text);
                 first = false;
                 if (word == "ENDSEC") break;
                 const char* expected =
@@ -180,7 +173,7 @@ std::optional<Error> read_sections(Source& source, DxfDrawing& drawing, TextDeco
             if (objects && first) return unexpected_pair(tag, "expected 0/object-type or 0/ENDSEC");
             if (!header) continue;
             if (tag.code == 9) {
-                std::string_view var = trimmed(tag.text);
+                std::string_view var = trim_blanks(tag.text);
                 wanted = -1;
                 if (var == "$ACADVER") {
                     wanted = 1;
@@ -192,7 +185,7 @@ std::optional<Error> read_sections(Source& source, DxfDrawing& drawing, TextDeco
                     target = &decoding.codepage;
                 }
             } else if (tag.code == wanted && target != nullptr) {
-                *target = std::string(trimmed(tag.text));
+                *target = std::string(trim_blanks(tag.text));
                 wanted = -1;
             }
         }

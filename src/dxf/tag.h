@@ -71,6 +71,15 @@ constexpr ValueType value_type(std::int32_t code) {
     return VALUE_TYPE_TABLE[static_cast<size_t>(code)];
 }
 
+// The text without the blanks around it: spaces and tabs on both sides, and CRs at the end,
+// which writers leave around codes, numbers and names.
+inline std::string_view trim_blanks(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
 // One group: code and value, as every tag source yields it. `text` views the source's
 // buffer and stays valid while the source lives.
 struct Tag {

@@ -11,13 +11,6 @@ namespace qm::dxf {
 
 namespace {
 
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
-
 // from_chars refuses a leading '+', which writers do emit; a sign after it is still refused.
 std::string_view strip_plus(std::string_view s) {
     if (s.size() > 1 && s.front() == '+' && s[1] != '-' && s[1] != '+') s.remove_prefix(1);
@@ -62,7 +55,7 @@ bool parse_plain_decimal(std::string_view s, std::optional<double>& value) {
 } // namespace
 
 std::optional<double> parse_real(std::string_view text) {
-    std::string_view s = strip_plus(trim(text));
+    std::string_view s = strip_plus(trim_blanks(text));
     if (s.empty() || s.front() == '+') return std::nullopt;
     std::optional<double> fast;
     bool plain = parse_plain_decimal(s, fast);
@@ -89,7 +82,7 @@ std::optional<double> parse_real(std::string_view text) {
 }
 
 std::optional<std::int64_t> parse_integer(std::string_view text) {
-    std::string_view s = strip_plus(trim(text));
+    std::string_view s = strip_plus(trim_blanks(text));
     if (s.empty() || s.front() == '+') return std::nullopt;
     std::int64_t value = 0;
     auto res = std::from_chars(s.data(), s.data() + s.size(), value);
@@ -242,7 +235,7 @@ bool TextTagSource::next(Tag& tag) {
         } else {
             if (!take_line(cur, end, code_line)) return false;
             ++line;
-            std::string_view code_text = trim(code_line);
+            std::string_view code_text = trim_blanks(code_line);
             if (code_text.empty() && only_blank(cur, end)) {
                 // Blank lines closing the file are not a group; the end is where the text ends.
                 cur = end;
