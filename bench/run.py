@@ -3,7 +3,7 @@
 
 Called by bench/run.sh after the Release build. Environment:
   BENCH_SIZES  sizes in MB to run, default "1 10 100 300"
-  BENCH_RUNS   timed runs per case, default 5 (3 for sizes of 300 MB and more)
+  BENCH_RUNS   timed runs per case, default 15 below 10 MB, 5 up to 300 MB, 3 from there
 """
 import hashlib
 import os
@@ -54,28 +54,29 @@ def timed(cmd, stdout=subprocess.DEVNULL):
 
 
 def direct(cmd):
-    """One run spawned directly (no time wrapper), for the tiny drawing: wall seconds, RSS."""
+    """One run spawned directly (no time wrapper): wall seconds and exit status."""
     start = time.perf_counter()
     pid = os.posix_spawn(cmd[0], cmd, os.environ,
-                         file_actions=[(os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0)])
-    _, status, usage = os.wait4(pid, 0)
+                         file_actions=[(os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0),
+                                       (os.POSIX_SPAWN_OPEN, 2, os.devnull, os.O_WRONLY, 0)])
+    _, status = os.waitpid(pid, 0)
     wall = time.perf_counter() - start
-    return wall, usage.ru_maxrss * 1024, os.waitstatus_to_exitcode(status)
+    return wall, os.waitstatus_to_exitcode(status)
 
 
-def measure(cmd, runs, runner=timed):
-    runner(cmd)  # warm-up: page cache, dynamic loader
-    walls, rsss, rcs = [], [], set()
+def measure(cmd, runs):
+    """Median wall time of directly spawned runs, and the peak RSS from a run under
+    /usr/bin/time -v. The wrapper, its output file and the extra process add about 3 ms to a
+    run here, which would be a sixth of the 1 MB drawing's time; and a directly spawned
+    child's own peak counts the spawning interpreter's pages, so each figure comes from the
+    way that measures it."""
+    _, rss, rc = timed(cmd)  # also the warm-up: page cache, dynamic loader
+    walls, rcs = [], {rc}
     for _ in range(runs):
-        w, r, rc = runner(cmd)
+        w, rc = direct(cmd)
         walls.append(w)
-        rsss.append(r)
         rcs.add(rc)
-    if runner is direct:
-        # A spawned child's peak includes the spawning interpreter's pages; take the peak
-        # from one run under the time wrapper instead.
-        rsss = [timed(cmd)[1]]
-    return statistics.median(walls), max(rsss), rcs
+    return statistics.median(walls), rss, rcs
 
 
 def elmt_of(path):
@@ -83,6 +84,7 @@ def elmt_of(path):
 
 
 rows = []
+file_rates = {}  # input MB/s of the file-mode conversion, by size
 
 
 def row(size, what, in_bytes, out_bytes, wall, rss, floor_wall, rcs, note=""):
@@ -103,7 +105,8 @@ def main():
     os.makedirs(DATA, exist_ok=True)
     have_peer = os.path.exists(PEER)
     for size in sizes:
-        runs = int(os.environ.get("BENCH_RUNS", "3" if size >= 300 else "5"))
+        default_runs = 15 if size < 10 else 3 if size >= 300 else 5
+        runs = int(os.environ.get("BENCH_RUNS", default_runs))
         text, binary = generate(size)
         in_t, in_b = os.path.getsize(text), os.path.getsize(binary)
         label = f"{size:g} MB"
@@ -116,6 +119,7 @@ def main():
             w, r, rc = measure([PEER, text], runs)
             row(label, "peer (parse only)", in_t, 0, w, r, fw, rc)
         w, r, rc = measure([QM, text], runs)
+        file_rates[label] = in_t / MB / w
         out_t = os.path.getsize(elmt_of(text)) if os.path.exists(elmt_of(text)) else 0
         row(label, "quillmark file", in_t, out_t, w, r, fw, rc, f"out {out_t / MB:.1f} MB")
         w, r, rc = measure([QM, text, "-v"], runs)
@@ -132,12 +136,12 @@ def main():
     text, binary = generate(0.001)
     small = os.path.getsize(text)
     runs = int(os.environ.get("BENCH_SMALL_RUNS", "200"))
-    cw, cr, crc = measure(["/bin/cat", text], runs, direct)
+    cw, cr, crc = measure(["/bin/cat", text], runs)
     rows.append([f"{small} B", "cat", f"{cw * 1000:.2f}", "", "", f"{cr / MB:.1f}", "", ""])
-    w, r, rc = measure([QM, text], runs, direct)
+    w, r, rc = measure([QM, text], runs)
     rows.append([f"{small} B", "quillmark file", f"{w * 1000:.2f}", "", f"{w / cw:.2f} x cat",
                  f"{r / MB:.1f}", "", "" if rc == {0} else f"exit {sorted(rc)}"])
-    w, r, rc = measure([QM, text, "-v"], runs, direct)
+    w, r, rc = measure([QM, text, "-v"], runs)
     rows.append([f"{small} B", "quillmark -v", f"{w * 1000:.2f}", "", f"{w / cw:.2f} x cat",
                  f"{r / MB:.1f}", "", "" if rc == {0} else f"exit {sorted(rc)}"])
     if os.path.exists(elmt_of(text)):
@@ -149,6 +153,13 @@ def main():
     print("|" + "---|" * len(head))
     for r in rows:
         print("| " + " | ".join(r) + " |")
+    if len(file_rates) > 1:
+        mean = statistics.mean(file_rates.values())
+        parts = [f"{size} {rate:.0f} MB/s ({(rate / mean - 1) * 100:+.0f} %)"
+                 for size, rate in file_rates.items()]
+        print()
+        print(f"Time per MB, file mode: {'; '.join(parts)} against their mean of {mean:.0f} MB/s;"
+              f" fastest / slowest {max(file_rates.values()) / min(file_rates.values()):.2f}")
 
 
 if __name__ == "__main__":
