@@ -1,7 +1,6 @@
 // The entry point and one conversion run: command line, load, dispatch, output, report.
 #include <chrono>
 #include <csignal>
-#include <malloc.h>
 #include <string>
 #include <variant>
 #include <vector>
@@ -72,10 +71,6 @@ int run_conversion(int argc, char** argv) {
     std::vector<std::string> args(argv, argv + argc);
     // A closed pipe must surface as a failed write, not kill the process silently.
     std::signal(SIGPIPE, SIG_IGN);
-    // Everything allocated is held to the end of the run, so large blocks come from the heap
-    // too: the pages of the drawing's text, freed once it is read, are then reused by the tree
-    // instead of being returned to the system and faulted in again.
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
     RunOptions options = parse_command_line(args);
 
     run_data = new RunData{dxf::load_drawing(options.input_path), {}};
