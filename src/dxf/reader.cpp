@@ -31,9 +31,9 @@ Error io_error(int err) {
     return make_error(ErrorKind::Io, {os_error_text(err)});
 }
 
-// An entity takes a few hundred bytes of a typical drawing, text or binary, and never fewer
-// than this in most. Room reserved for that many spares the copies of a growing list;
-// reserved pages that are never filled are never touched either.
+// An entity takes a few hundred bytes of a typical drawing, text or binary. Room for one in
+// every this many bytes spares the copies of a growing list; reserved pages that are never
+// filled are never touched either, and a denser drawing just grows the list as before.
 constexpr size_t BYTES_PER_ENTITY_ESTIMATE = 192;
 
 template <class Source>
@@ -63,8 +63,8 @@ std::optional<LoadResult> load_mapped(int fd, size_t size) {
     void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (mapped == MAP_FAILED) return std::nullopt;
     if (bus_error_message.empty()) bus_error_message = "Error: " + describe(io_error(EIO)) + "\n";
-    struct sigaction on_bus {
-    }, previous{};
+    struct sigaction on_bus = {};
+    struct sigaction previous = {};
     on_bus.sa_handler = on_bus_error;
     sigemptyset(&on_bus.sa_mask);
     ::sigaction(SIGBUS, &on_bus, &previous);
