@@ -3,7 +3,7 @@
 
 Called by bench/run.sh after the Release build. Environment:
   BENCH_SIZES  sizes in MB to run, default "1 10 100 300"
-  BENCH_RUNS   timed runs per case, default 5 (3 for sizes of 300 MB and more)
+  BENCH_RUNS   timed runs per case, default 15 below 10 MB, 7 below 300 MB, 3 from there
 """
 import hashlib
 import os
@@ -54,28 +54,36 @@ def timed(cmd, stdout=subprocess.DEVNULL):
 
 
 def direct(cmd):
-    """One run spawned directly (no time wrapper), for the tiny drawing: wall seconds, RSS."""
+    """One run spawned directly (no time wrapper): wall seconds and exit status."""
     start = time.perf_counter()
     pid = os.posix_spawn(cmd[0], cmd, os.environ,
-                         file_actions=[(os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0)])
-    _, status, usage = os.wait4(pid, 0)
+                         file_actions=[(os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0),
+                                       (os.POSIX_SPAWN_OPEN, 2, os.devnull, os.O_WRONLY, 0)])
+    _, status = os.waitpid(pid, 0)
     wall = time.perf_counter() - start
-    return wall, usage.ru_maxrss * 1024, os.waitstatus_to_exitcode(status)
+    return wall, os.waitstatus_to_exitcode(status)
 
 
-def measure(cmd, runs, runner=timed):
-    runner(cmd)  # warm-up: page cache, dynamic loader
-    walls, rsss, rcs = [], [], set()
-    for _ in range(runs):
-        w, r, rc = runner(cmd)
-        walls.append(w)
-        rsss.append(r)
-        rcs.add(rc)
-    if runner is direct:
-        # A spawned child's peak includes the spawning interpreter's pages; take the peak
-        # from one run under the time wrapper instead.
-        rsss = [timed(cmd)[1]]
-    return statistics.median(walls), max(rsss), rcs
+def measure_all(cases, rounds):
+    """Times every case in interleaved rounds, so that a slower spell of the shared machine
+    falls on all sizes and programs alike rather than on whichever ran then. Each case first
+    runs once under /usr/bin/time -v, for its peak RSS and as the warm-up (page cache, dynamic
+    loader); the timed runs are spawned directly: the wrapper, its output file and the extra
+    process add about 3 ms to a run here, a sixth of the 1 MB drawing's time, and a directly
+    spawned child's own peak counts the spawning interpreter's pages."""
+    for case in cases:
+        _, case["rss"], rc = timed(case["cmd"])
+        case["rcs"] = {rc}
+        case["walls"] = []
+    for r in range(rounds):
+        for case in cases:
+            # A case with fewer runs than there are rounds takes every k-th round.
+            if (r * case["runs"]) // rounds != ((r + 1) * case["runs"]) // rounds:
+                w, rc = direct(case["cmd"])
+                case["walls"].append(w)
+                case["rcs"].add(rc)
+    for case in cases:
+        case["wall"] = statistics.median(case["walls"])
 
 
 def elmt_of(path):
@@ -83,6 +91,7 @@ def elmt_of(path):
 
 
 rows = []
+file_rates = {}  # input MB/s of the file-mode conversion, by size
 
 
 def row(size, what, in_bytes, out_bytes, wall, rss, floor_wall, rcs, note=""):
@@ -102,46 +111,60 @@ def main():
     sizes = [float(s) for s in os.environ.get("BENCH_SIZES", "1 10 100 300").split()]
     os.makedirs(DATA, exist_ok=True)
     have_peer = os.path.exists(PEER)
+    cases = []
+
+    def case(size, what, cmd, runs, in_bytes, **extra):
+        cases.append(dict(size=size, what=what, cmd=cmd, runs=runs, in_bytes=in_bytes, **extra))
+
     for size in sizes:
-        runs = int(os.environ.get("BENCH_RUNS", "3" if size >= 300 else "5"))
+        default_runs = 15 if size < 10 else 3 if size >= 300 else 7
+        runs = int(os.environ.get("BENCH_RUNS", default_runs))
         text, binary = generate(size)
         in_t, in_b = os.path.getsize(text), os.path.getsize(binary)
         label = f"{size:g} MB"
-        floor_out = os.path.join(DATA, "floor.out")
-        fw, fr, frc = measure([FLOOR, text, floor_out], runs)
-        floor_bytes = os.path.getsize(floor_out)
-        os.remove(floor_out)
-        row(label, "floor", in_t, floor_bytes, fw, fr, fw, frc)
+        floor_out = os.path.join(DATA, f"floor_{size:g}.out")
+        case(label, "floor", [FLOOR, text, floor_out], runs, in_t, out=floor_out)
         if have_peer:
-            w, r, rc = measure([PEER, text], runs)
-            row(label, "peer (parse only)", in_t, 0, w, r, fw, rc)
-        w, r, rc = measure([QM, text], runs)
-        out_t = os.path.getsize(elmt_of(text)) if os.path.exists(elmt_of(text)) else 0
-        row(label, "quillmark file", in_t, out_t, w, r, fw, rc, f"out {out_t / MB:.1f} MB")
-        w, r, rc = measure([QM, text, "-v"], runs)
-        row(label, "quillmark -v", in_t, out_t, w, r, fw, rc)
-        w, r, rc = measure([QM, binary], runs)
-        out_b = os.path.getsize(elmt_of(binary)) if os.path.exists(elmt_of(binary)) else 0
-        row(label, "quillmark binary", in_b, out_b, w, r, fw, rc,
-            f"in {in_b / MB:.1f} MB")
-        for p in (elmt_of(text), elmt_of(binary)):
-            if os.path.exists(p):
-                os.remove(p)
+            case(label, "peer (parse only)", [PEER, text], runs, in_t)
+        case(label, "quillmark file", [QM, text], runs, in_t, out=elmt_of(text), show_out=True)
+        case(label, "quillmark -v", [QM, text, "-v"], runs, in_t, out=elmt_of(text))
+        case(label, "quillmark binary", [QM, binary], runs, in_b, out=elmt_of(binary),
+             show_in=True)
+        # The conversions run right after the floor in each round, the slow peer after them.
+        if have_peer:
+            cases.append(cases.pop(-4))
 
-    # Fixed costs: a small symbol against cat, spawned directly, many runs.
-    text, binary = generate(0.001)
+    # Fixed costs: a small symbol against cat, many runs.
+    text, _ = generate(0.001)
     small = os.path.getsize(text)
-    runs = int(os.environ.get("BENCH_SMALL_RUNS", "200"))
-    cw, cr, crc = measure(["/bin/cat", text], runs, direct)
-    rows.append([f"{small} B", "cat", f"{cw * 1000:.2f}", "", "", f"{cr / MB:.1f}", "", ""])
-    w, r, rc = measure([QM, text], runs, direct)
-    rows.append([f"{small} B", "quillmark file", f"{w * 1000:.2f}", "", f"{w / cw:.2f} x cat",
-                 f"{r / MB:.1f}", "", "" if rc == {0} else f"exit {sorted(rc)}"])
-    w, r, rc = measure([QM, text, "-v"], runs, direct)
-    rows.append([f"{small} B", "quillmark -v", f"{w * 1000:.2f}", "", f"{w / cw:.2f} x cat",
-                 f"{r / MB:.1f}", "", "" if rc == {0} else f"exit {sorted(rc)}"])
-    if os.path.exists(elmt_of(text)):
-        os.remove(elmt_of(text))
+    small_runs = int(os.environ.get("BENCH_SMALL_RUNS", "200"))
+    case("small", "cat", ["/bin/cat", text], small_runs, small)
+    case("small", "quillmark file", [QM, text], small_runs, small, out=elmt_of(text))
+    case("small", "quillmark -v", [QM, text, "-v"], small_runs, small)
+
+    measure_all(cases, max(c["runs"] for c in cases))
+
+    floors = {c["size"]: c["wall"] for c in cases if c["what"] == "floor"}
+    cat_wall = next(c["wall"] for c in cases if c["size"] == "small" and c["what"] == "cat")
+    for c in cases:
+        wall, rss, rcs = c["wall"], c["rss"], c["rcs"]
+        failed = "" if rcs == {0} else f"exit {sorted(rcs)}"
+        if c["size"] == "small":
+            ratio = f"{wall / cat_wall:.2f} x cat" if c["what"] != "cat" else ""
+            rows.append([f"{small} B", c["what"], f"{wall * 1000:.2f}", "", ratio,
+                         f"{rss / MB:.1f}", "", failed])
+            continue
+        out_bytes = os.path.getsize(c["out"]) if "out" in c and os.path.exists(c["out"]) else 0
+        note = f"out {out_bytes / MB:.1f} MB" if c.get("show_out") else ""
+        if c.get("show_in"):
+            note = f"in {c['in_bytes'] / MB:.1f} MB"
+        if c["what"] == "quillmark file":
+            file_rates[c["size"]] = c["in_bytes"] / MB / wall
+        row(c["size"], c["what"], c["in_bytes"], out_bytes, wall, rss, floors[c["size"]], rcs,
+            note)
+    for c in cases:
+        if "out" in c and os.path.exists(c["out"]):
+            os.remove(c["out"])
 
     head = ["input", "program", "median ms", "MB/s", "x floor", "peak RSS MB",
             "RSS/(in+out)", "note"]
@@ -149,6 +172,13 @@ def main():
     print("|" + "---|" * len(head))
     for r in rows:
         print("| " + " | ".join(r) + " |")
+    if len(file_rates) > 1:
+        mean = statistics.mean(file_rates.values())
+        parts = [f"{size} {rate:.0f} MB/s ({(rate / mean - 1) * 100:+.0f} %)"
+                 for size, rate in file_rates.items()]
+        print()
+        print(f"Time per MB, file mode: {'; '.join(parts)} against their mean of {mean:.0f} MB/s;"
+              f" fastest / slowest {max(file_rates.values()) / min(file_rates.values()):.2f}")
 
 
 if __name__ == "__main__":

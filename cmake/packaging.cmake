@@ -32,7 +32,11 @@ if(QUILLMARK_DPKG_SHLIBDEPS AND QUILLMARK_FILE_PROGRAM)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
   message(STATUS "dpkg-shlibdeps or file not found: the Debian package lists its dependencies by name")
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
+  if(QUILLMARK_LINKS_CXX_RUNTIME)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
+  else()
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6")
+  endif()
 endif()
 
 # Debian keeps manual pages compressed; the installed tree keeps the plain file.

@@ -119,9 +119,10 @@ inline size_t reference_format_number_to(char* buf, double value) {
     return lay_out(buf, p, digits, n, exp10 + 1);
 }
 
-// Doubles for the comparison, drawn from a 64-bit state: any bit pattern, decimals of 1 to 17
-// significant digits at decimal exponents from -330 to 310, whole numbers and the borders of
-// the fast paths (10^15, 2^53, 10^-7) with their neighbours.
+// Doubles for the comparison, drawn from a 64-bit state: any bit pattern, any mantissa at the
+// scale of drawings, decimals of 1 to 17 significant digits at decimal exponents from -330 to
+// 310, whole numbers and the borders of the fast paths (10^15, 2^53, 10^-7) with their
+// neighbours.
 inline std::uint64_t sample_random(std::uint64_t& s) {
     std::uint64_t z = (s += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -133,10 +134,20 @@ inline double sample_double(std::uint64_t& s) {
     std::uint64_t r = sample_random(s);
     std::uint64_t q = sample_random(s);
     double v = 0;
-    switch (r % 4) {
+    switch (r % 5) {
     case 0:
         std::memcpy(&v, &q, 8);
         return v;
+    case 4: {
+        // Any mantissa at the magnitudes of drawing coordinates and computed points (2^-12 to
+        // 2^54), where most values need 16 or 17 digits.
+        std::uint64_t exponent = 1023 - 12 + (r >> 8) % 67;
+        std::uint64_t pattern = (q & ((std::uint64_t{1} << 52) - 1)) | (exponent << 52);
+        if ((r >> 16) % 8 == 0) pattern &= ~((std::uint64_t{1} << 52) - 1); // powers of two
+        if ((r >> 20) & 1) pattern |= std::uint64_t{1} << 63;
+        std::memcpy(&v, &pattern, 8);
+        return v;
+    }
     case 1:
     case 2: {
         // digits x 10^exp, read as text so that the decimal is exact; mostly near the scale of
@@ -163,6 +174,9 @@ inline double sample_double(std::uint64_t& s) {
                                              1e22,
                                              1e23,
                                              0.1,
+                                             0.01,
+                                             0.001,
+                                             0.0009765625,
                                              1.0,
                                              5e-324,
                                              2.2250738585072014e-308,

@@ -147,34 +147,17 @@ TEST(NumberText, FormatNumberMatchesItsEarlierForm) {
         size_t m = qm_test::reference_format_number_to(want, v);
         return std::string(got, n) == std::string(want, m);
     };
-    for (double v : {10.0,
-                     -45.0,
-                     0.5,
-                     0.1 + 0.2,
-                     1.0 / 3.0,
-                     123.456,
-                     0.001,
-                     1e16,
-                     1e21,
-                     1e23,
-                     1e-7,
-                     -2.5,
-                     5e-324,
-                     1.7976931348623157e308,
-                     -1.7976931348623157e308,
-                     0.0,
-                     -0.0,
-                     std::nan(""),
-                     -std::nan(""),
-                     HUGE_VAL,
-                     -HUGE_VAL,
-                     1e15,
-                     1e17,
-                     9007199254740992.0,
-                     9007199254740993.0,
-                     9007199254740991.0,
-                     123456789012345680000.0,
-                     27021597764222976.0})
+    for (double v :
+         {10.0, -45.0, 0.5, 0.1 + 0.2, 1.0 / 3.0, 123.456, 0.001, 1e16, 1e21, 1e23, 1e-7, -2.5,
+          5e-324, 1.7976931348623157e308, -1.7976931348623157e308, 0.0, -0.0, std::nan(""),
+          -std::nan(""), HUGE_VAL, -HUGE_VAL, 1e15, 1e17, 9007199254740992.0, 9007199254740993.0,
+          9007199254740991.0, 123456789012345680000.0, 27021597764222976.0,
+          // The borders of the exact 16- and 17-digit path: 2^-10 to 2^53, powers of
+          // two (a closer lower neighbour), the scale steps at 0.1, 0.01 and 0.001.
+          0.0009765625, std::nextafter(0.0009765625, 0.0), std::nextafter(0.0009765625, 1.0),
+          std::nextafter(9007199254740992.0, 0.0), 4503599627370496.5, std::nextafter(0.1, 0.0),
+          std::nextafter(0.01, 1.0), std::nextafter(0.001, 0.0), std::nextafter(1.0, 0.0),
+          std::nextafter(1e15, 1e16), std::nextafter(1024.0, 0.0), -std::nextafter(2.0, 3.0)})
         EXPECT_TRUE(same(v)) << v;
     std::uint64_t seed = 23;
     for (int i = 0; i < 1000000; ++i) {

@@ -1,9 +1,13 @@
 #include "dxf/reader.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
+#include <string>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,10 +31,49 @@ Error io_error(int err) {
     return make_error(ErrorKind::Io, {os_error_text(err)});
 }
 
-template <class Source> LoadResult load_from(Source& source, TextDecoding decoding = {}) {
+// An entity takes a few hundred bytes of a typical drawing, text or binary. Room for one in
+// every this many bytes spares the copies of a growing list; reserved pages that are never
+// filled are never touched either, and a denser drawing just grows the list as before.
+constexpr size_t BYTES_PER_ENTITY_ESTIMATE = 192;
+
+template <class Source>
+LoadResult load_from(Source& source, size_t input_bytes, TextDecoding decoding = {}) {
     DxfDrawing drawing;
+    drawing.entities.reserve(input_bytes / BYTES_PER_ENTITY_ESTIMATE);
     if (auto error = read_sections(source, drawing, decoding)) return *error;
     return drawing;
+}
+
+// A mapped file that shrinks while it is read, or whose pages cannot be read from the device,
+// raises SIGBUS on the first access past what is there. That is the same failure a read would
+// report, so it ends the run the same way: the load error and exit status 1. Nothing has been
+// created yet while the drawing loads.
+std::string bus_error_message;
+
+extern "C" void on_bus_error(int) {
+    ssize_t ignored = ::write(STDERR_FILENO, bus_error_message.data(), bus_error_message.size());
+    static_cast<void>(ignored);
+    ::_exit(1);
+}
+
+// Maps a regular file and loads the drawing from the mapping: the file's pages are read
+// where the page cache holds them, without a copy or fresh memory for every page of input.
+// Empty when the file cannot be mapped; the caller then reads it.
+std::optional<LoadResult> load_mapped(int fd, size_t size) {
+    void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (mapped == MAP_FAILED) return std::nullopt;
+    if (bus_error_message.empty()) bus_error_message = "Error: " + describe(io_error(EIO)) + "\n";
+    struct sigaction on_bus = {};
+    struct sigaction previous = {};
+    on_bus.sa_handler = on_bus_error;
+    sigemptyset(&on_bus.sa_mask);
+    ::sigaction(SIGBUS, &on_bus, &previous);
+    // The drawing keeps copies of what it needs, so the mapping ends with the load.
+    LoadResult result =
+        load_drawing_from_bytes(std::string_view(static_cast<const char*>(mapped), size));
+    ::sigaction(SIGBUS, &previous, nullptr);
+    ::munmap(mapped, size);
+    return result;
 }
 
 } // namespace
@@ -38,11 +81,11 @@ template <class Source> LoadResult load_from(Source& source, TextDecoding decodi
 LoadResult load_drawing_from_bytes(std::string_view bytes) {
     if (bytes.starts_with(BINARY_SENTINEL)) {
         BinaryTagSource source(bytes);
-        return load_from(source);
+        return load_from(source, bytes.size());
     }
     if (bytes.starts_with(DXB_SENTINEL)) {
         DxbTagSource source(bytes);
-        return load_from(source);
+        return load_from(source, bytes.size());
     }
     if (bytes.starts_with(BINARY_NAME) || bytes.starts_with(DXB_NAME))
         return make_error(ErrorKind::InvalidBinaryFile);
@@ -56,7 +99,7 @@ LoadResult load_drawing_from_bytes(std::string_view bytes) {
         decoding.unicode_source = true;
     }
     TextTagSource source(bytes);
-    return load_from(source, decoding);
+    return load_from(source, bytes.size(), decoding);
 }
 
 LoadResult load_drawing(const std::string& path) {
@@ -71,6 +114,13 @@ LoadResult load_drawing(const std::string& path) {
     if (S_ISDIR(st.st_mode)) {
         ::close(fd);
         return io_error(EISDIR);
+    }
+    if (S_ISREG(st.st_mode) && st.st_size > 0) {
+        std::optional<LoadResult> mapped = load_mapped(fd, static_cast<size_t>(st.st_size));
+        if (mapped) {
+            ::close(fd);
+            return std::move(*mapped);
+        }
     }
     // Read into a buffer that is not cleared first: a regular file's size is known, so it
     // usually arrives in one read. A file that grows meanwhile is read to its end.

@@ -4,7 +4,7 @@
 # Usage: package_test.sh CPACK BUILD_DIR CONFIG SCRATCH
 set -u
 cpack=$1 build=$2 config=$3 scratch=$4
-for tool in dpkg-deb dpkg-shlibdeps file; do
+for tool in dpkg-deb dpkg-shlibdeps file objdump; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "$tool is not installed"
         exit 77
@@ -44,8 +44,23 @@ field() { dpkg-deb -f "$deb" "$1"; }
 for name in Version Architecture Maintainer Section Description; do
     [ -n "$(field "$name")" ] || { echo "the $name field is empty"; status=1; }
 done
+# Depends names the C library always and the shared C++ runtime exactly when the packaged
+# program loads it (the default build links the C++ runtime in).
 depends=$(field Depends)
-for library in libc6 libstdc++6; do
+unpacked="$scratch/unpacked"
+dpkg-deb -x "$deb" "$unpacked" || exit 1
+needed=libc6
+if LC_ALL=C objdump -p "$unpacked/usr/bin/quillmark" | grep -q 'NEEDED *libstdc++'; then
+    needed="$needed libstdc++6"
+else
+    case ", $depends" in
+        *", libstdc++6"*)
+            echo "Depends names libstdc++6, which the program does not load: $depends"
+            status=1
+            ;;
+    esac
+fi
+for library in $needed; do
     case ", $depends" in
         *", $library "* | *", $library,"* | *", $library") ;;
         *)
