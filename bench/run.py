@@ -179,6 +179,15 @@ def main():
         print()
         print(f"Time per MB, file mode: {'; '.join(parts)} against their mean of {mean:.0f} MB/s;"
               f" fastest / slowest {max(file_rates.values()) / min(file_rates.values()):.2f}")
+        # What each further MB costs between neighbouring sizes: the fixed part of a run (start,
+        # the replacing rename) cancels out, so a cost that grew faster than the input would
+        # show here as a rising figure.
+        walls = {c["size"]: (c["in_bytes"] / MB, c["wall"]) for c in cases
+                 if c["what"] == "quillmark file" and c["size"] != "small"}
+        sizes_in_order = sorted(walls.values())
+        steps = [f"{a:.0f} to {b:.0f} MB {(wb - wa) * 1000 / (b - a):.1f} ms"
+                 for (a, wa), (b, wb) in zip(sizes_in_order, sizes_in_order[1:])]
+        print(f"Each further MB, file mode: {'; '.join(steps)}")
 
 
 if __name__ == "__main__":
