@@ -71,7 +71,13 @@ def measure_all(cases, rounds):
     loader); the timed runs are spawned directly: the wrapper, its output file and the extra
     process add about 3 ms to a run here, a sixth of the 1 MB drawing's time, and a directly
     spawned child's own peak counts the spawning interpreter's pages."""
+    def clear(case):
+        for path in case.get("fresh", ()):
+            if os.path.exists(path):
+                os.remove(path)
+
     for case in cases:
+        clear(case)
         _, case["rss"], rc = timed(case["cmd"])
         case["rcs"] = {rc}
         case["walls"] = []
@@ -79,6 +85,7 @@ def measure_all(cases, rounds):
         for case in cases:
             # A case with fewer runs than there are rounds takes every k-th round.
             if (r * case["runs"]) // rounds != ((r + 1) * case["runs"]) // rounds:
+                clear(case)
                 w, rc = direct(case["cmd"])
                 case["walls"].append(w)
                 case["rcs"].add(rc)
@@ -123,23 +130,30 @@ def main():
         in_t, in_b = os.path.getsize(text), os.path.getsize(binary)
         label = f"{size:g} MB"
         floor_out = os.path.join(DATA, f"floor_{size:g}.out")
-        case(label, "floor", [FLOOR, text, floor_out], runs, in_t, out=floor_out)
-        if have_peer:
-            case(label, "peer (parse only)", [PEER, text], runs, in_t)
-        case(label, "quillmark file", [QM, text], runs, in_t, out=elmt_of(text), show_out=True)
+        # Every program writes a new file, as when a library is converted the first time: the
+        # output of the run before is deleted first, outside the timing. Replacing a file frees
+        # its blocks, which this machine's file system (mounted with "discard") does with a
+        # synchronous discard, 1.5 to 2 ms for the 1 MB drawing's element file; that is the
+        # file system's cost, shown apart in the "replacing" row.
+        case(label, "floor", [FLOOR, text, floor_out], runs, in_t, out=floor_out,
+             fresh=[floor_out])
+        case(label, "quillmark file", [QM, text], runs, in_t, out=elmt_of(text), show_out=True,
+             fresh=[elmt_of(text)])
+        case(label, "quillmark file, replacing", [QM, text], runs, in_t, out=elmt_of(text))
         case(label, "quillmark -v", [QM, text, "-v"], runs, in_t, out=elmt_of(text))
         case(label, "quillmark binary", [QM, binary], runs, in_b, out=elmt_of(binary),
-             show_in=True)
+             show_in=True, fresh=[elmt_of(binary)])
         # The conversions run right after the floor in each round, the slow peer after them.
         if have_peer:
-            cases.append(cases.pop(-4))
+            case(label, "peer (parse only)", [PEER, text], runs, in_t)
 
     # Fixed costs: a small symbol against cat, many runs.
     text, _ = generate(0.001)
     small = os.path.getsize(text)
     small_runs = int(os.environ.get("BENCH_SMALL_RUNS", "200"))
     case("small", "cat", ["/bin/cat", text], small_runs, small)
-    case("small", "quillmark file", [QM, text], small_runs, small, out=elmt_of(text))
+    case("small", "quillmark file", [QM, text], small_runs, small, out=elmt_of(text),
+         fresh=[elmt_of(text)])
     case("small", "quillmark -v", [QM, text, "-v"], small_runs, small)
 
     measure_all(cases, max(c["runs"] for c in cases))
