@@ -1,6 +1,11 @@
 // What the text reader accepts from real files, and how it refuses broken ones.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <filesystem>
+#include <unistd.h>
+
+#include "dxf/reader.h"
 #include "reader_helpers.h"
 #include "test_support.h"
 
@@ -192,6 +197,21 @@ TEST(TextReader, CutFileFailsTheRunAndCreatesNothing) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "Error: UnexpectedEndOfInput\n");
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"cut.dxf"});
+}
+
+// A file that shrinks after it was opened: its pages past the new end fail when the mapped
+// load reads them, which ends the load as a failed read does.
+TEST(TextReaderDeathTest, FileThatShrinksWhileItLoadsIsAnInputOutputError) {
+    ScratchDir dir;
+    std::filesystem::path path = dir.path / "shrinks.dxf";
+    std::string text = entities_dxf({{0, "LINE"}, {10, "1"}, {20, "2"}, {11, "3"}, {21, "4"}});
+    write_file(path, text);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::truncate(path.c_str(), 0), 0);
+    EXPECT_EXIT(qm::dxf::load_mapped(fd, text.size()), testing::ExitedWithCode(1),
+                "^Error: IoError\\(Input/output error \\(os error 5\\)\\)\n$");
+    ::close(fd);
 }
 
 TEST(TextReader, MissingFileIsAnInputOutputError) {

@@ -56,9 +56,10 @@ extern "C" void on_bus_error(int) {
     ::_exit(1);
 }
 
-// Maps a regular file and loads the drawing from the mapping: the file's pages are read
-// where the page cache holds them, without a copy or fresh memory for every page of input.
-// Empty when the file cannot be mapped; the caller then reads it.
+} // namespace
+
+// The file's pages are read where the page cache holds them, without a copy or fresh memory
+// for every page of input.
 std::optional<LoadResult> load_mapped(int fd, size_t size) {
     void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (mapped == MAP_FAILED) return std::nullopt;
@@ -75,8 +76,6 @@ std::optional<LoadResult> load_mapped(int fd, size_t size) {
     ::munmap(mapped, size);
     return result;
 }
-
-} // namespace
 
 LoadResult load_drawing_from_bytes(std::string_view bytes) {
     if (bytes.starts_with(BINARY_SENTINEL)) {
