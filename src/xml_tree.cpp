@@ -103,6 +103,7 @@ bool short_digits(double v, char* digits, int& n, int& e) {
     return true;
 }
 
+#ifdef __SIZEOF_INT128__
 __extension__ typedef unsigned __int128 Wide;
 
 constexpr std::array<Wide, 22> WIDE_POW10 = [] {
@@ -175,6 +176,12 @@ bool long_digits(double v, char* digits, int& n, int& e) {
     e = significant_digits(c, digits, n) + dropped - k;
     return true;
 }
+#else
+// Without 128-bit integers (32-bit targets) these values take the general conversion.
+bool long_digits(double, char*, int&, int&) {
+    return false;
+}
+#endif
 
 // Writes 0.d1...dn x 10^e positionally at `p` and returns the length from `buf`.
 size_t lay_out(char* buf, char* p, const char* digits, int n, int e) {
