@@ -39,18 +39,16 @@ def generate(size_mb):
     return text, binary
 
 
-def timed(cmd, stdout=subprocess.DEVNULL):
-    """One run under /usr/bin/time -v: wall seconds, peak RSS bytes, exit status."""
+def peak_rss(cmd):
+    """One run under /usr/bin/time -v: peak RSS bytes and exit status."""
     with tempfile.NamedTemporaryFile("r", suffix=".time") as t:
-        start = time.perf_counter()
-        rc = subprocess.run(["/usr/bin/time", "-v", "-o", t.name] + cmd, stdout=stdout,
-                            stderr=subprocess.DEVNULL).returncode
-        wall = time.perf_counter() - start
+        rc = subprocess.run(["/usr/bin/time", "-v", "-o", t.name] + cmd,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
         rss = 0
         for line in t.read().splitlines():
             if "Maximum resident set size" in line:
                 rss = int(line.split(":")[1]) * 1024
-    return wall, rss, rc
+    return rss, rc
 
 
 def direct(cmd):
@@ -78,7 +76,7 @@ def measure_all(cases, rounds):
 
     for case in cases:
         clear(case)
-        _, case["rss"], rc = timed(case["cmd"])
+        case["rss"], rc = peak_rss(case["cmd"])
         case["rcs"] = {rc}
         case["walls"] = []
     for r in range(rounds):
@@ -98,7 +96,6 @@ def elmt_of(path):
 
 
 rows = []
-file_rates = {}  # input MB/s of the file-mode conversion, by size
 
 
 def row(size, what, in_bytes, out_bytes, wall, rss, floor_wall, rcs, note=""):
@@ -159,6 +156,7 @@ def main():
     measure_all(cases, max(c["runs"] for c in cases))
 
     floors = {c["size"]: c["wall"] for c in cases if c["what"] == "floor"}
+    file_runs = {}  # size label: (input MB, wall seconds) of the file-mode conversion
     cat_wall = next(c["wall"] for c in cases if c["size"] == "small" and c["what"] == "cat")
     for c in cases:
         wall, rss, rcs = c["wall"], c["rss"], c["rcs"]
@@ -173,7 +171,7 @@ def main():
         if c.get("show_in"):
             note = f"in {c['in_bytes'] / MB:.1f} MB"
         if c["what"] == "quillmark file":
-            file_rates[c["size"]] = c["in_bytes"] / MB / wall
+            file_runs[c["size"]] = (c["in_bytes"] / MB, wall)
         row(c["size"], c["what"], c["in_bytes"], out_bytes, wall, rss, floors[c["size"]], rcs,
             note)
     for c in cases:
@@ -186,23 +184,21 @@ def main():
     print("|" + "---|" * len(head))
     for r in rows:
         print("| " + " | ".join(r) + " |")
-    if len(file_rates) > 1:
-        mean = statistics.mean(file_rates.values())
+    if len(file_runs) > 1:
+        rates = {size: mb / wall for size, (mb, wall) in file_runs.items()}
+        mean = statistics.mean(rates.values())
         parts = [f"{size} {rate:.0f} MB/s ({(rate / mean - 1) * 100:+.0f} %)"
-                 for size, rate in file_rates.items()]
+                 for size, rate in rates.items()]
         print()
         print(f"Time per MB, file mode: {'; '.join(parts)} against their mean of {mean:.0f} MB/s;"
-              f" fastest / slowest {max(file_rates.values()) / min(file_rates.values()):.2f}")
-        # What each further MB costs between neighbouring sizes: the fixed part of a run (start,
-        # the replacing rename) cancels out, so a cost that grew faster than the input would
-        # show here as a rising figure.
-        walls = {c["size"]: (c["in_bytes"] / MB, c["wall"]) for c in cases
-                 if c["what"] == "quillmark file" and c["size"] != "small"}
-        sizes_in_order = sorted(walls.values())
+              f" fastest / slowest {max(rates.values()) / min(rates.values()):.2f}")
+        # What each further MB costs between neighbouring sizes: the fixed part of a run (the
+        # process's start and end) cancels out, so a cost that grew faster than the input
+        # would show here as a rising figure.
+        in_order = sorted(file_runs.values())
         steps = [f"{a:.0f} to {b:.0f} MB {(wb - wa) * 1000 / (b - a):.1f} ms"
-                 for (a, wa), (b, wb) in zip(sizes_in_order, sizes_in_order[1:])]
+                 for (a, wa), (b, wb) in zip(in_order, in_order[1:])]
         print(f"Each further MB, file mode: {'; '.join(steps)}")
-
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -47,26 +47,20 @@ done
 # Depends names the C library always and the shared C++ runtime exactly when the packaged
 # program loads it (the default build links the C++ runtime in).
 depends=$(field Depends)
+# True when Depends names the package, with or without a version.
+depends_on() {
+    case ", $depends," in
+        *", $1 "* | *", $1,"*) return 0 ;;
+    esac
+    return 1
+}
 unpacked="$scratch/unpacked"
 dpkg-deb -x "$deb" "$unpacked" || exit 1
-needed=libc6
+depends_on libc6 || { echo "Depends lacks libc6: $depends"; status=1; }
 if LC_ALL=C objdump -p "$unpacked/usr/bin/quillmark" | grep -q 'NEEDED *libstdc++'; then
-    needed="$needed libstdc++6"
-else
-    case ", $depends" in
-        *", libstdc++6"*)
-            echo "Depends names libstdc++6, which the program does not load: $depends"
-            status=1
-            ;;
-    esac
+    depends_on libstdc++6 || { echo "Depends lacks libstdc++6: $depends"; status=1; }
+elif depends_on libstdc++6; then
+    echo "Depends names libstdc++6, which the program does not load: $depends"
+    status=1
 fi
-for library in $needed; do
-    case ", $depends" in
-        *", $library "* | *", $library,"* | *", $library") ;;
-        *)
-            echo "Depends lacks $library: $depends"
-            status=1
-            ;;
-    esac
-done
 exit $status
