@@ -1,11 +1,10 @@
 #include "elmt_writer.h"
 
-#include "file_writer.h"
 #include "uuid.h"
 
 namespace qm {
 
-Definition start_definition(std::string_view input_path) {
+Definition start_definition(std::string_view name_text) {
     Definition d{XmlNode::create("definition"), XmlNode::create("description")};
     XmlNode& root = d.root;
     root.set_attribute("height", std::int32_t{10});
@@ -27,7 +26,7 @@ Definition start_definition(std::string_view input_path) {
     XmlNode names = XmlNode::create("names");
     XmlNode name = XmlNode::create("name");
     name.set_attribute("lang", "en");
-    name.set_text(checked_base_name(input_path));
+    name.set_text(name_text);
     names.append_child(std::move(name));
     root.append_child(std::move(names));
 
@@ -35,10 +34,6 @@ Definition start_definition(std::string_view input_path) {
     info.set_text("Created using quillmark!");
     root.append_child(std::move(info));
     return d;
-}
-
-WriteFailure write_element(const XmlNode& root, OutputStream& out) {
-    return write_document(root, out);
 }
 
 } // namespace qm

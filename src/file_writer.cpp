@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include "console.h"
-#include "elmt_writer.h"
 #include "fatal_stop.h"
 #include "uuid.h"
 
@@ -327,11 +326,14 @@ bool is_valid_utf8(std::string_view bytes) {
     return scan.valid && scan.complete == bytes.size();
 }
 
-void finish_output(OutputSink& sink, const XmlNode& root, const RunOptions& options) {
-    OutputStream out = make_output_stream(sink.fd, 1 << 18);
-    if (WriteFailure failure = write_element(root, out)) {
-        if (*failure == 0) fatal_stop("could not write the document: formatter error");
-        fatal_stop("could not write the document: " + os_error_detail(*failure));
+OutputStream document_stream(const OutputSink& sink) {
+    return make_output_stream(sink.fd, 1 << 18);
+}
+
+void finish_output(OutputSink& sink, WriteFailure written, const RunOptions& options) {
+    if (written) {
+        if (*written == 0) fatal_stop("could not write the document: formatter error");
+        fatal_stop("could not write the document: " + os_error_detail(*written));
     }
     if (!options.stdout_mode) {
         commit_staging(sink);

@@ -34,7 +34,11 @@ struct OutputSink {
 int create_temporary_file();
 
 OutputSink open_output(const RunOptions& options);
-void finish_output(OutputSink& sink, const XmlNode& root, const RunOptions& options);
+// The buffered stream the document is written into, over the sink's file.
+OutputStream document_stream(const OutputSink& sink);
+// Takes the outcome of writing the document into that stream: a failed write is a fatal stop;
+// otherwise the file is put in place, or, in standard-output mode, printed.
+void finish_output(OutputSink& sink, WriteFailure written, const RunOptions& options);
 void close_output(OutputSink& sink);
 
 // True when the bytes are well-formed UTF-8.

@@ -21,9 +21,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using dxf::DxfEntity;
 
-// The drawing and the tree live until the process ends and are never destroyed: freeing
-// hundreds of thousands of nodes one by one would only delay the exit. Held here, they stay
-// reachable, so leak checkers do not count them.
+// The drawing and the header live until the process ends and are never destroyed: freeing
+// the drawing piece by piece would only delay the exit. Held here, they stay reachable, so
+// leak checkers do not count them.
 struct RunData {
     dxf::LoadResult loaded;
     Definition definition;
@@ -45,19 +45,12 @@ void print_report(const ConversionStats& stats, Clock::time_point start) {
     std::string report = "Conversion complete!\n\nSTATS\n~~~~~~~~~~~~~~~\n";
     auto line = [&](std::string_view label, std::uint32_t value) {
         report += label;
+        report += ": ";
         report += std::to_string(value);
         report += '\n';
     };
-    line("Circles: ", stats.circles);
-    line("Lines: ", stats.lines);
-    line("Arcs: ", stats.arcs);
-    line("Splines: ", stats.splines);
-    line("Texts: ", stats.texts);
-    line("Ellipses: ", stats.ellipses);
-    line("Polylines: ", stats.polylines);
-    line("LwPolylines: ", stats.lw_polylines);
-    line("Solids: ", stats.solids);
-    line("Currently Unsupported: ", stats.unsupported);
+    for (const EntityKind& kind : ENTITY_KINDS) line(kind.label, stats.*kind.counter);
+    line(UNSUPPORTED_LABEL, stats.unsupported);
     print_stdout(report);
 
     Clock::time_point end = Clock::now();
@@ -85,13 +78,17 @@ int run_conversion(int argc, char** argv) {
     ConversionStats stats;
     OutputSink sink = open_output(options);
     Definition& definition = run_data->definition;
-    definition = start_definition(options.input_path);
-    // One node at most per entity: the list never moves its nodes while it grows.
-    definition.description.reserve_children(drawing.entities.size());
+    definition = start_definition(checked_base_name(options.input_path));
+    // The primitives go into the output file as they are made, which no one sees before the
+    // run puts it in place: the document is never held whole. A failed write stops the run
+    // only once every entity was converted, as if it had been written at the end.
+    OutputStream out = document_stream(sink);
+    DocumentStream document = begin_document(definition.root, definition.description, out);
+    PrimitiveSink primitives{&document, {}};
+    PrimitiveList list;
     for (const DxfEntity& entity : drawing.entities)
-        dispatch_entity(entity, definition.description, stats);
-    definition.root.append_child(std::move(definition.description));
-    finish_output(sink, definition.root, options);
+        dispatch_entity(entity, list, primitives, stats);
+    finish_output(sink, end_document(document), options);
     if (options.stdout_mode) return 0;
     print_report(stats, start);
     close_output(sink);

@@ -13,20 +13,15 @@
 #include "entity_writer/line.h"
 #include "entity_writer/solid.h"
 #include "entity_writer/text.h"
+#include "rendered.h"
 
 using namespace qm;
 using dxf::DxfEntity;
+using test::Attributes;
+using test::render_entity;
+using test::Rendered;
 
 namespace {
-
-using Attributes = std::vector<std::pair<std::string, std::string>>;
-
-Attributes attributes_of(const XmlNode& node) {
-    Attributes list;
-    for (size_t i = 0; i < node.attribute_count(); ++i)
-        list.emplace_back(node.attribute_name(i), node.attribute_value(i));
-    return list;
-}
 
 template <class Fields> DxfEntity entity_of(Fields fields) {
     return DxfEntity{fields, {}};
@@ -47,15 +42,14 @@ template <class Fields> struct Row {
 };
 
 template <class Fields>
-void check_rows(XmlNode (*writer)(const DxfEntity&), const char* element,
-                const std::vector<Row<Fields>>& rows) {
+void check_rows(test::Writer writer, const char* element, const std::vector<Row<Fields>>& rows) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.label);
-        XmlNode node = writer(entity_of(row.fields));
+        Rendered node = render_entity(writer, entity_of(row.fields));
+        EXPECT_EQ(node.primitive_count, 1u);
         EXPECT_EQ(node.name(), element);
-        EXPECT_EQ(node.content(), XmlContent::Empty);
-        EXPECT_EQ(attributes_of(node), row.expected);
-        EXPECT_EQ(node.has_non_finite(), row.non_finite);
+        EXPECT_EQ(node.attributes, row.expected);
+        EXPECT_EQ(node.left_out, row.non_finite);
     }
 }
 
@@ -142,9 +136,9 @@ TEST(WriteArc, StartAndSweep) {
             {"thickness 0.3", unit(0, 90, 0.3), arc("0", "90", NORMAL)},
             {"sweep overflows", unit(-1e308, 1e308), arc(E308, "inf"), true},
         });
-    XmlNode huge = write_arc(entity_of(F{.radius = 1e308}));
+    Rendered huge = render_entity(write_arc, entity_of(F{.radius = 1e308}));
     EXPECT_EQ(huge.attribute("width"), "inf");
-    EXPECT_TRUE(huge.has_non_finite());
+    EXPECT_TRUE(huge.left_out);
 }
 
 TEST(WriteEllipse, AxisParallelBoundingBox) {
@@ -206,22 +200,22 @@ TEST(WriteSolid, CornersInGroupOrder) {
 
 TEST(WriteText, AttributesInOrder) {
     using F = dxf::TextFields;
-    XmlNode node = write_text(entity_of(F{.x = 5, .y = 10, .height = 2.5, .value = "Hello"}));
+    Rendered node =
+        render_entity(write_text, entity_of(F{.x = 5, .y = 10, .height = 2.5, .value = "Hello"}));
     EXPECT_EQ(node.name(), "text");
-    EXPECT_EQ(attributes_of(node),
-              (Attributes{{"x", "5"},
-                          {"y", "-10"},
-                          {"rotation", "0"},
-                          {"color", "#000000"},
-                          {"text", "Hello"},
-                          {"font", "Arial Narrow,3,-1,5,0,0,0,0,0,0,normal"}}));
-    EXPECT_FALSE(node.has_non_finite());
+    EXPECT_EQ(node.attributes, (Attributes{{"x", "5"},
+                                           {"y", "-10"},
+                                           {"rotation", "0"},
+                                           {"color", "#000000"},
+                                           {"text", "Hello"},
+                                           {"font", "Arial Narrow,3,-1,5,0,0,0,0,0,0,normal"}}));
+    EXPECT_FALSE(node.left_out);
 
-    XmlNode marked = write_text(entity_of(F{.value = "a<b & c", .style = "R&D"}));
+    Rendered marked = render_entity(write_text, entity_of(F{.value = "a<b & c", .style = "R&D"}));
     EXPECT_EQ(marked.attribute("y"), "-0");
     EXPECT_EQ(marked.attribute("text"), "a&lt;b &amp; c");
     EXPECT_EQ(marked.attribute("font"), "R&amp;D,1,-1,5,0,0,0,0,0,0,normal");
-    EXPECT_EQ(write_text(entity_of(F{})).attribute("text"), "");
+    EXPECT_EQ(render_entity(write_text, entity_of(F{})).attribute("text"), "");
 }
 
 TEST(WriteText, RotationRule) {
@@ -256,10 +250,11 @@ TEST(WriteText, RotationRule) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rho);
-        XmlNode node = write_text(entity_of(dxf::TextFields{.rotation = c.rho, .value = ""}));
+        Rendered node =
+            render_entity(write_text, entity_of(dxf::TextFields{.rotation = c.rho, .value = ""}));
         EXPECT_EQ(node.attribute("rotation"), c.written);
         EXPECT_EQ(node.attribute_name(2), "rotation");
-        EXPECT_EQ(node.has_non_finite(), c.non_finite);
+        EXPECT_EQ(node.left_out, c.non_finite);
     }
 }
 
@@ -276,10 +271,10 @@ TEST(WriteText, ColourText) {
     };
     for (const auto& [colour, text] : cases) {
         SCOPED_TRACE(colour);
-        EXPECT_EQ(text_color_text(colour), text);
-        EXPECT_EQ(write_text(entity_of(dxf::TextFields{.true_color = colour, .value = ""}))
-                      .attribute("color"),
-                  text);
+        EXPECT_EQ(
+            render_entity(write_text, entity_of(dxf::TextFields{.true_color = colour, .value = ""}))
+                .attribute("color"),
+            text);
     }
 }
 
@@ -299,8 +294,8 @@ TEST(WriteText, FontText) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.style) + " " + std::to_string(c.height));
-        EXPECT_EQ(font_text(c.style, c.height), c.font);
-        XmlNode node = write_text(
+        Rendered node = render_entity(
+            write_text,
             entity_of(dxf::TextFields{.height = c.height, .value = "", .style = c.style}));
         EXPECT_EQ(node.attribute("font"), c.font);
     }
