@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <regex>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include "elmt_writer.h"
 #include "file_writer.h"
@@ -14,15 +12,8 @@ using qm::test::header_document;
 namespace {
 
 std::string document_of(const qm::XmlNode& root) {
-    int fd = ::memfd_create("doc", 0);
-    EXPECT_GE(fd, 0);
-    qm::OutputStream out = qm::make_output_stream(fd);
-    EXPECT_EQ(qm::write_document(root, out), std::nullopt);
-    off_t size = ::lseek(fd, 0, SEEK_END);
-    std::string text(static_cast<size_t>(size), '\0');
-    EXPECT_EQ(::pread(fd, text.data(), text.size(), 0), size);
-    ::close(fd);
-    return text;
+    return qm::test::streamed(
+        [&](qm::OutputStream& out) { EXPECT_EQ(qm::write_document(root, out), std::nullopt); });
 }
 
 } // namespace
