@@ -28,7 +28,7 @@ struct OptionSpec {
 // join this table as they are built (--full, --max-primitives=N, --monochrome, --fit,
 // --terminals=LAYER, --scale=F, --svg=FILE); until then they are unknown options.
 inline constexpr OptionSpec OPTIONS[] = {
-    {OptionId::Name, "name", "TEXT", "the element's name (default: the drawing's path cut)"},
+    {OptionId::Name, "name", "TEXT", "the element's name text instead of the cut path"},
     {OptionId::Output, "output", "FILE", "write the element to FILE, not beside the drawing"},
 };
 
