@@ -38,6 +38,20 @@ bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// Control characters have no place in a primitive's text; tabs and line breaks are codes.
+bool is_control(char c) {
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+}
+
+// Text at a height joins the line's last run when that has the same height.
+void append_piece(MtextLine& line, std::string_view text, double height) {
+    if (text.empty()) return;
+    if (line.runs.empty() || line.runs.back().height != height)
+        line.runs.push_back(MtextRun{std::string(text), height});
+    else
+        line.runs.back().text += text;
+}
+
 struct MtextParser {
     std::string_view text;
     size_t i = 0;
@@ -46,13 +60,7 @@ struct MtextParser {
     std::vector<MtextLine> lines;
     MtextLine line;
 
-    void emit(std::string_view piece) {
-        if (piece.empty()) return;
-        if (line.runs.empty() || line.runs.back().height != height)
-            line.runs.push_back(MtextRun{std::string(piece), height});
-        else
-            line.runs.back().text += piece;
-    }
+    void emit(std::string_view piece) { append_piece(line, piece, height); }
 
     void end_line() {
         if (line.runs.empty()) line.runs.push_back(MtextRun{"", height});
@@ -106,7 +114,8 @@ struct MtextParser {
         while (i < text.size() && text[i] != ';') {
             const char c = text[i++];
             if (c == '\\') {
-                if (i < text.size()) out += text[i++];
+                if (i < text.size() && !is_control(text[i])) out += text[i];
+                if (i < text.size()) ++i;
                 continue;
             }
             if (!divided && (c == '/' || c == '#' || c == '^')) {
@@ -115,8 +124,7 @@ struct MtextParser {
                 if (c == '^' && i < text.size() && text[i] == ' ') ++i;
                 continue;
             }
-            if (static_cast<unsigned char>(c) < 0x20) continue;
-            out += c;
+            if (!is_control(c)) out += c;
         }
         if (i < text.size()) ++i;
         emit(out);
@@ -164,7 +172,7 @@ struct MtextParser {
         default:
             // Unknown codes and the escapes \\ \{ \} show their character; a control
             // character is dropped as anywhere else.
-            if (static_cast<unsigned char>(code) >= 0x20) emit(std::string_view(&code, 1));
+            if (!is_control(code)) emit(std::string_view(&code, 1));
             break;
         }
     }
@@ -222,8 +230,7 @@ struct MtextParser {
                     emit("%");
                 break;
             default:
-                if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F)
-                    emit(std::string_view(&c, 1));
+                if (!is_control(c)) emit(std::string_view(&c, 1));
                 break;
             }
         }
@@ -238,14 +245,6 @@ struct Piece {
     double height;
     bool space;
 };
-
-void append_piece(MtextLine& line, std::string_view text, double height) {
-    if (text.empty()) return;
-    if (line.runs.empty() || line.runs.back().height != height)
-        line.runs.push_back(MtextRun{std::string(text), height});
-    else
-        line.runs.back().text += text;
-}
 
 double pieces_width(std::span<const Piece> pieces) {
     double width = 0;
