@@ -5,7 +5,7 @@
 //
 // The estimate is made for the element's font, a narrow sans face (Arial Narrow): per character
 // the advance of the common sans metrics, condensed to 82 %, in units of the capital height.
-// Lower-case text comes to about 0.57 x height per character, capitals to about 0.75 x height.
+// Lower-case letters average about 0.56 x height, capitals about 0.78 x height.
 // Characters outside ASCII take a digit's advance, wide East Asian ones a full em, combining
 // marks and control characters none, a tab four spaces.
 
