@@ -18,12 +18,12 @@ bool is_xml_char(std::uint32_t c) {
 // The offset of the first byte that does not start a well-formed UTF-8 sequence of a
 // character XML allows, or NO_FAULT. Checked once up front, so the parser below can take
 // every byte from 0x80 up as part of a valid character.
-size_t first_bad_character(std::string_view s) {
+size_t first_bad_character(std::string_view s, ControlCharacters controls) {
     size_t i = 0;
     while (i < s.size()) {
         auto b = static_cast<unsigned char>(s[i]);
         if (b < 0x80) {
-            if (!is_xml_char(b)) return i;
+            if (!is_xml_char(b) && controls == ControlCharacters::Refused) return i;
             ++i;
             continue;
         }
@@ -262,8 +262,8 @@ struct Parser {
 
 } // namespace
 
-XmlReadResult read_xml(std::string_view text) {
-    if (size_t bad = first_bad_character(text); bad != NO_FAULT)
+XmlReadResult read_xml(std::string_view text, ControlCharacters controls) {
+    if (size_t bad = first_bad_character(text, controls); bad != NO_FAULT)
         return XmlReadError{bad, "not a character of UTF-8 XML text"};
     Parser parser{text, 0, std::nullopt};
     XmlElement root;

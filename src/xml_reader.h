@@ -31,12 +31,17 @@ using XmlReadResult = std::variant<XmlElement, XmlReadError>;
 // Elements nested deeper than this are refused, so reading never runs out of stack.
 inline constexpr size_t MAX_XML_DEPTH = 64;
 
+enum class ControlCharacters : bool { Refused, Kept };
+
 // Reads one document of the XML this program writes: an optional declaration, one root
 // element, attributes in double or single quotes, character data with the five predefined
 // entity references and character references. The text must be UTF-8 holding only characters
-// XML allows. Comments, CDATA sections, doctypes, processing instructions, duplicate
-// attributes and non-blank text beside child elements are refused. Never throws.
-XmlReadResult read_xml(std::string_view text);
+// XML allows; with ControlCharacters::Kept, raw C0 control bytes are read as they are too,
+// since the element writer copies those of a drawing's texts. Comments, CDATA sections,
+// doctypes, processing instructions, duplicate attributes and non-blank text beside child
+// elements are refused. Never throws.
+XmlReadResult read_xml(std::string_view text,
+                       ControlCharacters controls = ControlCharacters::Refused);
 
 // "byte N: message", one line.
 std::string describe(const XmlReadError& error);

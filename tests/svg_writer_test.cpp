@@ -308,6 +308,10 @@ TEST(SvgWriter, TextsKeepTheirCharactersLinesSizeAndColour) {
         {"text=\"t\" rotation=\"-360\"", {{"transform", "(none)"}}, "t"},
         {"text=\"t\" font=\"Evil&quot;Family,3\"", {{"font-family", "sans-serif"}}, "t"},
         {"text=\"one\ntwo\r\nthree\" font=\"A,3\"", {}, "one|two|three"},
+        // The element writer copies a drawing's control bytes; the picture must stay XML.
+        {"text=\"a\x15z\" font=\"Fam\x01ily,3\"",
+         {{"font-family", "sans-serif"}},
+         "a\xEF\xBF\xBDz"},
     };
     for (const Case& c : cases) {
         XmlElement svg = picture(element_document("<text x=\"1\" y=\"2\" " + c.attributes + " />"));
@@ -411,5 +415,36 @@ TEST(SvgWriter, TheProgramsGoldenElementsMakeWellFormedPictures) {
         // The frame of 10 x 10 at the origin is inside the view.
         EXPECT_TRUE(view.holds(0, 0) && view.holds(10, 10)) << name;
         EXPECT_FALSE(with_class(svg, "polygon").empty()) << name;
+    }
+}
+
+TEST(SvgWriter, NoCrashOnAnyCutOrChangedByte) {
+    // Every cut and many single-byte changes of a document with each primitive kind give a
+    // picture or an error; the sanitizer build catches any read out of bounds.
+    const std::string document = element_document(
+        "<line x1=\"0\" y1=\"0\" x2=\"5\" y2=\"5\" end1=\"triangle\" style=\"color:red\" />\n"
+        "<ellipse x=\"0\" y=\"0\" width=\"4\" height=\"2\" style=\"filling:hor\" />\n"
+        "<arc x=\"0\" y=\"0\" width=\"4\" height=\"2\" start=\"10\" angle=\"-200\" />\n"
+        "<polygon x1=\"0\" y1=\"0\" x2=\"1\" y2=\"1\" closed=\"false\" />\n"
+        "<text x=\"0\" y=\"0\" rotation=\"30\" color=\"#102030\" text=\"a&amp;b\nc\" "
+        "font=\"Sans,4,-1,5,75,1,0,0,0,0,normal\" />\n"
+        "<terminal x=\"1\" y=\"2\" orientation=\"n\" />\n");
+    ASSERT_TRUE(std::holds_alternative<std::string>(qm::element_svg(document)));
+    // Short of the final line feed, every cut leaves an element open.
+    for (size_t n = 0; n + 1 < document.size(); ++n) {
+        std::string cut = document.substr(0, n);
+        EXPECT_TRUE(std::holds_alternative<qm::SvgError>(qm::element_svg(cut))) << n;
+    }
+    for (size_t i = 0; i < document.size(); ++i) {
+        for (char c : {'<', '>', '"', '&', '\0', '\xC3', '9', '-', 'n'}) {
+            std::string changed = document;
+            changed[i] = c;
+            qm::SvgResult result = qm::element_svg(changed);
+            if (auto* svg = std::get_if<std::string>(&result)) {
+                EXPECT_TRUE(std::holds_alternative<XmlElement>(qm::read_xml(*svg))) << i << c;
+            } else {
+                EXPECT_EQ(std::get<qm::SvgError>(result).message.find('\n'), std::string::npos);
+            }
+        }
     }
 }

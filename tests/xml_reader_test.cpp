@@ -103,6 +103,17 @@ TEST(XmlReader, RefusesMalformedTextWithItsPlace) {
     }
 }
 
+TEST(XmlReader, KeepsControlBytesOnlyWhenAsked) {
+    const std::string doc = "<a t=\"\x02\">\x15</a>";
+    EXPECT_TRUE(std::holds_alternative<XmlReadError>(qm::read_xml(doc)));
+    XmlElement a = std::get<XmlElement>(qm::read_xml(doc, qm::ControlCharacters::Kept));
+    EXPECT_EQ(*qm::find_attribute(a, "t"), "\x02");
+    EXPECT_EQ(a.text, "\x15");
+    // Character references stay held to what XML allows.
+    EXPECT_TRUE(std::holds_alternative<XmlReadError>(
+        qm::read_xml("<a>&#2;</a>", qm::ControlCharacters::Kept)));
+}
+
 TEST(XmlReader, NoReadPastTheEndOfAnyPrefix) {
     // Every cut of a valid document either reads or fails cleanly; the sanitizer build
     // catches a read beyond the text.
