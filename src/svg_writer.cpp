@@ -434,13 +434,25 @@ std::optional<double> parse_number(std::string_view text) {
     return v;
 }
 
-// A value for a message: cut short on a character boundary.
+// A value for a one-line message: cut short on a character boundary, control bytes as
+// escapes.
 std::string shown(std::string_view value) {
     constexpr size_t MAX = 40;
-    if (value.size() <= MAX) return "\"" + std::string(value) + "\"";
-    size_t cut = MAX;
-    while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) --cut;
-    return "\"" + std::string(value.substr(0, cut)) + "...\"";
+    size_t cut = std::min(value.size(), MAX);
+    while (cut < value.size() && cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80)
+        --cut;
+    std::string out = "\"";
+    for (char ch : value.substr(0, cut)) {
+        if (static_cast<unsigned char>(ch) < 0x20) {
+            constexpr char HEX[] = "0123456789abcdef";
+            out += "\\x";
+            out += HEX[(ch >> 4) & 0xF];
+            out += HEX[ch & 0xF];
+        } else {
+            out += ch;
+        }
+    }
+    return out + (cut < value.size() ? "...\"" : "\"");
 }
 
 bool read_number(Context& c, const XmlElement& e, std::string_view name, double& out,

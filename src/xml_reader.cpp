@@ -109,10 +109,11 @@ struct Parser {
 
     // At '&': appends the character the reference stands for.
     bool reference(std::string& out) {
-        size_t semicolon = s.find(';', pos);
-        // The longest reference taken is "&#x10FFFF;" or a zero-padded number of that order.
-        if (semicolon == std::string_view::npos || semicolon - pos > 12)
-            return fail("'&' does not start a reference");
+        // The longest reference taken is "&#x10FFFF;" or a zero-padded number of that order;
+        // looking no further keeps a text of many lone '&' linear.
+        size_t semicolon = s.substr(pos, 13).find(';');
+        if (semicolon == std::string_view::npos) return fail("'&' does not start a reference");
+        semicolon += pos;
         std::string_view body = s.substr(pos + 1, semicolon - pos - 1);
         static constexpr std::pair<std::string_view, char> NAMED[] = {
             {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};

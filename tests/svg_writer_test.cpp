@@ -398,6 +398,8 @@ TEST(SvgWriter, BadDocumentsGiveOneLineErrors) {
          "<polygon> y1 is not a number: \"" + std::string(40, '9') + "...\""},
         {element_document("<text x=\"0\" y=\"0\" rotation=\"\" text=\"t\" />"),
          "<text> rotation is not a number: \"\""},
+        {element_document("<terminal x=\"1\n2\" y=\"0\" />"),
+         "<terminal> x is not a number: \"1\\x0a2\""},
     };
     for (const Case& c : cases) {
         qm::SvgResult result = qm::element_svg(c.document);
