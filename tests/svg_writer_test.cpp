@@ -121,6 +121,8 @@ TEST(SvgWriter, EveryPrimitiveLandsAtTheElementsCoordinates) {
         "closed=\"false\" style=\"filling:red\" />\n"
         "\t\t<text x=\"0\" y=\"30\" rotation=\"90\" color=\"#1e90ff\" text=\"K1 &lt;&amp;&gt;\" "
         "font=\"Sans Serif,6,-1,5,75,1,0,0,0,0,normal\" />\n"
+        "\t\t<rect x=\"45\" y=\"30\" width=\"-10\" height=\"5\" style=\"filling:black\" />\n"
+        "\t\t<circle x=\"-28\" y=\"30\" diameter=\"6\" />\n"
         "\t\t<terminal x=\"-30\" y=\"0\" orientation=\"w\" />\n"
         "\t\t<terminal x=\"0\" y=\"40\" orientation=\"s\" />\n";
     XmlElement svg = picture(element_document(
@@ -183,6 +185,12 @@ TEST(SvgWriter, EveryPrimitiveLandsAtTheElementsCoordinates) {
               {"font-style", "italic"},
               {"font-family", "'Sans Serif', sans-serif"},
               {"fill", "#1e90ff"}}},
+            // A box given with a negative side covers the same place.
+            {"rect",
+             0,
+             "rect",
+             {{"x", "35"}, {"y", "30"}, {"width", "10"}, {"height", "5"}, {"fill", "#000000"}}},
+            {"circle", 0, "circle", {{"cx", "-25"}, {"cy", "33"}, {"r", "3"}}},
             {"terminal", 0, "circle", {{"cx", "-30"}, {"cy", "0"}}},
             {"terminal-side", 0, "line", {{"x1", "-30"}, {"x2", "-34"}, {"y2", "0"}}},
             {"terminal", 1, "circle", {{"cx", "0"}, {"cy", "40"}}},
