@@ -27,32 +27,34 @@ template <class Fields> DxfEntity entity_of(Fields fields) {
     return DxfEntity{fields, {}};
 }
 
-// Under the flip: scale by `k`, turn by a quarter `quarters` times, then move by (dx, dy), all
-// in drawing coordinates. Quarter turns have exact coefficients.
+// X' = xx X + xy Y + dx and Y' = yx X + yy Y + dy in drawing coordinates, then the flip.
+Transform drawing_map(double xx, double xy, double dx, double yx, double yy, double dy) {
+    return placed_by(ROOT_TRANSFORM, Affine2{xx, yx, xy, yy, dx, dy});
+}
+
+// Scale by `k`, turn by a quarter `quarters` times, then move by (dx, dy). Quarter turns have
+// exact coefficients.
 Transform placed(double k, int quarters, double dx, double dy) {
     double c = quarters % 4 == 0 ? 1 : quarters % 4 == 2 ? -1 : 0;
     double s = quarters % 4 == 1 ? 1 : quarters % 4 == 3 ? -1 : 0;
-    return compose(ROOT_TRANSFORM, k * c, -k * s, dx, k * s, k * c, dy);
+    return drawing_map(k * c, -k * s, dx, k * s, k * c, dy);
 }
 
 } // namespace
 
-TEST(Transform, PlainFlipOnlyForItsExactCoefficients) {
+TEST(Transform, PlainFlipOnlyWithoutAPlacement) {
     EXPECT_TRUE(ROOT_TRANSFORM.plain_flip);
-    EXPECT_TRUE(make_transform(1, 0, 0, 0, -1, 0).plain_flip);
-    EXPECT_TRUE(compose(ROOT_TRANSFORM, 1, 0, 0, 0, 1, 0).plain_flip);
-    EXPECT_FALSE(make_transform(1, 0, 0, 0, -1, 1).plain_flip);
-    EXPECT_FALSE(make_transform(1, 0, -0.0, 0, -1, 0).plain_flip);
+    EXPECT_TRUE(placed_by(ROOT_TRANSFORM, IDENTITY).plain_flip);
+    EXPECT_TRUE(placed(1, 4, 0, 0).plain_flip);
+    EXPECT_FALSE(placed(1, 0, 0, 1).plain_flip);
     EXPECT_FALSE(placed(2, 0, 0, 0).plain_flip);
+    EXPECT_FALSE(placed(1, 2, 0, 0).plain_flip);
 
-    // The same map taken by the general formula writes a drawing Y of 0 as 0, not -0: the
-    // reason the flip keeps a path of its own.
-    Transform general = ROOT_TRANSFORM;
-    general.plain_flip = false;
-    DxfEntity line = entity_of(dxf::LineFields{.x2 = 10, .y2 = 5});
-    EXPECT_EQ(render_entity(write_line, line).attribute("y1"), "-0");
-    EXPECT_EQ(render_entity(write_line, line, general).attribute("y1"), "0");
-    EXPECT_EQ(render_entity(write_line, line, general).attribute("y2"), "-5");
+    // The general path under the identity gives the plain run's bytes, a -0 included.
+    Transform general{IDENTITY, false};
+    DxfEntity line = entity_of(dxf::LineFields{.x1 = -0.0, .x2 = 10, .y2 = 5, .thickness = 1});
+    EXPECT_EQ(render_entity(write_line, line, general).text, render_entity(write_line, line).text);
+    EXPECT_EQ(render_entity(write_line, line, general).attribute("y1"), "-0");
 }
 
 TEST(Transform, PointsOfLinesAndPolygonsAreMapped) {
@@ -76,7 +78,7 @@ TEST(Transform, PointsOfLinesAndPolygonsAreMapped) {
     dxf::SolidFields solid{.corners = {{0, 0}, {1, 0}, {0, 1}, {1, 1}}, .thickness = 1};
     test::Rendered quad = render_entity(write_solid, entity_of(solid), placed(1, 0, 0, -1));
     EXPECT_EQ(quad.attribute("y1"), "1");
-    EXPECT_EQ(quad.attribute("y3"), "0");
+    EXPECT_EQ(quad.attribute("y3"), "-0"); // 1 - 1 is +0, flipped
     EXPECT_EQ(quad.attribute("closed"), "true");
     EXPECT_EQ(quad.attribute("style"), STYLE_NORMAL);
 }
@@ -98,7 +100,7 @@ TEST(Transform, RoundShapesStayBoxesWhileTheirImageIsAxisParallel) {
          {{"x", "-5"}, {"y", "-4"}, {"height", "6"}, {"width", "6"}}},
         // Stretched along X only: a wide ellipse.
         {"stretched",
-         compose(ROOT_TRANSFORM, 2, 0, 0, 0, 1, 0),
+         drawing_map(2, 0, 0, 0, 1, 0),
          {{"x", "-4"}, {"y", "-5"}, {"height", "6"}, {"width", "12"}}},
     };
     for (const Case& c : cases) {
@@ -118,13 +120,13 @@ TEST(Transform, RoundShapesStayBoxesWhileTheirImageIsAxisParallel) {
 
 TEST(Transform, ShearedCircleBecomesAClosedPolygonOnItsImage) {
     // x' = X + Y: the circle's image is a tilted ellipse, which no box can draw.
-    Transform shear = compose(ROOT_TRANSFORM, 1, 1, 0, 0, 1, 0);
+    Transform shear = drawing_map(1, 1, 0, 0, 1, 0);
     test::Rendered r = render_entity(
         write_circle, entity_of(dxf::CircleFields{.radius = 1, .thickness = 1}), shear);
     ASSERT_EQ(r.name(), "polygon");
     ASSERT_EQ(r.attribute_count() % 2, 1u);
     size_t points = (r.attribute_count() - 3) / 2;
-    EXPECT_GE(points, 32u);
+    EXPECT_GE(points, 24u); // no chord strays far from the curve
     EXPECT_EQ(r.attribute("closed"), "true");
     EXPECT_EQ(r.attribute("style"), STYLE_NORMAL);
     for (size_t i = 0; i < points; ++i) {
@@ -146,7 +148,7 @@ TEST(Transform, ArcsTurnAndMirror) {
         {"a quarter turn", placed(1, 1, 0, 0), "90", "90", "2"},
         {"three quarters, scaled", placed(3, 3, 0, 0), "270", "90", "6"},
         // X mirrored: the first quadrant becomes the second.
-        {"mirrored", compose(ROOT_TRANSFORM, -1, 0, 0, 0, 1, 0), "90", "90", "2"},
+        {"mirrored", drawing_map(-1, 0, 0, 0, 1, 0), "90", "90", "2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -156,22 +158,27 @@ TEST(Transform, ArcsTurnAndMirror) {
         EXPECT_EQ(r.attribute("angle"), c.angle);
         EXPECT_EQ(r.attribute("width"), c.width);
     }
-    // Stretched, an arc is drawn as an open polygon from its start to its end.
-    test::Rendered stretched =
-        render_entity(write_arc, quarter, compose(ROOT_TRANSFORM, 2, 0, 0, 0, 1, 0));
-    ASSERT_EQ(stretched.name(), "polygon");
-    EXPECT_EQ(stretched.attribute("x1"), "2");
-    EXPECT_EQ(stretched.attribute("y1"), "0");
-    EXPECT_EQ(stretched.attribute("closed"), "false");
-    size_t last = (stretched.attribute_count() - 3) / 2;
-    EXPECT_NEAR(std::stod(std::string(*stretched.attribute("x" + std::to_string(last)))), 0, 1e-15);
-    EXPECT_EQ(stretched.attribute("y" + std::to_string(last)), "-1");
+    // Stretched, an arc is still one: of an axis-parallel ellipse.
+    test::Rendered stretched = render_entity(write_arc, quarter, drawing_map(2, 0, 0, 0, 1, 0));
+    ASSERT_EQ(stretched.name(), "arc");
+    EXPECT_EQ(stretched.attribute("width"), "4");
+    EXPECT_EQ(stretched.attribute("height"), "2");
+    EXPECT_EQ(stretched.attribute("angle"), "90");
+    // Sheared, it is drawn as an open polygon from its start to its end.
+    test::Rendered sheared = render_entity(write_arc, quarter, drawing_map(1, 1, 0, 0, 1, 0));
+    ASSERT_EQ(sheared.name(), "polygon");
+    EXPECT_EQ(sheared.attribute("x1"), "1");
+    EXPECT_EQ(sheared.attribute("y1"), "-0");
+    EXPECT_EQ(sheared.attribute("closed"), "false");
+    size_t last = (sheared.attribute_count() - 3) / 2;
+    EXPECT_EQ(sheared.attribute("x" + std::to_string(last)), "1");
+    EXPECT_EQ(sheared.attribute("y" + std::to_string(last)), "-1");
 }
 
 TEST(Transform, TextTurnsAndItsFontScales) {
     DxfEntity text = entity_of(dxf::TextFields{.x = 1, .y = 0, .height = 2.5, .value = "A"});
     test::Rendered r = render_entity(write_text, text, placed(2, 1, 0, 0));
-    EXPECT_EQ(r.attribute("x"), "0");
+    EXPECT_EQ(r.attribute("x"), "-0"); // -2 times Y of 0
     EXPECT_EQ(r.attribute("y"), "-2");
     // A quarter turn of the drawing, less the editor's half turn.
     EXPECT_EQ(r.attribute("rotation"), "-90");

@@ -19,22 +19,15 @@ double arc_sweep(double s, double e) {
     return a < 0 ? flip(a) : a;
 }
 
-// The counter-clockwise sweep from s to e within one turn; a whole turn stays one.
-double turned_sweep(double s, double e) {
-    const double a = e - s;
-    return a >= 0 && a <= 360 ? a : within_turn(a);
-}
-
 } // namespace
 
 void write_arc(const dxf::DxfEntity& entity, const Transform& t, PrimitiveList& out) {
     const auto& f = std::get<dxf::ArcFields>(entity.fields);
     const double r = f.radius;
     std::string_view style = style_for_thickness(f.thickness, THRESHOLD_TENTH);
-    if (!t.plain_flip) {
-        return add_circular_arc(out, {f.x, f.y}, r, f.start_angle,
-                                turned_sweep(f.start_angle, f.end_angle), t, style);
-    }
+    if (!t.plain_flip)
+        return add_placed_curve(out, circle_arc({f.x, f.y}, r, f.start_angle, f.end_angle), t,
+                                style);
     Primitive& p = out.items.emplace_back();
     p.kind = PrimitiveKind::Arc;
     p.x = f.x - r;

@@ -9,7 +9,7 @@ void write_circle(const dxf::DxfEntity& entity, const Transform& t, PrimitiveLis
     const auto& f = std::get<dxf::CircleFields>(entity.fields);
     const double r = f.radius;
     std::string_view style = style_for_thickness(f.thickness, THRESHOLD_HALF);
-    if (!t.plain_flip) return add_round_shape(out, {{f.x, f.y}, {r, 0}, {0, r}}, t, style);
+    if (!t.plain_flip) return add_placed_curve(out, circle_arc({f.x, f.y}, r), t, style);
     Primitive& p = out.items.emplace_back();
     p.kind = PrimitiveKind::Ellipse;
     p.x = f.x - r;

@@ -12,7 +12,9 @@ void write_ellipse(const dxf::DxfEntity& entity, const Transform& t, PrimitiveLi
     // Each product is rounded before the subtraction that follows (the build forbids fused
     // multiply-adds): the digits depend on the rounding of each step.
     const double minor = a * k;
-    if (!t.plain_flip) return add_round_shape(out, {{f.x, f.y}, {a, 0}, {0, minor}}, t, STYLE_THIN);
+    // The major axis is taken as horizontal there too.
+    if (!t.plain_flip)
+        return add_placed_curve(out, EllipticArc{{f.x, f.y}, {a, 0}, {0, minor}}, t, STYLE_THIN);
     const double height = (a + a) * k;
     Primitive& p = out.items.emplace_back();
     p.kind = PrimitiveKind::Ellipse;

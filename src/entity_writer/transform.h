@@ -1,70 +1,48 @@
 #pragma once
-// Where a drawing point lands in the element: an affine map of the plane. The root transform
-// is the axis flip; block references and object coordinate systems compose further ones onto
-// it.
+// Where a drawing point lands in the element: a placement in drawing coordinates (block
+// references, object coordinate systems), then the axis flip every element has. The root
+// transform places nothing.
 
 #include <cmath>
 
 #include "dxf/entity.h"
 #include "entity_writer/conventions.h"
+#include "entity_writer/geometry.h"
 
 namespace qm {
 
-// Element x = xx·X + xy·Y + dx and element y = yx·X + yy·Y + dy, for a drawing point (X, Y).
 struct Transform {
-    double xx = 1, xy = 0, dx = 0;
-    double yx = 0, yy = -1, dy = 0;
-    // Exactly the axis flip. The writers then take the flip's own arithmetic (the sign bit of
-    // Y inverted, no product, no sum), whose digits the general formula could change: 0·Y + 0
-    // turns a -0 into 0.
+    Affine2 placement = IDENTITY;
+    // The placement is the identity: the writers take the flip's own arithmetic (the sign bit
+    // of Y inverted, nothing multiplied or added), which keeps every digit of the plain run.
     bool plain_flip = true;
 };
 
 inline constexpr Transform ROOT_TRANSFORM{};
 
-// The map with these coefficients; the plain flip when they are exactly its own.
-inline Transform make_transform(double xx, double xy, double dx, double yx, double yy, double dy) {
-    Transform t{xx, xy, dx, yx, yy, dy, false};
-    t.plain_flip = xx == 1 && xy == 0 && dx == 0 && yx == 0 && yy == -1 && dy == 0 &&
-                   !std::signbit(xy) && !std::signbit(dx) && !std::signbit(yx) && !std::signbit(dy);
-    return t;
+// `inner` (a reference's placement, say) applied first, then `outer`.
+inline Transform placed_by(const Transform& outer, const Affine2& inner) {
+    Affine2 m = compose(outer.placement, inner);
+    bool identity = m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1 && m.e == 0 && m.f == 0;
+    return Transform{m, identity};
 }
 
-// A drawing-space map given in drawing coordinates (a block reference's placement) put under
-// `outer`: first `inner`, then `outer`.
-inline Transform compose(const Transform& outer, double xx, double xy, double dx, double yx,
-                         double yy, double dy) {
-    return make_transform(outer.xx * xx + outer.xy * yx, outer.xx * xy + outer.xy * yy,
-                          outer.xx * dx + outer.xy * dy + outer.dx, outer.yx * xx + outer.yy * yx,
-                          outer.yx * xy + outer.yy * yy, outer.yx * dx + outer.yy * dy + outer.dy);
-}
-
+// The element point of a drawing point.
 inline dxf::Point2 apply(const Transform& t, dxf::Point2 p) {
     if (t.plain_flip) return {p.x, flip(p.y)};
-    return {t.xx * p.x + t.xy * p.y + t.dx, t.yx * p.x + t.yy * p.y + t.dy};
+    Vec2 placed = apply(t.placement, Vec2{p.x, p.y});
+    return {placed.x, flip(placed.y)};
 }
 
-// The factor by which the map scales areas, square-rooted: the scale of lengths for a map that
-// keeps shapes.
-inline double length_scale(const Transform& t) {
-    return std::sqrt(std::fabs(t.xx * t.yy - t.xy * t.yx));
-}
-
-// The angle, in degrees counter-clockwise as the drawing counts them, by which the map turns
-// the drawing's X axis. The flip turns it by none.
+// The angle, in degrees counter-clockwise, by which the placement turns the X axis.
 inline double turn_degrees(const Transform& t) {
     constexpr double DEGREES_PER_RADIAN = 57.295779513082320876798;
-    return std::atan2(-t.yx, t.xx) * DEGREES_PER_RADIAN;
+    return std::atan2(t.placement.b, t.placement.a) * DEGREES_PER_RADIAN;
 }
 
-// True when the map mirrors the drawing beyond the flip, which every element has.
-inline bool mirrors(const Transform& t) {
-    return t.xx * t.yy - t.xy * t.yx > 0;
-}
-
-// True when the map keeps circles circles: a turn, a mirror and one scale on both axes.
-inline bool keeps_shape(const Transform& t) {
-    return t.xx * t.xy + t.yx * t.yy == 0 && t.xx * t.xx + t.yx * t.yx == t.xy * t.xy + t.yy * t.yy;
+// The placement's scale of lengths for a shape it keeps: the square root of its area factor.
+inline double length_scale(const Transform& t) {
+    return std::sqrt(std::fabs(determinant(t.placement)));
 }
 
 } // namespace qm
