@@ -195,7 +195,7 @@ TEST(SplineWriter, HugeKnotsOverflowIntoNonFiniteValues) {
     // The guard in the driver leaves such a node out.
     XmlNode node = polygon_of(
         {2, {{0, 0}, {1, 1}, {2, 0}}, {-1.7e308, -1.7e308, 1e308, 1.1e308, 1.7e308, 1.7e308}});
-    EXPECT_TRUE(node.has_non_finite());
+    EXPECT_TRUE(node.has_out_of_range());
 }
 
 struct BreachCase {
