@@ -89,6 +89,9 @@ LoadResult load_drawing_from_bytes(std::string_view bytes) {
     if (bytes.starts_with(BINARY_NAME) || bytes.starts_with(DXB_NAME))
         return make_error(ErrorKind::InvalidBinaryFile);
     TextDecoding decoding;
+    // A file that marks itself as UTF-8 is UTF-8, whatever code page its header names: the
+    // mark is what the program that saved it last wrote, the header may come from earlier.
+    if (bytes.starts_with("\xEF\xBB\xBF")) decoding.unicode_source = true;
     // UTF-16 text is turned into UTF-8 once, so that one tokenizer serves every text form.
     std::string transcoded;
     bool little = bytes.starts_with("\xFF\xFE"), big = bytes.starts_with("\xFE\xFF");
