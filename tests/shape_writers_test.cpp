@@ -11,6 +11,7 @@
 #include "entity_writer/conventions.h"
 #include "entity_writer/ellipse.h"
 #include "entity_writer/line.h"
+#include "entity_writer/lwpolyline.h"
 #include "entity_writer/solid.h"
 #include "entity_writer/text.h"
 #include "rendered.h"
@@ -38,7 +39,7 @@ template <class Fields> struct Row {
     const char* label;
     Fields fields;
     Attributes expected;
-    bool non_finite = false;
+    bool out_of_range = false;
 };
 
 template <class Fields>
@@ -49,7 +50,7 @@ void check_rows(test::Writer writer, const char* element, const std::vector<Row<
         EXPECT_EQ(node.primitive_count, 1u);
         EXPECT_EQ(node.name(), element);
         EXPECT_EQ(node.attributes, row.expected);
-        EXPECT_EQ(node.left_out, row.non_finite);
+        EXPECT_EQ(node.left_out, row.out_of_range);
     }
 }
 
@@ -198,17 +199,66 @@ TEST(WriteSolid, CornersInGroupOrder) {
                   });
 }
 
+// A value beyond 2^1022 makes the sink leave the entity out: from there on the difference of
+// two values can overflow, and the editor cannot draw the primitive.
+TEST(OutOfRange, ValuesBeyondTwoToThe1022LeaveTheEntityOut) {
+    const double LIMIT = 0x1p1022;
+    const double ABOVE = std::nextafter(LIMIT, INF);
+    const double MAX = std::numeric_limits<double>::max();
+    const std::vector<dxf::Point2> wide = {{-1.797e308, -1.797e308}, {1.797e308, 1.797e308}};
+    const std::vector<dxf::Point2> at_limit = {{-LIMIT, LIMIT}, {LIMIT, -LIMIT}};
+    const std::vector<dxf::Point2> one_above = {{0, 0}, {0, -ABOVE}};
+    const struct {
+        const char* label;
+        Rendered node;
+        bool out_of_range;
+    } cases[] = {
+        {"line at exactly 2^1022",
+         render_entity(write_line, entity_of(dxf::LineFields{.x1 = LIMIT, .y2 = -LIMIT})), false},
+        {"line just above", render_entity(write_line, entity_of(dxf::LineFields{.x1 = ABOVE})),
+         true},
+        {"line just below minus it",
+         render_entity(write_line, entity_of(dxf::LineFields{.y1 = -ABOVE})), true},
+        {"line at the largest double",
+         render_entity(write_line, entity_of(dxf::LineFields{.x2 = MAX})), true},
+        {"polygon spanning the doubles",
+         render_entity(write_lwpolyline, entity_of(dxf::LwPolylineFields{wide})), true},
+        {"polygon within the limit",
+         render_entity(write_lwpolyline, entity_of(dxf::LwPolylineFields{at_limit})), false},
+        {"polygon one step beyond",
+         render_entity(write_lwpolyline, entity_of(dxf::LwPolylineFields{one_above})), true},
+        {"solid spanning the doubles",
+         render_entity(write_solid,
+                       entity_of(dxf::SolidFields{.corners = {wide[0], wide[1], wide[0]}})),
+         true},
+        {"text placed beyond",
+         render_entity(write_text, entity_of(dxf::TextFields{.x = ABOVE, .value = ""})), true},
+        {"text turned beyond, brought within a turn",
+         render_entity(write_text, entity_of(dxf::TextFields{.rotation = ABOVE, .value = ""})),
+         false},
+        {"circle whose size reaches the limit",
+         render_entity(write_circle, entity_of(dxf::CircleFields{.radius = 0x1p1021})), false},
+        {"circle whose size goes beyond",
+         render_entity(write_circle, entity_of(dxf::CircleFields{.radius = 0x1.8p1021})), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(c.node.left_out, c.out_of_range);
+    }
+}
+
 TEST(WriteText, AttributesInOrder) {
     using F = dxf::TextFields;
     Rendered node =
         render_entity(write_text, entity_of(F{.x = 5, .y = 10, .height = 2.5, .value = "Hello"}));
     EXPECT_EQ(node.name(), "text");
-    EXPECT_EQ(node.attributes, (Attributes{{"x", "5"},
-                                           {"y", "-10"},
-                                           {"rotation", "0"},
-                                           {"color", "#000000"},
-                                           {"text", "Hello"},
-                                           {"font", "Arial Narrow,3,-1,5,0,0,0,0,0,0,normal"}}));
+    EXPECT_EQ(node.attributes,
+              (Attributes{{"x", "5"},
+                          {"y", "-10"},
+                          {"rotation", "0"},
+                          {"color", "#000000"},
+                          {"text", "Hello"},
+                          {"font", "Arial Narrow,3,-1,5,0,0,0,0,0,0,normal"}}));
     EXPECT_FALSE(node.left_out);
 
     Rendered marked = render_entity(write_text, entity_of(F{.value = "a<b & c", .style = "R&D"}));
@@ -222,7 +272,7 @@ TEST(WriteText, RotationRule) {
     struct Case {
         double rho;
         std::string written;
-        bool non_finite = false;
+        bool out_of_range = false;
     };
     const Case cases[] = {
         {0, "0"},
@@ -242,8 +292,18 @@ TEST(WriteText, RotationRule) {
         {-0.4, "0"},
         {0.6, "-179.4"},
         {12.5, "-167.5"},
-        {360.5, "180.5"},                     // halves go away from zero: 361, not 360
-        {1e300, "1" + std::string(300, '0')}, // saturates: not a whole turn
+        {360.5, "180.5"}, // halves go away from zero: 361, not 360
+        // Up to a million degrees the written value is kept; beyond, the angle is first
+        // brought within one turn, keeping its sign.
+        {1e6, "999820"},
+        {-1e6, "-1000180"},
+        {1000000.5, "100.5"},
+        {-1000000.5, "-460.5"},
+        {1000080, "0"}, // a whole number of turns
+        {1e13, "100"},
+        {1e20, "100"},
+        {-1e20, "-460"},
+        {1e300, "0"},
         {NaN, "0"},
         {INF, "inf", true},
         {-INF, "-inf", true},
@@ -254,7 +314,7 @@ TEST(WriteText, RotationRule) {
             render_entity(write_text, entity_of(dxf::TextFields{.rotation = c.rho, .value = ""}));
         EXPECT_EQ(node.attribute("rotation"), c.written);
         EXPECT_EQ(node.attribute_name(2), "rotation");
-        EXPECT_EQ(node.left_out, c.non_finite);
+        EXPECT_EQ(node.left_out, c.out_of_range);
     }
 }
 
