@@ -73,22 +73,26 @@ struct Classified {
     std::string_view other_name = {};
 };
 
+// Alternatives are in the order of EntityType: the record with its defaults, by type.
+using Emplace = void (*)(EntityFields&);
+constexpr auto EMPLACE = []<size_t... I>(std::index_sequence<I...>) {
+    return std::array<Emplace, sizeof...(I)>{[](EntityFields& f) { f.emplace<I>(); }...};
+}
+(std::make_index_sequence<std::variant_size_v<EntityFields>>{});
+
 Classified classify(std::string_view name, EntityFields& fields) {
+    // The parts of folds first: VERTEX is the most frequent of all.
+    if (name == "VERTEX") return {Role::Stray, Member::Vertex, "VERTEX"};
+    if (name == "SEQEND") return {Role::Stray, Member::Seqend, "SEQEND"};
+    if (name == "ATTRIB") return {Role::Stray, Member::Attrib, "ATTRIB"};
     for (const EntityKind& kind : ENTITY_KINDS) {
-        if (kind.name != name) continue;
-        // Alternatives are in the order of EntityType.
-        auto index = static_cast<size_t>(kind.type);
-        [&]<size_t... I>(std::index_sequence<I...>) {
-            ((I == index ? (fields.emplace<I>(), 0) : 0), ...);
-        }
-        (std::make_index_sequence<std::variant_size_v<EntityFields>>{});
+        if (kind.name.size() != name.size() || kind.name[0] != name[0] || kind.name != name)
+            continue;
+        EMPLACE[static_cast<size_t>(kind.type)](fields);
         if (kind.type == EntityType::Polyline) return {Role::Polyline};
         if (kind.type == EntityType::Insert) return {Role::Insert};
         return {Role::Typed};
     }
-    if (name == "VERTEX") return {Role::Stray, Member::Vertex, "VERTEX"};
-    if (name == "SEQEND") return {Role::Stray, Member::Seqend, "SEQEND"};
-    if (name == "ATTRIB") return {Role::Stray, Member::Attrib, "ATTRIB"};
     for (std::string_view known : OTHER_KNOWN)
         if (known == name) return {Role::Known, Member::None, known};
     return {};
@@ -156,6 +160,16 @@ std::vector<Point2> zipped(const std::vector<double>& xs, const std::vector<doub
     points.reserve(n);
     for (size_t i = 0; i < n; ++i) points.push_back({xs[i], ys[i]});
     return points;
+}
+
+// Calls `fn` with the record the variant holds. A chain of index tests that the compiler
+// turns into one jump, cheaper than std::visit's table of calls for this many alternatives.
+template <class Fn> void visit_record(EntityFields& fields, Fn&& fn) {
+    size_t index = fields.index();
+    [&]<size_t... I>(std::index_sequence<I...>) {
+        static_cast<void>(((index == I && (fn(*std::get_if<I>(&fields)), true)) || ...));
+    }
+    (std::make_index_sequence<std::variant_size_v<EntityFields>>{});
 }
 
 // Codes that only come after the boundary paths: the pattern and the seed points.
@@ -610,23 +624,18 @@ void EntityAssembler::group(const Tag& tag) {
             handle = tag.text;
             return;
         }
-        apply_field(COMMON_TABLE, common, tag, store);
-        std::visit(
-            [&](auto& f) {
-                using F = std::decay_t<decltype(f)>;
-                if constexpr (std::is_same_v<F, HatchFields>) {
-                    hatch_group(tag);
-                } else if constexpr (!std::is_same_v<F, OtherFields>) {
-                    const auto& table = table_of(static_cast<const F*>(nullptr));
-                    const auto* row = table.find(tag.code);
-                    if (row == nullptr) return;
-                    if (row->kind == FieldKind::List)
-                        gather(tag);
-                    else
-                        apply_field(table, f, tag, store);
-                }
-            },
-            fields);
+        if (const auto* row = COMMON_TABLE.find(tag.code)) apply_row(row, common, tag, store);
+        visit_record(fields, [&](auto& f) {
+            using F = std::decay_t<decltype(f)>;
+            if constexpr (std::is_same_v<F, HatchFields>) {
+                hatch_group(tag);
+            } else if constexpr (!std::is_same_v<F, OtherFields>) {
+                const auto& table = table_of(static_cast<const F*>(nullptr));
+                const auto* row = table.find(tag.code);
+                if (row == nullptr) return;
+                if (!apply_row(row, f, tag, store)) gather(tag);
+            }
+        });
         return;
     default:
         return;

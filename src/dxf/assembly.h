@@ -25,12 +25,9 @@ struct TextStore {
     std::string_view name(std::string_view raw) { return drawing.names[name_id(raw)]; }
 };
 
-// Sets the field a table names for this group. False when the table names none, or names a
-// list that the caller gathers.
-template <class T, size_t N, std::int32_t S>
-bool apply_field(const FieldTable<T, N, S>& table, T& record, const Tag& tag, TextStore& store) {
-    const FieldRow<T>* row = table.find(tag.code);
-    if (row == nullptr) return false;
+// Sets the field of one row from the group's value. False for a list, which the caller gathers.
+template <class T>
+bool apply_row(const FieldRow<T>* row, T& record, const Tag& tag, TextStore& store) {
     switch (row->kind) {
     case FieldKind::Real:
         record.*row->real = tag.real;
@@ -62,6 +59,14 @@ bool apply_field(const FieldTable<T, N, S>& table, T& record, const Tag& tag, Te
         return false;
     }
     return false;
+}
+
+// Sets the field a table names for this group. False when the table names none, or names a
+// list that the caller gathers.
+template <class T, size_t N, std::int32_t S>
+bool apply_field(const FieldTable<T, N, S>& table, T& record, const Tag& tag, TextStore& store) {
+    const FieldRow<T>* row = table.find(tag.code);
+    return row != nullptr && apply_row(row, record, tag, store);
 }
 
 // Builds the entity lists of the ENTITIES section and of each block from their tags, one group
