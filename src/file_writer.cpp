@@ -180,7 +180,8 @@ OutputSink open_output(const RunOptions& options) {
         sink.stdout_mode = true;
         return sink;
     }
-    std::string shown = output_path(options.input_path);
+    std::string shown =
+        options.output_path ? *options.output_path : output_path(options.input_path);
     sink.target_path = follow_links(shown);
     sink.directory = directory_of(sink.target_path);
 
@@ -208,8 +209,8 @@ OutputSink open_output(const RunOptions& options) {
     if (exists && S_ISREG(existing.st_mode)) ::fchmod(sink.fd, existing.st_mode & 07777);
 
     ::close(tmp);
-    std::string message(checked_base_name(options.input_path));
-    message += ".elmt was created... \nNow converting ";
+    std::string message = shown;
+    message += " was created... \nNow converting ";
     message += options.input_path;
     message += "...\n";
     print_stdout(message);
