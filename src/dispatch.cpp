@@ -18,7 +18,7 @@ namespace qm {
 using dxf::DxfEntity;
 using dxf::EntityType;
 
-const std::array<EntityKind, 9> ENTITY_KINDS = {{
+const std::array<ConversionKind, 9> CONVERSION_KINDS = {{
     {EntityType::Circle, "Circles", &ConversionStats::circles, write_circle},
     {EntityType::Line, "Lines", &ConversionStats::lines, write_line},
     {EntityType::Arc, "Arcs", &ConversionStats::arcs, write_arc},
@@ -34,9 +34,10 @@ namespace {
 
 // The row of each type, by the type's number; none for the types that are not converted.
 constexpr size_t TYPE_COUNT = static_cast<size_t>(EntityType::Other) + 1;
-const std::array<const EntityKind*, TYPE_COUNT> KIND_OF_TYPE = [] {
-    std::array<const EntityKind*, TYPE_COUNT> table{};
-    for (const EntityKind& kind : ENTITY_KINDS) table[static_cast<size_t>(kind.type)] = &kind;
+const std::array<const ConversionKind*, TYPE_COUNT> KIND_OF_TYPE = [] {
+    std::array<const ConversionKind*, TYPE_COUNT> table{};
+    for (const ConversionKind& kind : CONVERSION_KINDS)
+        table[static_cast<size_t>(kind.type)] = &kind;
     return table;
 }();
 
@@ -58,9 +59,9 @@ void warn_skipped(const DxfEntity& entity, std::string_view reason, bool with_ha
 
 void dispatch_entity(const DxfEntity& entity, PrimitiveList& list, PrimitiveSink& sink,
                      ConversionStats& stats) {
-    const EntityKind* kind = KIND_OF_TYPE[static_cast<size_t>(entity.type())];
+    const ConversionKind* kind = KIND_OF_TYPE[static_cast<size_t>(entity.type())];
     if (kind == nullptr) {
-        ++stats.unsupported;
+        if (dxf::counted_when_not_converted(entity.type())) ++stats.unsupported;
         return;
     }
     clear(list);

@@ -15,7 +15,7 @@ namespace qm {
 using EntityWriter = void (*)(const dxf::DxfEntity&, const Transform&, PrimitiveList&);
 
 // One converted entity type: what the report calls it, the counter it adds to and its writer.
-struct EntityKind {
+struct ConversionKind {
     dxf::EntityType type;
     std::string_view label; // the report's word: "Circles"
     std::uint32_t ConversionStats::*counter;
@@ -23,7 +23,7 @@ struct EntityKind {
 };
 
 // Every converted type, in the order of the report.
-extern const std::array<EntityKind, 9> ENTITY_KINDS;
+extern const std::array<ConversionKind, 9> CONVERSION_KINDS;
 
 // The report's label of every other type.
 inline constexpr std::string_view UNSUPPORTED_LABEL = "Currently Unsupported";

@@ -41,7 +41,4 @@ OutputStream document_stream(const OutputSink& sink);
 void finish_output(OutputSink& sink, WriteFailure written, const RunOptions& options);
 void close_output(OutputSink& sink);
 
-// True when the bytes are well-formed UTF-8.
-bool is_valid_utf8(std::string_view bytes);
-
 } // namespace qm

@@ -18,6 +18,7 @@
 #include "fatal_stop.h"
 #include "file_writer.h"
 #include "run_options.h"
+#include "utf8.h"
 
 namespace qm {
 
@@ -165,7 +166,7 @@ RunOptions parse_command_line(const std::vector<std::string>& args) {
 }
 
 bool nothing_converted(const ConversionStats& stats) {
-    for (const EntityKind& kind : ENTITY_KINDS)
+    for (const ConversionKind& kind : CONVERSION_KINDS)
         if (stats.*kind.counter != 0) return false;
     return true;
 }
@@ -178,7 +179,7 @@ void print_report(const ConversionStats& stats, Clock::time_point start) {
         report += std::to_string(value);
         report += '\n';
     };
-    for (const EntityKind& kind : ENTITY_KINDS) line(kind.label, stats.*kind.counter);
+    for (const ConversionKind& kind : CONVERSION_KINDS) line(kind.label, stats.*kind.counter);
     line(UNSUPPORTED_LABEL, stats.unsupported);
     print_stdout(report);
 
