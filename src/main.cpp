@@ -37,7 +37,8 @@ RunOptions parse_command_line(const std::vector<std::string>& args) {
     RunOptions options;
     options.input_path = args[1];
     options.stdout_mode = args.size() == 3 && args[2] == "-v";
-    if (!is_valid_utf8(options.input_path)) fatal_stop("the input path is not valid UTF-8");
+    if (!is_valid_utf8(options.input_path))
+        fatal_stop(path_text(options.input_path) + ": the input path is not valid UTF-8");
     return options;
 }
 
@@ -68,6 +69,7 @@ void print_report(const ConversionStats& stats, Clock::time_point start) {
 
 int run_conversion(int argc, char** argv) {
     Clock::time_point start = Clock::now();
+    install_stop_handlers();
     std::vector<std::string> args(argv, argv + argc);
     // A closed pipe must surface as a failed write, not kill the process silently.
     std::signal(SIGPIPE, SIG_IGN);
@@ -76,7 +78,8 @@ int run_conversion(int argc, char** argv) {
     run_data = new RunData{dxf::load_drawing(options.input_path), {}};
     dxf::LoadResult& loaded = run_data->loaded;
     if (auto* error = std::get_if<dxf::Error>(&loaded)) {
-        print_stderr("Error: " + dxf::describe(*error) + "\n");
+        print_stderr("Error: " + path_text(options.input_path) + ": " + dxf::describe(*error) +
+                     "\n");
         return 1;
     }
     const dxf::DxfDrawing& drawing = std::get<dxf::DxfDrawing>(loaded);

@@ -195,7 +195,7 @@ TEST(TextReader, CutFileFailsTheRunAndCreatesNothing) {
     RunResult run = run_quillmark({"cut.dxf"}, dir.path);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "Error: UnexpectedEndOfInput\n");
+    EXPECT_EQ(run.err, "Error: cut.dxf: UnexpectedEndOfInput\n");
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"cut.dxf"});
 }
 
@@ -209,8 +209,8 @@ TEST(TextReaderDeathTest, FileThatShrinksWhileItLoadsIsAnInputOutputError) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::truncate(path.c_str(), 0), 0);
-    EXPECT_EXIT(qm::dxf::load_mapped(fd, text.size()), testing::ExitedWithCode(1),
-                "^Error: IoError\\(Input/output error \\(os error 5\\)\\)\n$");
+    EXPECT_EXIT(qm::dxf::load_mapped(fd, text.size(), "shrinks.dxf"), testing::ExitedWithCode(1),
+                "^Error: shrinks.dxf: IoError\\(Input/output error \\(os error 5\\)\\)\n$");
     ::close(fd);
 }
 
@@ -218,7 +218,7 @@ TEST(TextReader, MissingFileIsAnInputOutputError) {
     ScratchDir dir;
     RunResult run = run_quillmark({"absent.dxf"}, dir.path);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "Error: IoError(No such file or directory (os error 2))\n");
+    EXPECT_EQ(run.err, "Error: absent.dxf: IoError(No such file or directory (os error 2))\n");
     EXPECT_TRUE(dir.entries().empty());
 }
 

@@ -60,10 +60,10 @@ extern "C" void on_bus_error(int) {
 
 // The file's pages are read where the page cache holds them, without a copy or fresh memory
 // for every page of input.
-std::optional<LoadResult> load_mapped(int fd, size_t size) {
+std::optional<LoadResult> load_mapped(int fd, size_t size, std::string_view path) {
     void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (mapped == MAP_FAILED) return std::nullopt;
-    if (bus_error_message.empty()) bus_error_message = "Error: " + describe(io_error(EIO)) + "\n";
+    bus_error_message = "Error: " + path_text(path) + ": " + describe(io_error(EIO)) + "\n";
     struct sigaction on_bus = {};
     struct sigaction previous = {};
     on_bus.sa_handler = on_bus_error;
@@ -115,7 +115,7 @@ LoadResult load_drawing(const std::string& path) {
         return io_error(EISDIR);
     }
     if (S_ISREG(st.st_mode) && st.st_size > 0) {
-        std::optional<LoadResult> mapped = load_mapped(fd, static_cast<size_t>(st.st_size));
+        std::optional<LoadResult> mapped = load_mapped(fd, static_cast<size_t>(st.st_size), path);
         if (mapped) {
             ::close(fd);
             return std::move(*mapped);

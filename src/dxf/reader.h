@@ -21,7 +21,8 @@ LoadResult load_drawing(const std::string& path);
 LoadResult load_drawing_from_bytes(std::string_view bytes);
 // How load_drawing reads a regular file: mapped at `size`, its length when it was opened.
 // Pages past the end the file has by the time they are read end the process with the load
-// error of a failed read and exit status 1. Empty when the file cannot be mapped.
-std::optional<LoadResult> load_mapped(int fd, size_t size);
+// error of a failed read, naming `path`, and exit status 1. Empty when the file cannot be
+// mapped.
+std::optional<LoadResult> load_mapped(int fd, size_t size, std::string_view path);
 
 } // namespace qm::dxf
