@@ -4,8 +4,14 @@ include(GNUInstallDirs)
 install(TARGETS quillmark RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/doc/quillmark.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-set(QUILLMARK_PACKAGE_MAINTAINER "quillmark developers <quillmark@localhost>"
+# A placeholder on a reserved domain: a valid address, to be set by whoever builds the package.
+set(QUILLMARK_PACKAGE_MAINTAINER "quillmark developers <quillmark@example.org>"
     CACHE STRING "Maintainer field of the Debian package")
+# Build trees configured before keep the earlier default, whose host lintian rejects.
+if(QUILLMARK_PACKAGE_MAINTAINER STREQUAL "quillmark developers <quillmark@localhost>")
+  set_property(CACHE QUILLMARK_PACKAGE_MAINTAINER PROPERTY VALUE
+               "quillmark developers <quillmark@example.org>")
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quillmark)
@@ -21,6 +27,15 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "counts what was converted and what was passed over.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# A packaging revision makes the version a non-native one, whose changelog is changelog.Debian.
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
+set(QUILLMARK_DEBIAN_VERSION "${PROJECT_VERSION}-${CPACK_DEBIAN_PACKAGE_RELEASE}")
+configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.Debian.in
+               ${PROJECT_BINARY_DIR}/packaging/changelog.Debian @ONLY)
+set(CPACK_QUILLMARK_CHANGELOG ${PROJECT_BINARY_DIR}/packaging/changelog.Debian)
+set(CPACK_QUILLMARK_COPYRIGHT ${PROJECT_SOURCE_DIR}/packaging/copyright)
+set(CPACK_QUILLMARK_LINTIAN_OVERRIDES ${PROJECT_SOURCE_DIR}/packaging/lintian-overrides)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
@@ -40,6 +55,7 @@ else()
 endif()
 
 # Debian keeps manual pages compressed; the installed tree keeps the plain file.
-set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/compress_manual.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/compress_manual.cmake
+    ${PROJECT_SOURCE_DIR}/cmake/debian_docs.cmake)
 
 include(CPack)

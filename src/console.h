@@ -4,6 +4,11 @@
 
 namespace qm {
 
+// Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, so that no file the run
+// opens takes a standard stream's number. A standard output found closed stays a failure:
+// print_stdout then stops the run as it would on a failed write.
+void reopen_closed_standard_streams();
+
 // Writes to standard output at once; a failed write (closed pipe, full device) is a fatal stop.
 void print_stdout(std::string_view text);
 // Best effort: standard error has nowhere to report its own failure.

@@ -6,6 +6,10 @@
 namespace qm {
 
 Definition start_definition(std::string_view input_path) {
+    return start_named_definition(checked_base_name(input_path));
+}
+
+Definition start_named_definition(std::string_view name_text) {
     Definition d{XmlNode::create("definition"), XmlNode::create("description")};
     XmlNode& root = d.root;
     root.set_attribute("height", std::int32_t{10});
@@ -27,7 +31,7 @@ Definition start_definition(std::string_view input_path) {
     XmlNode names = XmlNode::create("names");
     XmlNode name = XmlNode::create("name");
     name.set_attribute("lang", "en");
-    name.set_text(checked_base_name(input_path));
+    name.set_text(name_text);
     names.append_child(std::move(name));
     root.append_child(std::move(names));
 

@@ -13,6 +13,8 @@ struct Definition {
 
 // Builds the fixed header of an element for this input path (the name is its base name).
 Definition start_definition(std::string_view input_path);
+// The same header with the given name text.
+Definition start_named_definition(std::string_view name_text);
 
 // Writes the finished document (declaration line and tree) into the stream.
 WriteFailure write_element(const XmlNode& root, OutputStream& out);

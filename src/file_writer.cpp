@@ -308,7 +308,7 @@ OutputSink open_output(const RunOptions& options) {
         sink.document_place = "a temporary file in " + path_text(temporary_directory());
         return sink;
     }
-    sink.shown_path = output_path(options.input_path);
+    sink.shown_path = options.output_path ? *options.output_path : output_path(options.input_path);
     const std::string& shown = sink.shown_path;
     OutputPlace place = locate_output(shown);
     if (place.exists) {
@@ -340,8 +340,8 @@ OutputSink open_output(const RunOptions& options) {
     if (place.exists) keep_owner_and_mode(sink.fd, place.status);
 
     ::close(tmp);
-    std::string message(checked_base_name(options.input_path));
-    message += ".elmt was created... \nNow converting ";
+    std::string message = shown;
+    message += " was created... \nNow converting ";
     message += options.input_path;
     message += "...\n";
     print_stdout(message);

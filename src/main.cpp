@@ -1,7 +1,12 @@
 // The entry point and one conversion run: command line, load, dispatch, output, report.
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <optional>
+#include <span>
 #include <string>
+#include <sys/stat.h>
 #include <variant>
 #include <vector>
 
@@ -30,16 +35,139 @@ struct RunData {
 };
 RunData* run_data = nullptr;
 
-constexpr std::string_view USAGE = "Usage: quillmark <drawing.dxf> [-v]";
+constexpr std::string_view USAGE = "Usage: quillmark <drawing.dxf> [--option...] [-v]";
 
+// An argument as it may be shown on one line: control bytes are written as \xNN.
+std::string shown_argument(std::string_view arg) {
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    std::string shown;
+    for (char c : arg) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            shown += "\\x";
+            shown += HEX[byte >> 4];
+            shown += HEX[byte & 0xF];
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+std::string usage_text() {
+    std::string text = std::string(USAGE) + "\n       quillmark --help | --version\n\n";
+    text += "Converts a CAD drawing (text DXF, binary DXF or DXB) into an element file (.elmt).\n"
+            "\n"
+            "File mode (the default) writes the element beside the drawing, its path with the\n"
+            "last four bytes replaced by \".elmt\", and prints a report. With -v as the only\n"
+            "argument after the drawing, or together with an option, the element is printed on\n"
+            "standard output instead and no file is made. Other arguments after the drawing\n"
+            "are ignored with a warning.\n"
+            "\n"
+            "Options (after the drawing):\n";
+    for (const OptionSpec& option : OPTIONS) {
+        std::string form = "  --" + std::string(option.name);
+        if (!option.value_name.empty()) form += "=" + std::string(option.value_name);
+        form.resize(std::max<size_t>(form.size() + 2, 20), ' ');
+        text += form + std::string(option.help) + "\n";
+    }
+    text += "  -v                standard-output mode (not with --output)\n"
+            "  --help            this text (as the only argument)\n"
+            "  --version         the version (as the only argument)\n"
+            "\n"
+            "Exit status:\n"
+            "  0    the run completed\n"
+            "  1    the drawing could not be loaded\n"
+            "  101  the run stopped: a usage error, an output that cannot be made or written,\n"
+            "       standard output that cannot be written\n";
+    return text;
+}
+
+bool names_no_file(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) != 0 && errno == ENOENT;
+}
+
+[[noreturn]] void option_failure(const std::string& message) {
+    fatal_stop(message, USAGE);
+}
+
+void set_once(std::optional<std::string>& field, std::string_view value, std::string_view name) {
+    if (field) option_failure("option --" + std::string(name) + " is given twice");
+    field = std::string(value);
+}
+
+void apply_option(const std::string& arg, RunOptions& options) {
+    std::string_view body = std::string_view(arg).substr(2);
+    size_t equals = body.find('=');
+    std::string_view name = body.substr(0, equals);
+    const OptionSpec* spec = nullptr;
+    for (const OptionSpec& option : OPTIONS)
+        if (option.name == name) spec = &option;
+    std::string dashed = "--" + std::string(name);
+    if (spec == nullptr) option_failure("unknown option: " + shown_argument(dashed));
+    if (spec->value_name.empty()) {
+        if (equals != std::string_view::npos)
+            option_failure("option " + dashed + " takes no value");
+        return;
+    }
+    if (equals == std::string_view::npos)
+        option_failure("option " + dashed + " needs a value: " + dashed + "=" +
+                       std::string(spec->value_name));
+    std::string_view value = body.substr(equals + 1);
+    if (!is_valid_utf8(value)) option_failure("the value of " + dashed + " is not valid UTF-8");
+    switch (spec->id) {
+    case OptionId::Name:
+        // The name is element text, where XML allows no control characters.
+        if (std::any_of(value.begin(), value.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+            option_failure("the value of " + dashed + " holds a control character");
+        set_once(options.name_text, value, name);
+        break;
+    case OptionId::Output:
+        if (value.empty()) option_failure("the value of " + dashed + " is empty");
+        set_once(options.output_path, value, name);
+        break;
+    }
+}
+
+void warn_ignored(const std::string& arg) {
+    print_stderr("Warning: ignored argument: " + shown_argument(arg) + "\n");
+}
+
+// Without an option the two-argument rule holds: "-v" counts only as the sole argument after
+// the drawing. Once an option is given, "-v" anywhere after the drawing counts.
 RunOptions parse_command_line(const std::vector<std::string>& args) {
     if (args.size() < 2) fatal_stop("No file name given.", USAGE);
     RunOptions options;
     options.input_path = args[1];
-    options.stdout_mode = args.size() == 3 && args[2] == "-v";
     if (!is_valid_utf8(options.input_path))
         fatal_stop(path_text(options.input_path) + ": the input path is not valid UTF-8");
+    auto rest = std::span(args).subspan(2);
+    bool any_option = std::any_of(rest.begin(), rest.end(),
+                                  [](const std::string& a) { return a.starts_with("--"); });
+    if (!any_option) {
+        options.stdout_mode = rest.size() == 1 && rest[0] == "-v";
+        if (!options.stdout_mode)
+            for (const std::string& arg : rest) warn_ignored(arg);
+        return options;
+    }
+    for (const std::string& arg : rest) {
+        if (arg.starts_with("--"))
+            apply_option(arg, options);
+        else if (arg == "-v")
+            options.stdout_mode = true;
+        else
+            warn_ignored(arg);
+    }
+    if (options.stdout_mode && options.output_path)
+        option_failure("-v and --output cannot be used together");
     return options;
+}
+
+bool nothing_converted(const ConversionStats& s) {
+    return s.circles == 0 && s.lines == 0 && s.arcs == 0 && s.splines == 0 && s.texts == 0 &&
+           s.ellipses == 0 && s.polylines == 0 && s.lw_polylines == 0 && s.solids == 0;
 }
 
 void print_report(const ConversionStats& stats, Clock::time_point start) {
@@ -70,16 +198,26 @@ void print_report(const ConversionStats& stats, Clock::time_point start) {
 int run_conversion(int argc, char** argv) {
     Clock::time_point start = Clock::now();
     install_stop_handlers();
+    reopen_closed_standard_streams();
     std::vector<std::string> args(argv, argv + argc);
     // A closed pipe must surface as a failed write, not kill the process silently.
     std::signal(SIGPIPE, SIG_IGN);
+    // Only when no file of that name exists: a drawing called "--help" is still converted.
+    if (args.size() == 2 && (args[1] == "--help" || args[1] == "--version") &&
+        names_no_file(args[1])) {
+        print_stdout(args[1] == "--help" ? usage_text() : "quillmark " QUILLMARK_VERSION "\n");
+        return 0;
+    }
     RunOptions options = parse_command_line(args);
 
     run_data = new RunData{dxf::load_drawing(options.input_path), {}};
     dxf::LoadResult& loaded = run_data->loaded;
     if (auto* error = std::get_if<dxf::Error>(&loaded)) {
-        print_stderr("Error: " + path_text(options.input_path) + ": " + dxf::describe(*error) +
-                     "\n");
+        std::string message =
+            "Error: " + path_text(options.input_path) + ": " + dxf::describe(*error) + "\n";
+        if (options.input_path == "-v")
+            message += "Hint: the -v flag goes after the drawing: quillmark <drawing.dxf> -v\n";
+        print_stderr(message);
         return 1;
     }
     const dxf::DxfDrawing& drawing = std::get<dxf::DxfDrawing>(loaded);
@@ -88,11 +226,14 @@ int run_conversion(int argc, char** argv) {
     ConversionStats stats;
     OutputSink sink = open_output(options);
     Definition& definition = run_data->definition;
-    definition = start_definition(options.input_path);
+    definition = options.name_text ? start_named_definition(*options.name_text)
+                                   : start_definition(options.input_path);
     // One node at most per entity: the list never moves its nodes while it grows.
     definition.description.reserve_children(drawing.entities.size());
     for (const DxfEntity& entity : drawing.entities)
         dispatch_entity(entity, definition.description, stats);
+    if (nothing_converted(stats))
+        print_stderr("Warning: the element is empty: nothing in the drawing could be converted\n");
     definition.root.append_child(std::move(definition.description));
     finish_output(sink, definition.root, options);
     if (options.stdout_mode) return 0;

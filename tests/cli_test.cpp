@@ -20,6 +20,9 @@ namespace {
 
 using Pairs = std::vector<std::pair<int, std::string>>;
 
+const std::string EMPTY_WARNING =
+    "Warning: the element is empty: nothing in the drawing could be converted\n";
+
 std::string document(const std::string& name_text) {
     return header_document(name_text) + "\t<description />\n</definition>\n";
 }
@@ -134,7 +137,7 @@ TEST(Cli, FileMode) {
     write_file(dir / "pump.dxf", points(2));
     RunResult r = run_quillmark({"pump.dxf"}, dir.path, {"TMPDIR=" + tmp.path.string()});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, EMPTY_WARNING);
     EXPECT_EQ(without_time(r.out), file_mode_output("pump.dxf", "pump", 2));
     EXPECT_EQ(dir.entries(), names({"pump.dxf", "pump.elmt"}));
     EXPECT_EQ(mask_uuid(read_file(dir / "pump.elmt")), document("pump"));
@@ -146,7 +149,7 @@ TEST(Cli, StdoutMode) {
     write_file(dir / "pump.dxf", points(2));
     RunResult r = run_quillmark({"pump.dxf", "-v"}, dir.path, {"TMPDIR=" + tmp.path.string()});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, EMPTY_WARNING);
     EXPECT_EQ(mask_uuid(r.out), document("pump"));
     EXPECT_EQ(dir.entries(), names({"pump.dxf"}));
     EXPECT_EQ(tmp.entries(), std::vector<std::string>{});
@@ -183,17 +186,25 @@ TEST(Cli, ArgumentCases) {
     struct Case {
         std::vector<std::string> args;
         bool file_mode;
+        std::string ignored; // the warning lines for the ignored arguments
+    };
+    auto ignored = [](const std::string& arg) {
+        return "Warning: ignored argument: " + arg + "\n";
     };
     const Case cases[] = {
-        {{"pump.dxf", "-v", "extra"}, true}, {{"pump.dxf", "-v", "-v"}, true},
-        {{"pump.dxf", "-V"}, true},          {{"pump.dxf", "--v"}, true},
-        {{"pump.dxf", "-v "}, true},         {{"pump.dxf", "-v"}, false},
+        {{"pump.dxf", "-v", "extra"}, true, ignored("-v") + ignored("extra")},
+        {{"pump.dxf", "-v", "-v"}, true, ignored("-v") + ignored("-v")},
+        {{"pump.dxf", "-V"}, true, ignored("-V")},
+        {{"pump.dxf", "-v "}, true, ignored("-v ")},
+        {{"pump.dxf", "line\nbreak\x7F"}, true, ignored("line\\x0Abreak\\x7F")},
+        {{"pump.dxf", "-v"}, false, ""},
     };
     for (const Case& c : cases) {
         ScratchDir dir;
         write_file(dir / "pump.dxf", points(1));
         RunResult r = run_quillmark(c.args, dir.path);
         ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, c.ignored + EMPTY_WARNING) << c.args[1];
         if (c.file_mode) {
             EXPECT_EQ(without_time(r.out), file_mode_output("pump.dxf", "pump", 1)) << c.args[1];
             EXPECT_EQ(mask_uuid(read_file(dir / "pump.elmt")), document("pump"));
@@ -210,8 +221,16 @@ TEST(Cli, FlagFirstIsTakenAsThePath) {
     RunResult r = run_quillmark({"-v", "pump.dxf"}, dir.path);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "Error: -v: IoError(No such file or directory (os error 2))\n");
+    EXPECT_EQ(r.err, "Warning: ignored argument: pump.dxf\n"
+                     "Error: -v: IoError(No such file or directory (os error 2))\n"
+                     "Hint: the -v flag goes after the drawing: quillmark <drawing.dxf> -v\n");
     EXPECT_EQ(dir.entries(), names({"pump.dxf"}));
+
+    // A drawing that is really called "-v" is converted (its path is too short to name it).
+    write_file(dir / "-v", points(0));
+    r = run_quillmark({"-v", "--name=x", "-v"}, dir.path);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(mask_uuid(r.out), document("x"));
 }
 
 TEST(Cli, NamingCases) {
@@ -288,7 +307,8 @@ TEST(Cli, NoArgument) {
     RunResult r = run_quillmark({}, dir.path);
     EXPECT_EQ(r.status, 101);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "Error: No file name given.\nUsage: quillmark <drawing.dxf> [-v]\n");
+    EXPECT_EQ(r.err,
+              "Error: No file name given.\nUsage: quillmark <drawing.dxf> [--option...] [-v]\n");
     EXPECT_EQ(dir.entries(), std::vector<std::string>{});
 }
 
@@ -475,7 +495,9 @@ TEST(Cli, StandardOutputThatCannotBeWritten) {
             RunResult r =
                 run_with_broken_stdout(args, dir.path, c.kind, {"TMPDIR=" + tmp.path.string()});
             EXPECT_EQ(r.status, 101); // not a death by signal
-            EXPECT_EQ(r.err, "Error: could not write to standard output: " + c.error + "\n");
+            // File mode fails at its first message, before anything is converted.
+            EXPECT_EQ(r.err, (stdout_mode ? EMPTY_WARNING : "") +
+                                 "Error: could not write to standard output: " + c.error + "\n");
             EXPECT_EQ(dir.entries(), names({"pump.dxf"}));
             EXPECT_EQ(tmp.entries(), std::vector<std::string>{});
         }

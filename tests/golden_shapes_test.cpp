@@ -68,7 +68,9 @@ TEST(OutOfRangeGuard, OverflowingCircleIsLeftOut) {
                entities_dxf({{0, "CIRCLE"}, {10, "0"}, {20, "0"}, {40, "1e308"}}));
     RunResult run = run_quillmark({"huge.dxf"}, dir.path);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "Warning: CIRCLE skipped: a value is out of range\n");
+    EXPECT_EQ(run.err,
+              "Warning: CIRCLE skipped: a value is out of range\n"
+              "Warning: the element is empty: nothing in the drawing could be converted\n");
     EXPECT_NE(run.out.find("Circles: 0\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Currently Unsupported: 1\n"), std::string::npos) << run.out;
     std::string element = read_file(dir / "huge.elmt");

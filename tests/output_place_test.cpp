@@ -21,7 +21,7 @@ namespace {
 constexpr uid_t OTHER_USER = 65534;
 constexpr gid_t OTHER_GROUP = 65534;
 
-const std::string DRAWING = entities_dxf({{0, "POINT"}});
+const std::string DRAWING = entities_dxf({{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "1"}});
 
 bool is_root() {
     return ::geteuid() == 0;
@@ -73,6 +73,7 @@ TEST(OutputPlace, SpecialFileIsRefusedAndLeftAsItIs) {
         {"pipe with a reader", "pump.elmt", "a named pipe (FIFO)", false},
         {"socket", "pump.elmt", "a socket", false},
         {"link to a pipe", "store/pipe", "a named pipe (FIFO)", false},
+        {"pipe named as the output", "store/pipe", "a named pipe (FIFO)", false},
         {"device", "pump.elmt", "a character device", true},
         {"link to a device", "store/null", "a character device", true},
     };
@@ -87,7 +88,13 @@ TEST(OutputPlace, SpecialFileIsRefusedAndLeftAsItIs) {
         write_file(dir / "pump.dxf", DRAWING);
         fs::create_directory(dir / "store");
         fs::path special = dir / c.special;
-        if (c.special != "pump.elmt") fs::create_symlink(c.special, dir / "pump.elmt");
+        bool named = what == "pipe named as the output";
+        std::string shown = named ? c.special : "pump.elmt";
+        std::vector<std::string> args = {"pump.dxf"};
+        if (named)
+            args.push_back("--output=" + c.special);
+        else if (c.special != "pump.elmt")
+            fs::create_symlink(c.special, dir / "pump.elmt");
         int reader = -1;
         if (what.find("pipe") != std::string::npos) {
             ASSERT_EQ(::mkfifo(special.c_str(), 0644), 0);
@@ -103,18 +110,18 @@ TEST(OutputPlace, SpecialFileIsRefusedAndLeftAsItIs) {
 
         ChildOptions options;
         options.time_limit_s = 20;
-        ChildResult r = run_child({"pump.dxf"}, dir.path, options);
+        ChildResult r = run_child(args, dir.path, options);
         if (reader >= 0) ::close(reader);
         EXPECT_TRUE(r.exited) << what << ": ended by signal " << r.status;
         EXPECT_EQ(r.status, 101) << what;
-        EXPECT_EQ(r.err, "Error: could not create output file pump.elmt: " + c.special + " is " +
-                             c.kind + ", not a regular file\n")
+        EXPECT_EQ(r.err, "Error: could not create output file " + shown + ": " + c.special +
+                             " is " + c.kind + ", not a regular file\n")
             << what;
         EXPECT_EQ(lstat_of(special).st_mode & S_IFMT, kind) << what;
         EXPECT_EQ(dir.entries(), before) << what;
         EXPECT_EQ(fs::directory_iterator(dir / "store") == fs::directory_iterator(),
                   c.special == "pump.elmt")
-            << what;
+            << what; // nothing staged beside the special file either
     }
     if (skipped) GTEST_SKIP() << "device nodes need root to be made; their cases did not run";
 }

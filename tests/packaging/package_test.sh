@@ -1,10 +1,11 @@
 #!/bin/sh
-# Builds the Debian package into a scratch folder (nothing is installed) and checks its file list
-# and control fields; exit 77 (skipped) when the Debian tools are missing.
+# Builds the Debian package into a scratch folder (nothing is installed) and checks its file list,
+# control fields and version, then has lintian judge it; exit 77 (skipped) when the Debian tools
+# are missing, or when lintian alone is missing and everything else passed.
 # Usage: package_test.sh CPACK BUILD_DIR CONFIG SCRATCH
 set -u
 cpack=$1 build=$2 config=$3 scratch=$4
-for tool in dpkg-deb dpkg-shlibdeps file objdump; do
+for tool in dpkg-deb dpkg-shlibdeps file objdump gzip; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "$tool is not installed"
         exit 77
@@ -28,8 +29,10 @@ status=0
 files=$(dpkg-deb -c "$deb" | awk '$1 ~ /^-/ { sub(/^\.\//, "", $6); print $6 }' | sort)
 case $files in
     "usr/bin/quillmark
-usr/share/man/man1/quillmark.1.gz" | "usr/bin/quillmark
-usr/share/man/man1/quillmark.1") ;;
+usr/share/doc/quillmark/changelog.Debian.gz
+usr/share/doc/quillmark/copyright
+usr/share/lintian/overrides/quillmark
+usr/share/man/man1/quillmark.1.gz") ;;
     *)
         echo "package files:"
         echo "$files"
@@ -63,4 +66,31 @@ elif depends_on libstdc++6; then
     echo "Depends names libstdc++6, which the program does not load: $depends"
     status=1
 fi
-exit $status
+
+# One version everywhere: the package's (less its packaging revision), the program's and the
+# manual page's.
+version=$(field Version)
+upstream=${version%-*}
+[ "$upstream" != "$version" ] || { echo "Version $version has no packaging revision"; status=1; }
+shown=$("$unpacked/usr/bin/quillmark" --version)
+[ "$shown" = "quillmark $upstream" ] || { echo "--version prints: $shown"; status=1; }
+title=$(gzip -dc "$unpacked/usr/share/man/man1/quillmark.1.gz" | grep '^\.TH')
+case $title in
+    *"\"quillmark $upstream\""*) ;;
+    *) echo "the manual page's title line lacks the version $upstream: $title"; status=1 ;;
+esac
+gzip -dc "$unpacked/usr/share/doc/quillmark/changelog.Debian.gz" | head -n 1 |
+    grep -q "^quillmark ($version) " || { echo "the changelog's first entry is not $version"; status=1; }
+
+[ $status -eq 0 ] || exit $status
+if ! command -v lintian >/dev/null 2>&1; then
+    echo "lintian is not installed: the package was not linted"
+    exit 77
+fi
+# Errors fail the test; warnings and notes do not.
+lintian -E --pedantic "$deb" >"$scratch/lintian.log" 2>&1
+if grep -q '^E: ' "$scratch/lintian.log"; then
+    cat "$scratch/lintian.log"
+    exit 1
+fi
+exit 0

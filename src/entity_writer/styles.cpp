@@ -1,0 +1,192 @@
+#include "entity_writer/styles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace qm {
+
+namespace {
+
+bool same_name(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+               return upper(x) == upper(y);
+           });
+}
+
+bool contains_word(std::string_view name, std::string_view word) {
+    if (word.size() > name.size()) return false;
+    for (size_t i = 0; i + word.size() <= name.size(); ++i)
+        if (same_name(name.substr(i, word.size()), word)) return true;
+    return false;
+}
+
+constexpr std::string_view CONTINUOUS = "CONTINUOUS";
+
+bool is_by_name(std::string_view name) {
+    return same_name(name, "BYLAYER") || same_name(name, "BYBLOCK");
+}
+
+struct StandardPattern {
+    std::string_view name;
+    std::vector<double> lengths;
+};
+
+// The standard libraries' patterns. Only proportions matter here, so the "2" and "X2" variants
+// share their base pattern.
+const StandardPattern STANDARD_PATTERNS[] = {
+    {"BORDER", {.5, -.25, .5, -.25, 0, -.25}},
+    {"CENTER", {1.25, -.25, .25, -.25}},
+    {"DASHDOT", {.5, -.25, 0, -.25}},
+    {"DASHED", {.5, -.25}},
+    {"DIVIDE", {.5, -.25, 0, -.25, 0, -.25}},
+    {"DOT", {0, -.25}},
+    {"HIDDEN", {.25, -.125}},
+    {"PHANTOM", {1.25, -.25, .25, -.25, .25, -.25}},
+    {"ACAD_ISO02W100", {12, -3}},
+    {"ACAD_ISO03W100", {12, -18}},
+    {"ACAD_ISO04W100", {24, -3, 0, -3}},
+    {"ACAD_ISO05W100", {24, -3, 0, -3, 0, -3}},
+    {"ACAD_ISO06W100", {24, -3, 0, -3, 0, -3, 0, -3}},
+    {"ACAD_ISO07W100", {0, -3}},
+    {"ACAD_ISO08W100", {24, -3, 6, -3}},
+    {"ACAD_ISO09W100", {24, -3, 6, -3, 6, -3}},
+    {"ACAD_ISO10W100", {12, -3, 0, -3}},
+    {"ACAD_ISO11W100", {12, -3, 12, -3, 0, -3}},
+    {"ACAD_ISO12W100", {12, -3, 0, -3, 0, -3}},
+    {"ACAD_ISO13W100", {12, -3, 12, -3, 0, -3, 0, -3}},
+    {"ACAD_ISO14W100", {12, -3, 0, -3, 0, -3, 0, -3}},
+    {"ACAD_ISO15W100", {12, -3, 12, -3, 0, -3, 0, -3, 0, -3}},
+};
+
+const StandardPattern* standard_pattern(std::string_view name) {
+    for (const auto& pattern : STANDARD_PATTERNS) {
+        if (same_name(name, pattern.name)) return &pattern;
+        if (pattern.name.starts_with("ACAD_")) continue;
+        const std::string_view base = pattern.name;
+        if (name.size() == base.size() + 1 && same_name(name.substr(0, base.size()), base) &&
+            name.back() == '2')
+            return &pattern;
+        if (name.size() == base.size() + 2 && same_name(name.substr(0, base.size()), base) &&
+            same_name(name.substr(base.size()), "X2"))
+            return &pattern;
+    }
+    return nullptr;
+}
+
+// A dash no longer than this share of the longest dash or gap reads as a dot.
+constexpr double SHORT_DASH_SHARE = 0.25;
+
+std::string_view style_of_pattern(std::span<const double> lengths) {
+    double longest_dash = -1, longest_gap = 0;
+    for (double length : lengths) {
+        if (!std::isfinite(length)) continue;
+        if (length < 0)
+            longest_gap = std::max(longest_gap, -length);
+        else
+            longest_dash = std::max(longest_dash, length);
+    }
+    if (longest_gap == 0 || longest_dash < 0) return "normal";
+    bool has_short = false, has_long = false;
+    for (double length : lengths) {
+        if (!std::isfinite(length) || length < 0) continue;
+        const bool is_short = length == 0 || length <= SHORT_DASH_SHARE * longest_dash ||
+                              length <= SHORT_DASH_SHARE * longest_gap;
+        (is_short ? has_short : has_long) = true;
+    }
+    if (has_short && has_long) return "dashdotted";
+    return has_short ? "dotted" : "dashed";
+}
+
+std::string_view style_of_words(std::string_view name) {
+    for (std::string_view word :
+         {"DASHDOT", "DASH_DOT", "DASH-DOT", "CENTER", "CENTRE", "PHANTOM", "DIVIDE", "BORDER"})
+        if (contains_word(name, word)) return "dashdotted";
+    if (contains_word(name, "DOT")) return "dotted";
+    if (contains_word(name, "DASH") || contains_word(name, "HIDDEN")) return "dashed";
+    return "normal";
+}
+
+} // namespace
+
+std::string style_text(const StyleParts& parts) {
+    std::string text;
+    text.reserve(48 + parts.line_style.size() + parts.line_weight.size() + parts.filling.size() +
+                 parts.color.size());
+    text += "line-style:";
+    text += parts.line_style;
+    text += ";line-weight:";
+    text += parts.line_weight;
+    text += ";filling:";
+    text += parts.filling;
+    text += ";color:";
+    text += parts.color;
+    return text;
+}
+
+std::string_view resolve_linetype_name(std::string_view entity, std::string_view layer,
+                                       std::string_view block_reference) {
+    std::string_view name = entity;
+    if (name.empty() || same_name(name, "BYLAYER"))
+        name = layer;
+    else if (same_name(name, "BYBLOCK"))
+        name = block_reference;
+    // A layer or block reference can only hand on a real linetype.
+    return name.empty() || is_by_name(name) ? CONTINUOUS : name;
+}
+
+std::string_view line_style_for(std::string_view linetype_name,
+                                std::optional<std::span<const double>> pattern) {
+    if (pattern) return style_of_pattern(*pattern);
+    if (same_name(linetype_name, CONTINUOUS) || is_by_name(linetype_name)) return "normal";
+    if (const StandardPattern* standard = standard_pattern(linetype_name))
+        return style_of_pattern(standard->lengths);
+    return style_of_words(linetype_name);
+}
+
+std::optional<std::int32_t> resolve_lineweight(std::optional<std::int32_t> entity,
+                                               std::optional<std::int32_t> layer,
+                                               std::optional<std::int32_t> block_reference) {
+    std::optional<std::int32_t> weight = entity.value_or(LINEWEIGHT_BYLAYER);
+    if (*weight == LINEWEIGHT_BYLAYER)
+        weight = layer;
+    else if (*weight == LINEWEIGHT_BYBLOCK)
+        weight = block_reference;
+    // DEFAULT, and BYLAYER or BYBLOCK where they cannot apply, leave the choice to the caller.
+    if (!weight || *weight < 0) return std::nullopt;
+    return weight;
+}
+
+std::string_view line_weight_for(std::int32_t lineweight) {
+    if (lineweight <= 25) return "thin";
+    if (lineweight <= 50) return "normal";
+    if (lineweight <= 100) return "hight";
+    return "eleve";
+}
+
+std::string_view hatch_filling(bool solid_fill, std::string_view pattern_name,
+                               std::span<const PatternLine> lines, double pattern_angle,
+                               std::string_view solid_color_name) {
+    if (solid_fill || same_name(pattern_name, "SOLID")) return solid_color_name;
+    constexpr double PI = 3.14159265358979323846;
+    for (const auto& line : lines) {
+        const double a = line.angle * PI / 180.0;
+        // The distance between neighbouring lines, across their direction.
+        const double spacing =
+            std::fabs(-line.offset_x * std::sin(a) + line.offset_y * std::cos(a));
+        // A spacing of 0 puts every line on one: a single line, not an area.
+        if (std::isfinite(spacing) && spacing > 0 && spacing < DENSE_PATTERN_SPACING)
+            return solid_color_name;
+    }
+    double angle = lines.empty() ? pattern_angle : lines.front().angle;
+    if (!std::isfinite(angle)) angle = 0;
+    angle = std::fmod(angle, 180.0);
+    if (angle < 0) angle += 180.0;
+    if (angle < 22.5 || angle >= 157.5) return "hor";
+    if (angle < 67.5) return "bdiag";
+    if (angle < 112.5) return "ver";
+    return "fdiag";
+}
+
+} // namespace qm
