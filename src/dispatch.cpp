@@ -22,11 +22,12 @@ namespace {
 using dxf::DxfEntity;
 using dxf::EntityType;
 
-// Appends the writer's node and counts it, or, when a value came out of range (an overflow
-// the editor cannot display), leaves the primitive out with a warning.
+// Appends the writer's node and counts it, or, when a value came out of range (one so large
+// that the editor cannot draw it, or not a number at all), leaves the primitive out with a
+// warning.
 void keep_node(const DxfEntity& entity, XmlNode&& node, XmlNode& description,
                std::uint32_t& counter, ConversionStats& stats) {
-    if (node.has_non_finite()) {
+    if (node.has_out_of_range()) {
         std::string warning = "Warning: ";
         warning += dxf::type_name(entity.type());
         warning += " skipped: a value is out of range\n";

@@ -536,7 +536,8 @@ void XmlNode::store(std::string_view name, std::string_view escaped_value) {
 }
 
 void XmlNode::add_new_attribute(std::string_view name, double value) {
-    if (!std::isfinite(value)) non_finite_ = true;
+    // Written this way round, a NaN fails the test as well.
+    if (!(std::fabs(value) <= MAX_NUMBER_MAGNITUDE)) out_of_range_ = true;
     if (starts_.empty() && !attrs_.empty()) restore_offsets();
     // A table built before would miss this name; the next look-up that needs one rebuilds it.
     if (!index_.empty()) index_.clear();
@@ -604,7 +605,8 @@ void XmlNode::set_attribute(std::string_view name, std::string_view value) {
 }
 
 void XmlNode::set_attribute(std::string_view name, double value) {
-    if (!std::isfinite(value)) non_finite_ = true;
+    // Written this way round, a NaN fails the test as well.
+    if (!(std::fabs(value) <= MAX_NUMBER_MAGNITUDE)) out_of_range_ = true;
     char buf[MAX_NUMBER_TEXT];
     // Number text holds none of the five escaped characters.
     store(name, std::string_view(buf, format_number_to(buf, value)));

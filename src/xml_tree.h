@@ -25,6 +25,11 @@ inline constexpr size_t MAX_NUMBER_TEXT = 330;
 // Writes format_number of the value into buf and returns its length.
 size_t format_number_to(char* buf, double value);
 
+// The largest magnitude a number attribute may have for its primitive to be drawn: up to it,
+// the difference of any two values (a width from two corners, say) is still finite, which the
+// editor needs to open the element at all.
+inline constexpr double MAX_NUMBER_MAGNITUDE = 0x1p1022;
+
 enum class XmlContent : std::uint8_t { Empty, Children, Text };
 
 // One element of the output tree. Attribute values and text are stored escaped and already in
@@ -62,8 +67,9 @@ struct XmlNode {
     std::string_view attribute_text() const { return attrs_; }
     std::span<const XmlNode> children() const { return children_; }
     std::string_view text() const { return text_; }
-    // True once any number attribute was given a NaN or an infinity.
-    bool has_non_finite() const { return non_finite_; }
+    // True once any number attribute was given a value beyond MAX_NUMBER_MAGNITUDE, a NaN or
+    // an infinity.
+    bool has_out_of_range() const { return out_of_range_; }
 
     std::string name_;
     std::string attrs_;
@@ -75,7 +81,7 @@ struct XmlNode {
     std::vector<XmlNode> children_;
     std::string text_;
     XmlContent content_ = XmlContent::Empty;
-    bool non_finite_ = false;
+    bool out_of_range_ = false;
 
   private:
     void store(std::string_view name, std::string_view escaped_value);

@@ -11,6 +11,7 @@
 #include "entity_writer/conventions.h"
 #include "entity_writer/ellipse.h"
 #include "entity_writer/line.h"
+#include "entity_writer/lwpolyline.h"
 #include "entity_writer/solid.h"
 #include "entity_writer/text.h"
 
@@ -43,7 +44,7 @@ template <class Fields> struct Row {
     const char* label;
     Fields fields;
     Attributes expected;
-    bool non_finite = false;
+    bool out_of_range = false;
 };
 
 template <class Fields>
@@ -55,7 +56,7 @@ void check_rows(XmlNode (*writer)(const DxfEntity&), const char* element,
         EXPECT_EQ(node.name(), element);
         EXPECT_EQ(node.content(), XmlContent::Empty);
         EXPECT_EQ(attributes_of(node), row.expected);
-        EXPECT_EQ(node.has_non_finite(), row.non_finite);
+        EXPECT_EQ(node.has_out_of_range(), row.out_of_range);
     }
 }
 
@@ -144,7 +145,7 @@ TEST(WriteArc, StartAndSweep) {
         });
     XmlNode huge = write_arc(entity_of(F{.radius = 1e308}));
     EXPECT_EQ(huge.attribute("width"), "inf");
-    EXPECT_TRUE(huge.has_non_finite());
+    EXPECT_TRUE(huge.has_out_of_range());
 }
 
 TEST(WriteEllipse, AxisParallelBoundingBox) {
@@ -204,6 +205,48 @@ TEST(WriteSolid, CornersInGroupOrder) {
                   });
 }
 
+// A value beyond 2^1022 marks the node, so that the driver leaves it out: from there on the
+// difference of two values can overflow, and the editor cannot draw the primitive.
+TEST(OutOfRange, ValuesBeyondTwoToThe1022MarkTheNode) {
+    const double LIMIT = 0x1p1022;
+    const double ABOVE = std::nextafter(LIMIT, INF);
+    const double MAX = std::numeric_limits<double>::max();
+    const std::vector<dxf::Point2> wide = {{-1.797e308, -1.797e308}, {1.797e308, 1.797e308}};
+    const std::vector<dxf::Point2> at_limit = {{-LIMIT, LIMIT}, {LIMIT, -LIMIT}};
+    const std::vector<dxf::Point2> one_above = {{0, 0}, {0, -ABOVE}};
+    const struct {
+        const char* label;
+        XmlNode node;
+        bool out_of_range;
+    } cases[] = {
+        {"line at exactly 2^1022",
+         write_line(entity_of(dxf::LineFields{.x1 = LIMIT, .y2 = -LIMIT})), false},
+        {"line just above", write_line(entity_of(dxf::LineFields{.x1 = ABOVE})), true},
+        {"line just below minus it", write_line(entity_of(dxf::LineFields{.y1 = -ABOVE})), true},
+        {"line at the largest double", write_line(entity_of(dxf::LineFields{.x2 = MAX})), true},
+        {"polygon spanning the doubles", write_lwpolyline(entity_of(dxf::LwPolylineFields{wide})),
+         true},
+        {"polygon within the limit", write_lwpolyline(entity_of(dxf::LwPolylineFields{at_limit})),
+         false},
+        {"polygon one step beyond", write_lwpolyline(entity_of(dxf::LwPolylineFields{one_above})),
+         true},
+        {"solid spanning the doubles",
+         write_solid(entity_of(dxf::SolidFields{.corners = {wide[0], wide[1], wide[0]}})), true},
+        {"text placed beyond", write_text(entity_of(dxf::TextFields{.x = ABOVE, .value = ""})),
+         true},
+        {"text turned beyond, brought within a turn",
+         write_text(entity_of(dxf::TextFields{.rotation = ABOVE, .value = ""})), false},
+        {"circle whose size reaches the limit",
+         write_circle(entity_of(dxf::CircleFields{.radius = 0x1p1021})), false},
+        {"circle whose size goes beyond",
+         write_circle(entity_of(dxf::CircleFields{.radius = 0x1.8p1021})), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(c.node.has_out_of_range(), c.out_of_range);
+    }
+}
+
 TEST(WriteText, AttributesInOrder) {
     using F = dxf::TextFields;
     XmlNode node = write_text(entity_of(F{.x = 5, .y = 10, .height = 2.5, .value = "Hello"}));
@@ -215,7 +258,7 @@ TEST(WriteText, AttributesInOrder) {
                           {"color", "#000000"},
                           {"text", "Hello"},
                           {"font", "Arial Narrow,3,-1,5,0,0,0,0,0,0,normal"}}));
-    EXPECT_FALSE(node.has_non_finite());
+    EXPECT_FALSE(node.has_out_of_range());
 
     XmlNode marked = write_text(entity_of(F{.value = "a<b & c", .style = "R&D"}));
     EXPECT_EQ(marked.attribute("y"), "-0");
@@ -228,7 +271,7 @@ TEST(WriteText, RotationRule) {
     struct Case {
         double rho;
         std::string written;
-        bool non_finite = false;
+        bool out_of_range = false;
     };
     const Case cases[] = {
         {0, "0"},
@@ -248,8 +291,18 @@ TEST(WriteText, RotationRule) {
         {-0.4, "0"},
         {0.6, "-179.4"},
         {12.5, "-167.5"},
-        {360.5, "180.5"},                     // halves go away from zero: 361, not 360
-        {1e300, "1" + std::string(300, '0')}, // saturates: not a whole turn
+        {360.5, "180.5"}, // halves go away from zero: 361, not 360
+        // Up to a million degrees the written value is kept; beyond, the angle is first
+        // brought within one turn, keeping its sign.
+        {1e6, "999820"},
+        {-1e6, "-1000180"},
+        {1000000.5, "100.5"},
+        {-1000000.5, "-460.5"},
+        {1000080, "0"}, // a whole number of turns
+        {1e13, "100"},
+        {1e20, "100"},
+        {-1e20, "-460"},
+        {1e300, "0"},
         {NaN, "0"},
         {INF, "inf", true},
         {-INF, "-inf", true},
@@ -259,7 +312,7 @@ TEST(WriteText, RotationRule) {
         XmlNode node = write_text(entity_of(dxf::TextFields{.rotation = c.rho, .value = ""}));
         EXPECT_EQ(node.attribute("rotation"), c.written);
         EXPECT_EQ(node.attribute_name(2), "rotation");
-        EXPECT_EQ(node.has_non_finite(), c.non_finite);
+        EXPECT_EQ(node.has_out_of_range(), c.out_of_range);
     }
 }
 

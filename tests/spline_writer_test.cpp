@@ -165,15 +165,19 @@ TEST(SplineWriter, ThousandsOfControlPoints) {
 }
 
 TEST(SplineWriter, HighDegreeUsesALargerWorkingArray) {
-    // Degree 20 on 21 control points is a Bezier curve: at t = 0 it starts at the first point.
-    SplineInput in;
-    in.degree = 20;
-    for (int i = 0; i <= 20; ++i) in.control_points.push_back({i * 1.0, 1});
-    for (int i = 0; i < 42; ++i) in.knots.push_back(i < 21 ? 0 : 1);
-    XmlNode node = polygon_of(in);
-    ASSERT_EQ(sample_count(node), 100u);
-    EXPECT_EQ(attr(node, "x1"), "0");
-    EXPECT_EQ(attr(node, "y50"), "-1");
+    // Degree p on p + 1 control points is a Bezier curve: at t = 0 it starts at the first
+    // point. The highest degree allowed is converted like any other.
+    for (int degree : {20, static_cast<int>(MAX_SPLINE_DEGREE)}) {
+        SCOPED_TRACE(degree);
+        SplineInput in;
+        in.degree = degree;
+        for (int i = 0; i <= degree; ++i) in.control_points.push_back({i * 1.0, 1});
+        for (int i = 0; i < 2 * (degree + 1); ++i) in.knots.push_back(i <= degree ? 0 : 1);
+        XmlNode node = polygon_of(in);
+        ASSERT_EQ(sample_count(node), 100u);
+        EXPECT_EQ(attr(node, "x1"), "0");
+        EXPECT_EQ(attr(node, "y50"), "-1");
+    }
 }
 
 TEST(SplineWriter, NarrowDomainsEnd) {
@@ -195,7 +199,7 @@ TEST(SplineWriter, HugeKnotsOverflowIntoNonFiniteValues) {
     // The guard in the driver leaves such a node out.
     XmlNode node = polygon_of(
         {2, {{0, 0}, {1, 1}, {2, 0}}, {-1.7e308, -1.7e308, 1e308, 1.1e308, 1.7e308, 1.7e308}});
-    EXPECT_TRUE(node.has_non_finite());
+    EXPECT_TRUE(node.has_out_of_range());
 }
 
 struct BreachCase {
@@ -224,6 +228,12 @@ TEST(SplineWriter, NamesTheFirstBrokenPrecondition) {
          {1, four, {nan, 0}},
          "Invalid number of knots, got 2, expected 6"},
         {"NaN knot", {1, four, {0, 0, 1, nan, 2, 2}}, "Knot value is not a number"},
+        {"degree above the limit before the rest",
+         {65, four, {nan}},
+         "Degree 65 is above the highest supported, 64"},
+        {"highest 16-bit degree",
+         {32767, {}, {}},
+         "Degree 32767 is above the highest supported, 64"},
     };
     for (const BreachCase& c : cases) {
         SCOPED_TRACE(c.name);

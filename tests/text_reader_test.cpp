@@ -370,7 +370,7 @@ TEST(TextReader, Failures) {
         {"end inside a skipped section", "0\nSECTION\n2\nHEADER\n", "Error: UnexpectedEndOfInput"},
         {"end after SECTION", "0\nSECTION\n", "Error: UnexpectedEndOfInput"},
         {"end between code and value", entities + "10\n", "Error: UnexpectedEndOfInput"},
-        {"empty file", "", "Error: UnexpectedEndOfInput"},
+        {"empty file", "", "Error: UnexpectedEndOfInput(the file is empty)"},
         {"only a byte-order mark", "\xEF\xBB\xBF", "Error: UnexpectedEndOfInput"},
     };
     for (const Case& c : cases) EXPECT_EQ(error_line(c.bytes), c.line) << c.fault;

@@ -115,7 +115,7 @@ const ReadCase TOLERATED[] = {
 };
 
 const ReadCase REFUSED[] = {
-    {"empty_file", "", "Error: UnexpectedEndOfInput"},
+    {"empty_file", "", "Error: UnexpectedEndOfInput(the file is empty)"},
     {"only_comments", "999\nnothing else\n", "Error: UnexpectedEndOfInput"},
     {"cut_inside_entities", "0\nSECTION\n2\nENTITIES\n" + LINE_PAIRS,
      "Error: UnexpectedEndOfInput"},

@@ -19,9 +19,15 @@ std::int64_t saturate_to_int64(double value) {
     return static_cast<std::int64_t>(value);
 }
 
+// Beyond this many degrees an angle is brought within one turn first: the editor turns a text
+// a whole turn at a time, and a huge angle would keep it from ever opening the element.
+constexpr double MAX_KEPT_ROTATION = 1'000'000;
+
 // An angle that rounds to a whole turn, either way, is written as the integer 0; any other
 // keeps the drawing's angle less the editor's half-turn offset.
 void set_rotation(XmlNode& node, double rho) {
+    // fmod is exact. An infinity is kept, for the driver's range check to leave the text out.
+    if (std::fabs(rho) > MAX_KEPT_ROTATION && std::isfinite(rho)) rho = std::fmod(rho, 360.0);
     const std::int64_t whole_degrees = saturate_to_int64(std::round(std::fabs(rho)));
     if (whole_degrees % 360 == 0) {
         node.set_attribute("rotation", std::int32_t{0});
