@@ -86,7 +86,7 @@ void dispatch_entity(const DxfEntity& entity, XmlNode& description, ConversionSt
     case EntityType::Spline:
         return convert_spline(entity, description, stats);
     default:
-        ++stats.unsupported;
+        if (dxf::counted_when_not_converted(entity.type())) ++stats.unsupported;
         break;
     }
 }

@@ -13,7 +13,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
-#include "file_writer.h"
+#include "utf8.h"
 
 namespace qm {
 
@@ -109,66 +109,6 @@ void install_stop_handlers() {
         if (::sigaction(s, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
         ::sigaction(s, &action, nullptr);
     }
-}
-
-std::string os_error_text(int error_number) {
-    std::string text = std::strerror(error_number);
-    text += " (os error ";
-    text += std::to_string(error_number);
-    text += ')';
-    return text;
-}
-
-namespace {
-std::string_view error_kind(int error_number) {
-    switch (error_number) {
-    case ENOENT:
-        return "not found";
-    case EACCES:
-    case EPERM:
-        return "permission denied";
-    case EEXIST:
-        return "already exists";
-    case EISDIR:
-        return "is a directory";
-    case ENOTDIR:
-        return "not a directory";
-    case EROFS:
-        return "read-only file system";
-    case ENOSPC:
-    case EDQUOT:
-        return "storage full";
-    case EPIPE:
-        return "broken pipe";
-    case EINVAL:
-        return "invalid input";
-    case ENAMETOOLONG:
-        return "invalid file name";
-    case ELOOP:
-        return "file system loop";
-    case EFBIG:
-        return "file too large";
-    case EINTR:
-        return "interrupted";
-    case EAGAIN:
-        return "would block";
-    case ENOSYS:
-    case EOPNOTSUPP:
-        return "unsupported";
-    default:
-        return "other";
-    }
-}
-} // namespace
-
-std::string os_error_detail(int error_number) {
-    std::string text = std::strerror(error_number);
-    text += " (os error ";
-    text += std::to_string(error_number);
-    text += ", kind: ";
-    text += error_kind(error_number);
-    text += ')';
-    return text;
 }
 
 std::string path_text(std::string_view path) {

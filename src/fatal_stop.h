@@ -17,12 +17,6 @@ inline constexpr int EXIT_FATAL = 101;
 // ends with that signal. A signal that was ignored when the run started stays ignored.
 void install_stop_handlers();
 
-// The operating system's text for an errno value, with its number: "No such file or directory
-// (os error 2)".
-std::string os_error_text(int error_number);
-// The same with the error's kind: "No such file or directory (os error 2, kind: not found)".
-std::string os_error_detail(int error_number);
-
 // A path as an error line shows it: control bytes, and every byte above 0x7F of a path that is
 // not UTF-8, as \xNN, so that the line stays one readable line.
 std::string path_text(std::string_view path);

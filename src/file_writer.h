@@ -40,7 +40,4 @@ OutputSink open_output(const RunOptions& options);
 void finish_output(OutputSink& sink, const XmlNode& root, const RunOptions& options);
 void close_output(OutputSink& sink);
 
-// True when the bytes are well-formed UTF-8.
-bool is_valid_utf8(std::string_view bytes);
-
 } // namespace qm

@@ -18,6 +18,7 @@
 #include "fatal_stop.h"
 #include "file_writer.h"
 #include "run_options.h"
+#include "utf8.h"
 
 namespace qm {
 

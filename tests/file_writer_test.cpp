@@ -6,6 +6,7 @@
 
 #include "file_writer.h"
 #include "test_support.h"
+#include "utf8.h"
 
 using qm::test::ScratchDir;
 

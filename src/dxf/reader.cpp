@@ -1,6 +1,7 @@
 #include "dxf/reader.h"
 
 #include <cerrno>
+#include <csetjmp>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -16,7 +17,7 @@
 #include "dxf/encoding.h"
 #include "dxf/structure.h"
 #include "dxf/text_tags.h"
-#include "fatal_stop.h"
+#include "os_support.h"
 
 namespace qm::dxf {
 
@@ -79,15 +80,13 @@ LoadResult load_from(Source& source, size_t input_bytes, TextDecoding decoding =
 }
 
 // A mapped file that shrinks while it is read, or whose pages cannot be read from the device,
-// raises SIGBUS on the first access past what is there. That is the same failure a read would
-// report, so it ends the run the same way: the load error and exit status 1. Nothing has been
-// created yet while the drawing loads.
-std::string bus_error_message;
+// raises SIGBUS on the first access past what is there. The handler jumps back out of the load,
+// which then fails as a failed read does. What the abandoned load had allocated is not freed:
+// the run ends on this error anyway.
+sigjmp_buf* bus_error_exit = nullptr;
 
 extern "C" void on_bus_error(int) {
-    ssize_t ignored = ::write(STDERR_FILENO, bus_error_message.data(), bus_error_message.size());
-    static_cast<void>(ignored);
-    ::_exit(1);
+    siglongjmp(*bus_error_exit, 1);
 }
 
 // How much of a stream is read before it is judged: far more than the first line of a text
@@ -139,19 +138,26 @@ std::optional<Error> refuse_stream_head(std::string_view head) {
 
 // The file's pages are read where the page cache holds them, without a copy or fresh memory
 // for every page of input.
-std::optional<LoadResult> load_mapped(int fd, size_t size, std::string_view path) {
+std::optional<LoadResult> load_mapped(int fd, size_t size) {
     void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (mapped == MAP_FAILED) return std::nullopt;
-    bus_error_message = "Error: " + path_text(path) + ": " + describe(io_error(EIO)) + "\n";
+    std::string_view bytes(static_cast<const char*>(mapped), size);
     struct sigaction on_bus = {};
     struct sigaction previous = {};
     on_bus.sa_handler = on_bus_error;
     sigemptyset(&on_bus.sa_mask);
+    sigjmp_buf exit;
+    bus_error_exit = &exit;
     ::sigaction(SIGBUS, &on_bus, &previous);
-    // The drawing keeps copies of what it needs, so the mapping ends with the load.
-    LoadResult result =
-        load_drawing_from_bytes(std::string_view(static_cast<const char*>(mapped), size));
+    std::optional<LoadResult> result;
+    if (sigsetjmp(exit, 1) == 0) {
+        // The drawing keeps copies of what it needs, so the mapping ends with the load.
+        result = load_drawing_from_bytes(bytes);
+    } else {
+        result = io_error(EIO);
+    }
     ::sigaction(SIGBUS, &previous, nullptr);
+    bus_error_exit = nullptr;
     ::munmap(mapped, size);
     return result;
 }
@@ -198,7 +204,7 @@ LoadResult load_drawing(const std::string& path) {
         return io_error(EISDIR);
     }
     if (S_ISREG(st.st_mode) && st.st_size > 0) {
-        std::optional<LoadResult> mapped = load_mapped(fd, static_cast<size_t>(st.st_size), path);
+        std::optional<LoadResult> mapped = load_mapped(fd, static_cast<size_t>(st.st_size));
         if (mapped) {
             ::close(fd);
             return std::move(*mapped);
