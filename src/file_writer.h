@@ -24,9 +24,12 @@ struct OutputSink {
     int fd = -1;
     bool stdout_mode = false;
     bool named_staging = false; // staging file has a name (no O_TMPFILE support)
-    std::string directory;      // the output's directory
-    std::string staging_path;   // named staging file, when used
-    std::string target_path;    // the output path
+    int directory_fd = -1;      // the folder of the file being replaced, links followed
+    std::string name;           // that file's name in the folder
+    std::string staging_name;   // the staging file's name in the folder, once it has one
+    std::string target_path;    // the file being replaced, as a path
+    std::string shown_path;     // the output path
+    std::string document_place; // where the document is written, as messages name it
 };
 
 // A scratch file in the temporary directory (TMPDIR honoured) that no other process can open

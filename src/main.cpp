@@ -142,7 +142,8 @@ RunOptions parse_command_line(const std::vector<std::string>& args) {
     if (args.size() < 2) fatal_stop("No file name given.", USAGE);
     RunOptions options;
     options.input_path = args[1];
-    if (!is_valid_utf8(options.input_path)) fatal_stop("the input path is not valid UTF-8");
+    if (!is_valid_utf8(options.input_path))
+        fatal_stop(path_text(options.input_path) + ": the input path is not valid UTF-8");
     auto rest = std::span(args).subspan(2);
     bool any_option = std::any_of(rest.begin(), rest.end(),
                                   [](const std::string& a) { return a.starts_with("--"); });
@@ -191,6 +192,7 @@ void print_report(const ConversionStats& stats, Clock::time_point start) {
 
 int run_conversion(int argc, char** argv) {
     Clock::time_point start = Clock::now();
+    install_stop_handlers();
     reopen_closed_standard_streams();
     std::vector<std::string> args(argv, argv + argc);
     // A closed pipe must surface as a failed write, not kill the process silently.
@@ -206,7 +208,8 @@ int run_conversion(int argc, char** argv) {
     run_data = new RunData{dxf::load_drawing(options.input_path), {}};
     dxf::LoadResult& loaded = run_data->loaded;
     if (auto* error = std::get_if<dxf::Error>(&loaded)) {
-        std::string message = "Error: " + dxf::describe(*error) + "\n";
+        std::string message =
+            "Error: " + path_text(options.input_path) + ": " + dxf::describe(*error) + "\n";
         if (options.input_path == "-v")
             message += "Hint: the -v flag goes after the drawing: quillmark <drawing.dxf> -v\n";
         print_stderr(message);
