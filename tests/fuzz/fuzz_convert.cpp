@@ -1,5 +1,6 @@
 // Loads arbitrary bytes as a drawing and, when that succeeds, converts it as the program does:
-// every entity through the dispatch, then the whole document written out.
+// every entity through the dispatch, then the whole document written out; and once more as the
+// full conversion draws it, block references expanded, under a limit that keeps each run short.
 #include <cstddef>
 #include <cstdint>
 #include <fcntl.h>
@@ -10,6 +11,7 @@
 #include "dispatch.h"
 #include "dxf/reader.h"
 #include "elmt_writer.h"
+#include "full_conversion.h"
 #include "output_stream.h"
 #include "primitive_sink.h"
 
@@ -30,5 +32,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qm::PrimitiveList list;
     for (const auto& entity : drawing.entities) qm::dispatch_entity(entity, list, sink, stats);
     (void)qm::end_document(document);
+
+    constexpr std::uint64_t FUZZ_MAX_PRIMITIVES = 100'000;
+    auto planned = qm::plan_full_conversion(drawing, FUZZ_MAX_PRIMITIVES);
+    if (auto* plan = std::get_if<qm::FullPlan>(&planned)) {
+        qm::DocumentStream full_document =
+            qm::begin_document(definition.root, definition.description, out);
+        qm::PrimitiveSink full_sink{&full_document, {}};
+        qm::FullStats full_stats;
+        qm::run_full_conversion(drawing, *plan, {}, list, full_sink, full_stats);
+        (void)qm::end_document(full_document);
+    }
     return 0;
 }
