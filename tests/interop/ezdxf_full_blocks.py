@@ -174,9 +174,21 @@ def samples(segments):
 
 
 def uncovered(points, segments):
-    """The first point farther than the tolerance from every segment, or None."""
+    """The first point farther than the tolerance from every segment, or None. The segments are
+    filed by the grid cells their box (grown by the tolerance) touches, so that each point is
+    measured against its neighbours only."""
+    cell = 4 * TOLERANCE
+    grid = {}
+    for segment in segments:
+        (ax, ay), (bx, by) = segment
+        for i in range(math.floor((min(ax, bx) - TOLERANCE) / cell),
+                       math.floor((max(ax, bx) + TOLERANCE) / cell) + 1):
+            for j in range(math.floor((min(ay, by) - TOLERANCE) / cell),
+                           math.floor((max(ay, by) + TOLERANCE) / cell) + 1):
+                grid.setdefault((i, j), []).append(segment)
     for p in points:
-        if not any(distance_to_segment(p, s) <= TOLERANCE for s in segments):
+        near = grid.get((math.floor(p[0] / cell), math.floor(p[1] / cell)), ())
+        if not any(distance_to_segment(p, s) <= TOLERANCE for s in near):
             return p
     return None
 
