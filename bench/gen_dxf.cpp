@@ -14,6 +14,12 @@
 // no further one that would take the file past the target. The control points zigzag between
 // 0 and 1, so that the samples are numbers of full length; with --tiny-splines between two
 // subnormal numbers, whose arithmetic is the slowest and whose text is the longest.
+//
+//   gen_dxf --blocks <block-entities> <references> <out.dxf>
+//
+// A block-heavy text drawing: one block of that many entities (the usual mix of the types the
+// full conversion draws, splines aside) inserted that many times on a grid, turned by quarter turns and half
+// of them mirrored.
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -513,9 +519,75 @@ int spline_drawing(int argc, char** argv) {
     return 0;
 }
 
+// The drawn types of the mix but SPLINE, whose hundred points each would make most of the
+// output: a block's content, as a symbol holds it.
+void drawn_entity(Out& o, Rng& r) {
+    int pick = r.range(0, 82);
+    if (pick < 25) return line(o, r);
+    if (pick < 35) return circle(o, r);
+    if (pick < 45) return arc(o, r);
+    if (pick < 49) return ellipse(o, r);
+    if (pick < 57) return text(o, r);
+    if (pick < 61) return solid(o, r);
+    if (pick < 76) return lwpolyline(o, r);
+    return polyline(o, r);
+}
+
+int block_drawing(int argc, char** argv) {
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: gen_dxf --blocks <block-entities> <references> <out.dxf>\n");
+        return 2;
+    }
+    long entities = std::atol(argv[2]), references = std::atol(argv[3]);
+    Out o;
+    Rng r{0xB10C5ULL};
+    header(o, false);
+    tables(o, false);
+    o.str(0, "SECTION");
+    o.str(2, "BLOCKS");
+    o.str(0, "BLOCK");
+    o.str(5, o.next_handle());
+    o.str(100, "AcDbEntity");
+    o.str(8, "0");
+    o.str(100, "AcDbBlockBegin");
+    o.str(2, "PART");
+    o.integer(70, 0);
+    o.point(10, 0, 0, 0);
+    o.str(3, "PART");
+    for (long k = 0; k < entities; ++k) drawn_entity(o, r);
+    o.str(0, "ENDBLK");
+    o.str(5, o.next_handle());
+    o.str(100, "AcDbEntity");
+    o.str(8, "0");
+    o.str(100, "AcDbBlockEnd");
+    o.str(0, "ENDSEC");
+    o.str(0, "SECTION");
+    o.str(2, "ENTITIES");
+    for (long k = 0; k < references; ++k) {
+        entity_head(o, r, "INSERT");
+        o.str(100, "AcDbBlockReference");
+        o.str(2, "PART");
+        o.point(10, 2500.0 * static_cast<double>(k % 100), 2500.0 * static_cast<double>(k / 100),
+                0);
+        o.real(41, k % 2 ? -1 : 1);
+        o.real(42, 1);
+        o.real(43, 1);
+        o.real(50, 90.0 * static_cast<double>(k % 4));
+    }
+    o.str(0, "ENDSEC");
+    objects(o);
+    o.str(0, "EOF");
+    if (!write_file(argv[4], o.text)) {
+        std::perror("gen_dxf");
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "--blocks") == 0) return block_drawing(argc, argv);
     if (argc >= 2 &&
         (std::strcmp(argv[1], "--splines") == 0 || std::strcmp(argv[1], "--tiny-splines") == 0))
         return spline_drawing(argc, argv);

@@ -2,7 +2,9 @@
 """Times the converter against the floor program and the parse-only peer; prints one table.
 
 Called by bench/run.sh after the Release build. With the argument "splines" it prints instead
-the table of the costliest 1 MB SPLINE drawings against the ordinary 1 MB drawing.
+the table of the costliest 1 MB SPLINE drawings against the ordinary 1 MB drawing; with "full"
+the table of the full conversion (--full): the 100 MB drawing against its default run, and the
+block-heavy drawing against the floor of an input the size of its output.
 Environment:
   BENCH_SIZES  sizes in MB to run, default "1 10 100 300"
   BENCH_RUNS   timed runs per case, default 15 below 10 MB, 7 below 300 MB, 3 from there;
@@ -257,7 +259,64 @@ def spline_table():
             os.remove(out)
 
 
+# The block-heavy drawing: one block of this many entities, inserted this many times.
+BLOCK_ENTITIES, BLOCK_REFERENCES = 1000, 10000
+
+
+def full_table():
+    os.makedirs(DATA, exist_ok=True)
+    runs = int(os.environ.get("BENCH_RUNS", "3"))
+    text, _ = generate(100)
+    heavy = os.path.join(DATA, f"blocks_{BLOCK_ENTITIES}x{BLOCK_REFERENCES}.dxf")
+    with open(os.path.join(ROOT, "bench", "gen_dxf.cpp"), "rb") as f:
+        version = hashlib.sha1(f.read()).hexdigest()
+    stamp = heavy + ".stamp"
+    if not (os.path.exists(stamp) and open(stamp).read() == version and os.path.exists(heavy)):
+        subprocess.run([GEN, "--blocks", str(BLOCK_ENTITIES), str(BLOCK_REFERENCES), heavy],
+                       check=True)
+        with open(stamp, "w") as f:
+            f.write(version)
+    # The floor's input: an ordinary drawing as large as the block-heavy drawing's element.
+    subprocess.run([QM, heavy, "--full"], check=True, stdout=subprocess.DEVNULL)
+    heavy_out = os.path.getsize(elmt_of(heavy))
+    floor_in, _ = generate(round(heavy_out / MB))
+    floor_out = os.path.join(DATA, "floor_full.out")
+    cases = [
+        dict(what="100 MB default", cmd=[QM, text], path=text, fresh=[elmt_of(text)]),
+        dict(what="100 MB --full", cmd=[QM, text, "--full"], path=text, fresh=[elmt_of(text)]),
+        dict(what="block-heavy --full", cmd=[QM, heavy, "--full"], path=heavy,
+             fresh=[elmt_of(heavy)]),
+        dict(what="floor, input of its output's size", cmd=[FLOOR, floor_in, floor_out],
+             path=floor_in, out=floor_out, fresh=[floor_out]),
+    ]
+    for c in cases:
+        c["runs"] = runs
+    measure_all(cases, runs)
+    walls = {c["what"]: c["wall"] for c in cases}
+    head = ["case", "input MB", "output MB", "median ms", "ratio", "peak RSS MB", "note"]
+    print("| " + " | ".join(head) + " |")
+    print("|" + "---|" * len(head))
+    ratios = {"100 MB --full": walls["100 MB --full"] / walls["100 MB default"],
+              "block-heavy --full": walls["block-heavy --full"] /
+              walls["floor, input of its output's size"]}
+    for c in cases:
+        out = c.get("out", elmt_of(c["path"]))
+        out_mb = os.path.getsize(out) / MB if os.path.exists(out) else 0
+        note = "" if c["rcs"] == {0} else f"exit {sorted(c['rcs'])}"
+        ratio = ratios.get(c["what"])
+        ratio_text = "" if ratio is None else (
+            f"{ratio:.2f} x default" if c["what"].startswith("100") else f"{ratio:.2f} x floor")
+        print(f"| {c['what']} | {os.path.getsize(c['path']) / MB:.1f} | {out_mb:.1f} | "
+              f"{c['wall'] * 1000:.0f} | {ratio_text} | {c['rss'] / MB:.1f} | {note} |")
+    for c in cases:
+        out = c.get("out", elmt_of(c["path"]))
+        if os.path.exists(out):
+            os.remove(out)
+
+
 if __name__ == "__main__":
+    if sys.argv[1:] == ["full"]:
+        sys.exit(full_table())
     if sys.argv[1:] == ["splines"]:
         sys.exit(spline_table())
     sys.exit(main())
