@@ -13,6 +13,7 @@ namespace qm {
 
 namespace {
 bool stdout_was_closed = false;
+bool stderr_muted = false;
 } // namespace
 
 void reopen_closed_standard_streams() {
@@ -37,7 +38,12 @@ void print_stdout(std::string_view text) {
 }
 
 void print_stderr(std::string_view text) {
+    if (stderr_muted) return;
     (void)write_all(STDERR_FILENO, text);
+}
+
+void mute_stderr(bool muted) {
+    stderr_muted = muted;
 }
 
 } // namespace qm

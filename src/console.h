@@ -13,5 +13,8 @@ void reopen_closed_standard_streams();
 void print_stdout(std::string_view text);
 // Best effort: standard error has nowhere to report its own failure.
 void print_stderr(std::string_view text);
+// While muted, print_stderr drops what it is given: for a pass over the drawing that only
+// measures it and would repeat the warnings of the pass that writes.
+void mute_stderr(bool muted);
 
 } // namespace qm

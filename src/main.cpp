@@ -1,7 +1,9 @@
 // The entry point and one conversion run: command line, load, dispatch, output, report.
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <optional>
 #include <span>
@@ -17,6 +19,7 @@
 #include "elmt_writer.h"
 #include "fatal_stop.h"
 #include "file_writer.h"
+#include "primitive_box.h"
 #include "run_options.h"
 #include "utf8.h"
 
@@ -98,6 +101,15 @@ void set_once(std::optional<std::string>& field, std::string_view value, std::st
     field = std::string(value);
 }
 
+// A decimal number, written whole, above 0 and finite.
+std::optional<double> scale_factor(std::string_view text) {
+    double value = 0;
+    auto res = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (res.ec != std::errc() || res.ptr != text.data() + text.size()) return std::nullopt;
+    if (!std::isfinite(value) || !(value > 0)) return std::nullopt;
+    return value;
+}
+
 void apply_option(const std::string& arg, RunOptions& options) {
     std::string_view body = std::string_view(arg).substr(2);
     size_t equals = body.find('=');
@@ -110,6 +122,7 @@ void apply_option(const std::string& arg, RunOptions& options) {
     if (spec->value_name.empty()) {
         if (equals != std::string_view::npos)
             option_failure("option " + dashed + " takes no value");
+        if (spec->id == OptionId::Fit) options.fit = true;
         return;
     }
     if (equals == std::string_view::npos)
@@ -128,6 +141,19 @@ void apply_option(const std::string& arg, RunOptions& options) {
     case OptionId::Output:
         if (value.empty()) option_failure("the value of " + dashed + " is empty");
         set_once(options.output_path, value, name);
+        break;
+    case OptionId::Terminals:
+        if (value.empty()) option_failure("the value of " + dashed + " is empty");
+        set_once(options.terminal_layer, value, name);
+        break;
+    case OptionId::Scale:
+        if (options.scale) option_failure("option " + dashed + " is given twice");
+        options.scale = scale_factor(value);
+        if (!options.scale)
+            option_failure("the value of " + dashed +
+                           " is not a positive finite number: " + shown_argument(value));
+        break;
+    case OptionId::Fit:
         break;
     }
 }
@@ -169,10 +195,11 @@ RunOptions parse_command_line(const std::vector<std::string>& args) {
 bool nothing_converted(const ConversionStats& stats) {
     for (const ConversionKind& kind : CONVERSION_KINDS)
         if (stats.*kind.counter != 0) return false;
-    return true;
+    return stats.terminals == 0;
 }
 
-void print_report(const ConversionStats& stats, Clock::time_point start) {
+void print_report(const ConversionStats& stats, const RunOptions& options,
+                  Clock::time_point start) {
     std::string report = "Conversion complete!\n\nSTATS\n~~~~~~~~~~~~~~~\n";
     auto line = [&](std::string_view label, std::uint32_t value) {
         report += label;
@@ -182,12 +209,38 @@ void print_report(const ConversionStats& stats, Clock::time_point start) {
     };
     for (const ConversionKind& kind : CONVERSION_KINDS) line(kind.label, stats.*kind.counter);
     line(UNSUPPORTED_LABEL, stats.unsupported);
+    if (options.terminal_layer) line("Terminals", stats.terminals);
     print_stdout(report);
 
     Clock::time_point end = Clock::now();
     auto span = end > start ? end - start : Clock::duration::zero();
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(span).count();
     print_stdout("\nTime Elapsed: " + std::to_string(ms) + " ms\n");
+}
+
+// The box of what the run draws, from a pass that converts every entity but writes nothing;
+// its warnings are left to the pass that writes.
+template <class Convert> Box measure_content(Convert& convert) {
+    Box box;
+    PrimitiveSink measuring{nullptr, {}, &box, {}};
+    ConversionStats ignored;
+    mute_stderr(true);
+    convert(measuring, ignored);
+    mute_stderr(false);
+    return box;
+}
+
+void fit_frame(XmlNode& root, const Box& content) {
+    std::optional<Frame> frame = fitted_frame(content);
+    if (!frame) {
+        print_stderr("Warning: the drawn content is too large for a frame; the frame is kept "
+                     "at 10 x 10\n");
+        return;
+    }
+    root.set_attribute("height", frame->height);
+    root.set_attribute("width", frame->width);
+    root.set_attribute("hotspot_x", frame->hotspot_x);
+    root.set_attribute("hotspot_y", frame->hotspot_y);
 }
 
 int run_conversion(int argc, char** argv) {
@@ -223,20 +276,32 @@ int run_conversion(int argc, char** argv) {
     Definition& definition = run_data->definition;
     definition = start_definition(options.name_text ? std::string_view(*options.name_text)
                                                     : checked_base_name(options.input_path));
+    DispatchSettings settings;
+    if (options.scale) settings.root = scaled_root(*options.scale);
+    if (options.terminal_layer) settings.terminal_layer = *options.terminal_layer;
+    settings.drawing = &drawing;
+    PrimitiveList list;
+    auto convert = [&](PrimitiveSink& into, ConversionStats& counts) {
+        for (const DxfEntity& entity : drawing.entities)
+            dispatch_entity(entity, list, into, counts, settings);
+    };
+    // The frame and the terminals' sides need the content's box before the header is
+    // written: a first pass converts as the second does but only measures.
+    Box content;
+    if (options.fit || options.terminal_layer) content = measure_content(convert);
+    if (options.fit) fit_frame(definition.root, content);
     // The primitives go into the output file as they are made, which no one sees before the
     // run puts it in place: the document is never held whole. A failed write stops the run
     // only once every entity was converted, as if it had been written at the end.
     OutputStream out = document_stream(sink);
     DocumentStream document = begin_document(definition.root, definition.description, out);
-    PrimitiveSink primitives{&document, {}};
-    PrimitiveList list;
-    for (const DxfEntity& entity : drawing.entities)
-        dispatch_entity(entity, list, primitives, stats);
+    PrimitiveSink primitives{&document, {}, nullptr, content};
+    convert(primitives, stats);
     if (nothing_converted(stats))
         print_stderr("Warning: the element is empty: nothing in the drawing could be converted\n");
     finish_output(sink, end_document(document), options);
     if (options.stdout_mode) return 0;
-    print_report(stats, start);
+    print_report(stats, options, start);
     close_output(sink);
     return 0;
 }

@@ -139,6 +139,8 @@ bool in_range(const Primitive& p, const PrimitiveList& list) {
     case PrimitiveKind::Text:
         // The font's size is part of a text, not a number of its own.
         return number_in_range(p.x) && number_in_range(p.y) && number_in_range(p.rotation);
+    case PrimitiveKind::Terminal:
+        return number_in_range(p.x) && number_in_range(p.y);
     }
     return false;
 }
@@ -155,6 +157,8 @@ std::string_view element_name(PrimitiveKind kind) {
         return "polygon";
     case PrimitiveKind::Text:
         return "text";
+    case PrimitiveKind::Terminal:
+        return "terminal";
     }
     return "";
 }
@@ -202,6 +206,13 @@ std::string_view render_attributes(std::string& buffer, const Primitive& p,
         font_text(attrs, p.font_family, p.font_size);
         // A text has no line style.
         return std::string_view(buffer.data(), attrs.used);
+    case PrimitiveKind::Terminal: {
+        char side = p.orientation == 0 ? 'n' : p.orientation;
+        attrs.number("x", p.x);
+        attrs.number("y", p.y);
+        attrs.word("orientation", std::string_view(&side, 1));
+        return std::string_view(buffer.data(), attrs.used);
+    }
     }
     attrs.word("antialias", "false");
     attrs.word("style", p.style);
@@ -214,8 +225,17 @@ SinkReport sink_primitives(PrimitiveSink& sink, const PrimitiveList& list) {
         if (!in_range(p, list)) ++report.left_out;
     if (report.left_out > 0) return report;
     for (const Primitive& p : list.items) {
-        stream_empty_child(*sink.document, element_name(p.kind),
-                           render_attributes(sink.scratch, p, list));
+        if (sink.measure != nullptr) {
+            include_box(*sink.measure, primitive_box(p, list));
+        } else if (p.kind == PrimitiveKind::Terminal && p.orientation == 0) {
+            Primitive facing = p;
+            facing.orientation = nearest_side(sink.content, p.x, p.y);
+            stream_empty_child(*sink.document, element_name(p.kind),
+                               render_attributes(sink.scratch, facing, list));
+        } else {
+            stream_empty_child(*sink.document, element_name(p.kind),
+                               render_attributes(sink.scratch, p, list));
+        }
         ++report.written;
     }
     return report;

@@ -75,11 +75,11 @@ TEST(CommandLine, HelpAndVersion) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
     EXPECT_TRUE(help.out.starts_with(USAGE_LINE)) << help.out;
-    for (const qm::OptionSpec& option : qm::OPTIONS)
-        EXPECT_NE(
-            help.out.find("  --" + std::string(option.name) + "=" + std::string(option.value_name)),
-            std::string::npos)
-            << option.name;
+    for (const qm::OptionSpec& option : qm::OPTIONS) {
+        std::string form = "  --" + std::string(option.name);
+        form += option.value_name.empty() ? " " : "=" + std::string(option.value_name);
+        EXPECT_NE(help.out.find(form), std::string::npos) << option.name;
+    }
     for (const char* text : {"  -v ", "--version", "Exit status:", "  101 "})
         EXPECT_NE(help.out.find(text), std::string::npos) << text;
 
@@ -109,7 +109,7 @@ TEST(CommandLine, UsageErrorsStopBeforeAnythingIsMade) {
     const Case cases[] = {
         // Conversion options not built yet are unknown, like any other.
         {{"--full"}, "unknown option: --full"},
-        {{"--scale=2"}, "unknown option: --scale"},
+        {{"--max-primitives=2"}, "unknown option: --max-primitives"},
         {{"--v"}, "unknown option: --v"},
         {{"--"}, "unknown option: --"},
         {{"--Name=x"}, "unknown option: --Name"},
@@ -119,6 +119,19 @@ TEST(CommandLine, UsageErrorsStopBeforeAnythingIsMade) {
         {{"--name=a\tb"}, "the value of --name holds a control character"},
         {{"--name=\xFF"}, "the value of --name is not valid UTF-8"},
         {{"--output="}, "the value of --output is empty"},
+        {{"--fit=yes"}, "option --fit takes no value"},
+        {{"--terminals="}, "the value of --terminals is empty"},
+        {{"--terminals=A", "--terminals=B"}, "option --terminals is given twice"},
+        {{"--scale"}, "option --scale needs a value: --scale=F"},
+        {{"--scale=2", "--scale=2"}, "option --scale is given twice"},
+        {{"--scale="}, "the value of --scale is not a positive finite number: "},
+        {{"--scale=0"}, "the value of --scale is not a positive finite number: 0"},
+        {{"--scale=-2"}, "the value of --scale is not a positive finite number: -2"},
+        {{"--scale=inf"}, "the value of --scale is not a positive finite number: inf"},
+        {{"--scale=nan"}, "the value of --scale is not a positive finite number: nan"},
+        {{"--scale=1e999"}, "the value of --scale is not a positive finite number: 1e999"},
+        {{"--scale=2mm"}, "the value of --scale is not a positive finite number: 2mm"},
+        {{"--scale= 2"}, "the value of --scale is not a positive finite number:  2"},
         {{"--output=k1.elmt", "-v"}, "-v and --output cannot be used together"},
         {{"-v", "extra", "--output=k1.elmt"}, "-v and --output cannot be used together"},
     };

@@ -222,7 +222,8 @@ inline constexpr auto SPLINE_TABLE = field_table(std::to_array<FieldRow<SplineFi
 
 struct PointFields {
     double x = 0, y = 0;
-    double angle = 0; // 50: the X axis of the figure $PDMODE draws
+    double angle = 0;         // 50: the X axis of the figure $PDMODE draws
+    bool angle_given = false; // a 50 was read: a terminal's angle, when the point is one
 };
 inline constexpr auto POINT_TABLE = field_table(std::to_array<FieldRow<PointFields>>({
     {10, &PointFields::x},

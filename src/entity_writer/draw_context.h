@@ -23,7 +23,8 @@ struct Inherited {
 };
 
 struct DrawOptions {
-    bool monochrome = false; // every primitive black, texts "#000000"
+    bool monochrome = false;         // every primitive black, texts "#000000"
+    std::string_view terminal_layer; // POINTs on this layer are terminals; empty: none are
 };
 
 struct DrawContext {

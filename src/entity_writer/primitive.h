@@ -15,12 +15,12 @@
 
 namespace qm {
 
-enum class PrimitiveKind : std::uint8_t { Line, Arc, Ellipse, Polygon, Text };
+enum class PrimitiveKind : std::uint8_t { Line, Arc, Ellipse, Polygon, Text, Terminal };
 
 struct Primitive {
     PrimitiveKind kind = PrimitiveKind::Line;
     // Line: its first end. Arc and ellipse: the top-left corner of the bounding box. Text: the
-    // insertion point.
+    // insertion point. Terminal: the connection point.
     double x = 0, y = 0;
     double x2 = 0, y2 = 0;    // line: its second end
     double end_length1 = 1.5; // line: the lengths of its two (plain) ends
@@ -36,6 +36,9 @@ struct Primitive {
     std::string_view font_family; // text
     double font_size = 0;         // text: the size the font names
     std::int32_t color = 0;       // text: the true colour, 0xRRGGBB
+    // Terminal: the side a wire leaves from, 'n', 'e', 's' or 'w'; 0 when the side of the
+    // content's box nearest to the terminal decides, once that box is known.
+    char orientation = 0;
 };
 
 // The primitives of one entity, in the order they are drawn. Reused from entity to entity, so
