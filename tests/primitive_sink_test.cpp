@@ -69,6 +69,7 @@ TEST(PrimitiveSink, RangeGuardOnEveryNumberItWrites) {
         {"text position", with(K::Text, [](Primitive& p) { p.y = NaN; }), false},
         // The font's size is written inside the font text, not as a number of its own.
         {"text font size", with(K::Text, [](Primitive& p) { p.font_size = INF; }), true},
+        {"terminal position", with(K::Terminal, [](Primitive& p) { p.x = ABOVE; }), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -137,4 +138,43 @@ TEST(PrimitiveSink, RendersTextsEscapedAndPolygonsNumbered) {
               " x1=\"0\" y1=\"-0\" x2=\"10\" y2=\"2.5\" closed=\"true\" antialias=\"false\" "
               "style=\"" +
                   std::string(STYLE_NORMAL) + "\"");
+}
+
+TEST(PrimitiveSink, TerminalsFaceTheirOwnSideOrTheContentsNearestOne) {
+    PrimitiveList list;
+    Primitive own = of_kind(PrimitiveKind::Terminal);
+    own.x = 40;
+    own.y = -0.0;
+    own.orientation = 'e';
+    Primitive facing = of_kind(PrimitiveKind::Terminal);
+    facing.x = 20;
+    facing.y = 10;
+    list.items = {own, facing};
+    XmlNode root = XmlNode::create("definition");
+    XmlNode description = XmlNode::create("description");
+    std::string text = test::streamed([&](OutputStream& out) {
+        DocumentStream document = begin_document(root, description, out);
+        PrimitiveSink sink{&document, {}};
+        sink.content = Box{0, 0, 40, 10};
+        sink_primitives(sink, list);
+        EXPECT_EQ(end_document(document), std::nullopt);
+    });
+    EXPECT_NE(text.find("\t\t<terminal x=\"40\" y=\"-0\" orientation=\"e\" />\n"
+                        "\t\t<terminal x=\"20\" y=\"10\" orientation=\"s\" />\n"),
+              std::string::npos)
+        << text;
+
+    // Measuring writes nothing and takes in what would be drawn, of an entity drawn whole.
+    Box measured;
+    PrimitiveSink measuring{nullptr, {}, &measured};
+    EXPECT_EQ(sink_primitives(measuring, list).written, 2u);
+    EXPECT_EQ(measured.min_x, 20);
+    EXPECT_EQ(measured.max_x, 40);
+    EXPECT_EQ(measured.max_y, 10);
+    PrimitiveList out_of_range = list;
+    out_of_range.items[0].y = NaN;
+    Box untouched;
+    measuring.measure = &untouched;
+    EXPECT_EQ(sink_primitives(measuring, out_of_range).left_out, 1u);
+    EXPECT_TRUE(untouched.empty());
 }
