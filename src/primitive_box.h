@@ -45,7 +45,8 @@ std::optional<Frame> fitted_frame(const Box& content);
 
 // The side of the box nearest to the point ('n' top, 's' bottom, 'w' left, 'e' right). Of
 // equally near sides, those across the box's longer extent win (the ends of a long, thin
-// symbol), then n before s and e before w. An empty box gives 'n'.
+// symbol): n or s in a box taller than wide, else e or w; then n before s and e before w. An
+// empty box gives 'n'.
 char nearest_side(const Box& box, double x, double y);
 
 } // namespace qm
