@@ -5,19 +5,12 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "console.h"
+
 namespace qm {
 
 namespace {
 std::string staging_path;
-
-void write_all_stderr(std::string_view text) {
-    while (!text.empty()) {
-        ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        text.remove_prefix(static_cast<size_t>(n));
-    }
-}
 } // namespace
 
 void fatal_stop(std::string_view message, std::string_view second_line) {
@@ -29,7 +22,8 @@ void fatal_stop(std::string_view message, std::string_view second_line) {
         line += second_line;
         line += '\n';
     }
-    write_all_stderr(line);
+    // What the run printed so far goes out first, so that the stop's line ends it.
+    release_console_for_stop(line);
     std::_Exit(EXIT_FATAL);
 }
 

@@ -7,9 +7,9 @@ namespace qm {
 
 inline constexpr int EXIT_FATAL = 101;
 
-// Writes "Error: <message>" (and an optional second line) to standard error and ends the
-// process with status 101 at once. A staging file registered below is removed first, so a
-// stop never leaves one behind.
+// Writes "Error: <message>" (and an optional second line) to standard error, after what the
+// run's console collected so far, and ends the process with status 101 at once. A staging
+// file registered below is removed first, so a stop never leaves one behind.
 [[noreturn]] void fatal_stop(std::string_view message, std::string_view second_line = {});
 
 // The operating system's text for an errno value, with its number: "No such file or directory

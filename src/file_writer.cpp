@@ -173,39 +173,16 @@ int create_temporary_file() {
 
 OutputSink open_output(const RunOptions& options) {
     int tmp = create_temporary_file();
-    OutputSink sink;
     if (options.stdout_mode) {
+        OutputSink sink;
         sink.fd = tmp;
         sink.stdout_mode = true;
         return sink;
     }
     std::string shown =
         options.output_path ? *options.output_path : output_path(options.input_path);
-    sink.target_path = follow_links(shown);
-    sink.directory = directory_of(sink.target_path);
-
-    // Fail now, with the error opening the output would give, rather than after converting.
-    struct stat existing {};
-    bool exists = ::stat(sink.target_path.c_str(), &existing) == 0;
-    if (exists) {
-        if (S_ISDIR(existing.st_mode)) output_failure(shown, EISDIR);
-        int probe = ::open(sink.target_path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
-        if (probe < 0) output_failure(shown, errno);
-        ::close(probe);
-    } else if (errno != ENOENT) {
-        output_failure(shown, errno);
-    }
-
-    sink.fd = ::open(sink.directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-    if (sink.fd < 0) {
-        if (!tmpfile_unsupported(errno)) output_failure(shown, errno);
-        sink.named_staging = true;
-        sink.fd = create_named(sink.directory, ".quillmark-", ".tmp", O_RDWR, 0666,
-                               sink.staging_path, "output file " + shown);
-        register_staging_file(sink.staging_path);
-    }
-    // A replaced file keeps its permissions.
-    if (exists && S_ISREG(existing.st_mode)) ::fchmod(sink.fd, existing.st_mode & 07777);
+    OutputSink sink = locate_output(shown);
+    open_staging(sink);
 
     ::close(tmp);
     std::string message = shown;
@@ -214,6 +191,49 @@ OutputSink open_output(const RunOptions& options) {
     message += "...\n";
     print_stdout(message);
     return sink;
+}
+
+OutputSink locate_output(const std::string& shown_path) {
+    OutputSink sink;
+    sink.shown_path = shown_path;
+    sink.target_path = follow_links(shown_path);
+    sink.directory = directory_of(sink.target_path);
+
+    // Fail now, with the error opening the output would give, rather than after converting.
+    struct stat existing {};
+    if (::stat(sink.target_path.c_str(), &existing) == 0) {
+        if (S_ISDIR(existing.st_mode)) output_failure(shown_path, EISDIR);
+        int probe = ::open(sink.target_path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+        if (probe < 0) output_failure(shown_path, errno);
+        ::close(probe);
+    } else if (errno != ENOENT) {
+        output_failure(shown_path, errno);
+    }
+    return sink;
+}
+
+void open_staging(OutputSink& sink) {
+    const std::string& shown = sink.shown_path;
+    sink.fd = ::open(sink.directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    if (sink.fd < 0) {
+        if (!tmpfile_unsupported(errno)) output_failure(shown, errno);
+        sink.named_staging = true;
+        sink.fd = create_named(sink.directory, ".quillmark-", ".tmp", O_RDWR, 0666,
+                               sink.staging_path, "output file " + shown);
+        register_staging_file(sink.staging_path);
+    }
+    // A replaced file keeps its permissions; the place may have changed since it was located.
+    struct stat existing {};
+    if (::stat(sink.target_path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+        ::fchmod(sink.fd, existing.st_mode & 07777);
+}
+
+bool same_place(const OutputSink& a, const OutputSink& b) {
+    auto leaf = [](const std::string& path) { return path.substr(path.rfind('/') + 1); };
+    struct stat da {}, db {};
+    return leaf(a.target_path) == leaf(b.target_path) && ::stat(a.directory.c_str(), &da) == 0 &&
+           ::stat(b.directory.c_str(), &db) == 0 && da.st_dev == db.st_dev &&
+           da.st_ino == db.st_ino;
 }
 
 namespace {
@@ -328,18 +348,50 @@ bool is_valid_utf8(std::string_view bytes) {
     return scan.valid && scan.complete == bytes.size();
 }
 
-void finish_output(OutputSink& sink, const XmlNode& root, const RunOptions& options) {
+void write_document(OutputSink& sink, const XmlNode& root) {
     OutputStream out = make_output_stream(sink.fd, 1 << 18);
     if (WriteFailure failure = write_element(root, out)) {
         if (*failure == 0) fatal_stop("could not write the document: formatter error");
         fatal_stop("could not write the document: " + os_error_detail(*failure));
     }
+}
+
+void write_bytes(OutputSink& sink, std::string_view bytes) {
+    if (int err = write_all(sink.fd, bytes); err != 0)
+        fatal_stop("could not write output file " + sink.shown_path + ": " +
+                   os_error_detail(err));
+}
+
+void commit_output(OutputSink& sink) {
+    commit_staging(sink);
+}
+
+std::string read_back(const OutputSink& sink) {
+    std::string text;
+    struct stat st {};
+    if (::fstat(sink.fd, &st) != 0) read_back_failure(errno);
+    text.resize(static_cast<size_t>(st.st_size));
+    size_t have = 0;
+    for (;;) {
+        if (have == text.size()) text.resize(text.size() + READ_BACK_CHUNK);
+        ssize_t n = ::pread(sink.fd, text.data() + have, text.size() - have,
+                            static_cast<off_t>(have));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) read_back_failure(errno);
+        if (n == 0) break;
+        have += static_cast<size_t>(n);
+    }
+    text.resize(have);
+    return text;
+}
+
+void finish_output(OutputSink& sink, const XmlNode& root, const RunOptions& options) {
+    write_document(sink, root);
     if (!options.stdout_mode) {
         commit_staging(sink);
         return;
     }
     print_read_back(sink.fd);
-    close_output(sink);
 }
 
 void close_output(OutputSink& sink) {

@@ -26,7 +26,8 @@ struct OutputSink {
     bool named_staging = false; // staging file has a name (no O_TMPFILE support)
     std::string directory;      // the output's directory
     std::string staging_path;   // named staging file, when used
-    std::string target_path;    // the output path
+    std::string target_path;    // the output path, links followed
+    std::string shown_path;     // the output path as given
 };
 
 // A scratch file in the temporary directory (TMPDIR honoured) that no other process can open
@@ -34,8 +35,28 @@ struct OutputSink {
 int create_temporary_file();
 
 OutputSink open_output(const RunOptions& options);
+// Writes the document; file mode then puts it in place, standard-output mode prints it.
 void finish_output(OutputSink& sink, const XmlNode& root, const RunOptions& options);
 void close_output(OutputSink& sink);
+
+// The same steps one by one, for a run that prints its report before the element is in place
+// and writes a second file (the picture) by the same rules.
+//
+// Checks the place of a file to be written at `shown_path` as open_output checks the
+// element's, without opening anything yet; a place that cannot take the file is a fatal stop
+// naming it.
+OutputSink locate_output(const std::string& shown_path);
+// Opens the staging file of a located output.
+void open_staging(OutputSink& sink);
+// Writes the document, or the bytes, to the sink's file; a failure is a fatal stop.
+void write_document(OutputSink& sink, const XmlNode& root);
+void write_bytes(OutputSink& sink, std::string_view bytes);
+// Puts the finished staging file in place by one rename.
+void commit_output(OutputSink& sink);
+// All that the sink's file holds, read from its start.
+std::string read_back(const OutputSink& sink);
+// True when two located outputs name the same file.
+bool same_place(const OutputSink& a, const OutputSink& b);
 
 // True when the bytes are well-formed UTF-8.
 bool is_valid_utf8(std::string_view bytes);
