@@ -209,6 +209,12 @@ OutputSink locate_output(const std::string& shown_path) {
     } else if (errno != ENOENT) {
         output_failure(shown_path, errno);
     }
+    // The folder must take a new file: the staging file is made there.
+    struct stat folder {};
+    if (::stat(sink.directory.c_str(), &folder) != 0) output_failure(shown_path, errno);
+    if (!S_ISDIR(folder.st_mode)) output_failure(shown_path, ENOTDIR);
+    if (::faccessat(AT_FDCWD, sink.directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
+        output_failure(shown_path, errno);
     return sink;
 }
 
