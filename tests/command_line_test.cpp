@@ -119,6 +119,9 @@ TEST(CommandLine, UsageErrorsStopBeforeAnythingIsMade) {
         {{"--name=a\tb"}, "the value of --name holds a control character"},
         {{"--name=\xFF"}, "the value of --name is not valid UTF-8"},
         {{"--output="}, "the value of --output is empty"},
+        {{"--svg"}, "option --svg needs a value: --svg=FILE"},
+        {{"--svg="}, "the value of --svg is empty"},
+        {{"--svg=a.svg", "--svg=b.svg"}, "option --svg is given twice"},
         {{"--output=k1.elmt", "-v"}, "-v and --output cannot be used together"},
         {{"-v", "extra", "--output=k1.elmt"}, "-v and --output cannot be used together"},
     };
