@@ -19,7 +19,8 @@ std::string held_stdout;
 std::string held_stderr;
 
 bool streams_share_a_file() {
-    struct stat out {}, err {};
+    struct stat out {
+    }, err{};
     return ::fstat(STDOUT_FILENO, &out) == 0 && ::fstat(STDERR_FILENO, &err) == 0 &&
            out.st_dev == err.st_dev && out.st_ino == err.st_ino;
 }

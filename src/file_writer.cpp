@@ -236,7 +236,8 @@ void open_staging(OutputSink& sink) {
 
 bool same_place(const OutputSink& a, const OutputSink& b) {
     auto leaf = [](const std::string& path) { return path.substr(path.rfind('/') + 1); };
-    struct stat da {}, db {};
+    struct stat da {
+    }, db{};
     return leaf(a.target_path) == leaf(b.target_path) && ::stat(a.directory.c_str(), &da) == 0 &&
            ::stat(b.directory.c_str(), &db) == 0 && da.st_dev == db.st_dev &&
            da.st_ino == db.st_ino;
@@ -364,8 +365,7 @@ void write_document(OutputSink& sink, const XmlNode& root) {
 
 void write_bytes(OutputSink& sink, std::string_view bytes) {
     if (int err = write_all(sink.fd, bytes); err != 0)
-        fatal_stop("could not write output file " + sink.shown_path + ": " +
-                   os_error_detail(err));
+        fatal_stop("could not write output file " + sink.shown_path + ": " + os_error_detail(err));
 }
 
 void commit_output(OutputSink& sink) {
@@ -380,8 +380,8 @@ std::string read_back(const OutputSink& sink) {
     size_t have = 0;
     for (;;) {
         if (have == text.size()) text.resize(text.size() + READ_BACK_CHUNK);
-        ssize_t n = ::pread(sink.fd, text.data() + have, text.size() - have,
-                            static_cast<off_t>(have));
+        ssize_t n =
+            ::pread(sink.fd, text.data() + have, text.size() - have, static_cast<off_t>(have));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) read_back_failure(errno);
         if (n == 0) break;
