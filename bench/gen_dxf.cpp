@@ -5,6 +5,15 @@
 //
 // The text file grows until it reaches about the target size; the same seed always gives the
 // same bytes.
+//
+//   gen_dxf --splines|--tiny-splines <target-bytes> <out.dxf> <degree>...
+//
+// The costliest text drawing of SPLINEs of these degrees, taken in turn: each with the fewest
+// control points and knots its degree allows, in the shortest lines, so that the evaluation
+// work per input byte is the highest the degrees allow. At least one of each is written, and
+// no further one that would take the file past the target. The control points zigzag between
+// 0 and 1, so that the samples are numbers of full length; with --tiny-splines between two
+// subnormal numbers, whose arithmetic is the slowest and whose text is the longest.
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -463,9 +472,53 @@ bool write_file(const char* path, const std::string& bytes) {
     return std::fclose(f) == 0 && ok;
 }
 
+// One SPLINE of degree p on p + 1 control points, clamped: p + 1 knots 0, then p + 1 knots 1.
+// The control points zigzag between a and b.
+std::string short_spline(int degree, std::string_view a, std::string_view b) {
+    std::string text = "0\nSPLINE\n71\n" + std::to_string(degree) + "\n";
+    for (int k = 0; k <= degree; ++k) text += "40\n0\n";
+    for (int k = 0; k <= degree; ++k) text += "40\n1\n";
+    for (int k = 0; k <= degree; ++k) {
+        text += "10\n";
+        text += k % 2 ? b : a;
+        text += "\n20\n";
+        text += k % 2 ? a : b;
+        text += "\n30\n0\n";
+    }
+    return text;
+}
+
+int spline_drawing(int argc, char** argv) {
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: gen_dxf --splines|--tiny-splines <target-bytes> <out.dxf> "
+                             "<degree>...\n");
+        return 2;
+    }
+    bool tiny = std::strcmp(argv[1], "--tiny-splines") == 0;
+    std::string_view a = tiny ? "1e-310" : "0", b = tiny ? "3e-310" : "1";
+    auto target = static_cast<size_t>(std::strtoull(argv[2], nullptr, 10));
+    std::string text = "0\nSECTION\n2\nENTITIES\n";
+    const std::string tail = "0\nENDSEC\n0\nEOF\n";
+    int degrees = argc - 4;
+    for (int i = 0;; ++i) {
+        std::string spline = short_spline(std::atoi(argv[4 + i % degrees]), a, b);
+        if (i >= degrees && text.size() + spline.size() + tail.size() > target) break;
+        text += spline;
+    }
+    text += tail;
+    if (!write_file(argv[3], text)) {
+        std::perror("gen_dxf");
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 &&
+        (std::strcmp(argv[1], "--splines") == 0 || std::strcmp(argv[1], "--tiny-splines") == 0))
+        return spline_drawing(argc, argv);
     if (argc != 4) {
         std::fprintf(stderr, "usage: gen_dxf <target-bytes> <out.dxf> <out-binary.dxf>\n");
         return 2;

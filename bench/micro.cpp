@@ -13,11 +13,9 @@
 
 #include "dxf/reader.h"
 #include "dxf/text_tags.h"
-#include "xml_tree.h"
-#if __has_include("entity_writer/line.h")
 #include "entity_writer/line.h"
-#define QM_HAVE_LINE_WRITER 1
-#endif
+#include "primitive_sink.h"
+#include "xml_tree.h"
 
 namespace {
 
@@ -157,22 +155,17 @@ void BM_load_binary(benchmark::State& state) {
 }
 BENCHMARK(BM_load_binary);
 
-// Numbered point attributes on one large polygon: look-up must stay constant per attribute.
+// One large polygon's numbered point attributes, rendered as the sink does.
 void BM_polygon_attributes(benchmark::State& state) {
     auto points = static_cast<std::uint64_t>(state.range(0));
-    for (auto _ : state) {
-        qm::XmlNode node = qm::XmlNode::create("polygon");
-        char name[24];
-        for (std::uint64_t k = 1; k <= points; ++k) {
-            char* end = std::to_chars(name + 1, name + sizeof name, k).ptr;
-            std::string_view view(name, static_cast<size_t>(end - name));
-            name[0] = 'x';
-            node.set_attribute(view, static_cast<double>(k) * 0.5);
-            name[0] = 'y';
-            node.set_attribute(view, -static_cast<double>(k) * 0.25);
-        }
-        benchmark::DoNotOptimize(node.attribute_text().size());
-    }
+    qm::PrimitiveList list;
+    qm::begin_polygon(list, false, "style");
+    for (std::uint64_t k = 1; k <= points; ++k)
+        list.points.push_back({static_cast<double>(k) * 0.5, -static_cast<double>(k) * 0.25});
+    qm::end_polygon(list);
+    std::string buffer;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(qm::render_attributes(buffer, list.items[0], list).size());
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * points * 2));
 }
 BENCHMARK(BM_polygon_attributes)->Arg(100)->Arg(10000);
@@ -200,13 +193,18 @@ void BM_write_document(benchmark::State& state) {
 }
 BENCHMARK(BM_write_document);
 
-#ifdef QM_HAVE_LINE_WRITER
+// The LINE writer and the rendering of its primitive.
 void BM_write_line(benchmark::State& state) {
     qm::dxf::DxfEntity entity{qm::dxf::LineFields{12.5, -3.25, 140.0625, 88.5, 0}, {}};
-    for (auto _ : state) benchmark::DoNotOptimize(qm::write_line(entity));
+    qm::PrimitiveList list;
+    std::string buffer;
+    for (auto _ : state) {
+        qm::clear(list);
+        qm::write_line(entity, qm::ROOT_TRANSFORM, list);
+        benchmark::DoNotOptimize(qm::render_attributes(buffer, list.items[0], list).size());
+    }
 }
 BENCHMARK(BM_write_line);
-#endif
 
 } // namespace
 

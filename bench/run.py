@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """Times the converter against the floor program and the parse-only peer; prints one table.
 
-Called by bench/run.sh after the Release build. Environment:
+Called by bench/run.sh after the Release build. With the argument "splines" it prints instead
+the table of the costliest 1 MB SPLINE drawings against the ordinary 1 MB drawing.
+Environment:
   BENCH_SIZES  sizes in MB to run, default "1 10 100 300"
-  BENCH_RUNS   timed runs per case, default 15 below 10 MB, 7 below 300 MB, 3 from there
+  BENCH_RUNS   timed runs per case, default 15 below 10 MB, 7 below 300 MB, 3 from there;
+               5 for the spline table
 """
 import hashlib
 import os
@@ -200,5 +203,61 @@ def main():
                  for (a, wa), (b, wb) in zip(in_order, in_order[1:])]
         print(f"Each further MB, file mode: {'; '.join(steps)}")
 
+# The costliest SPLINE drawings of 1 MB: (what, generator flag, degrees). The highest degree
+# allowed, with coordinates of full length and with subnormal ones (the slowest arithmetic);
+# the most splines a megabyte holds; and the two-spline drawing of the highest 16-bit degrees,
+# which the degree limit now refuses.
+MAX_DEGREE = 64
+SPLINE_DRAWINGS = [
+    (f"degree {MAX_DEGREE}", "--splines", [MAX_DEGREE]),
+    (f"degree {MAX_DEGREE}, subnormal points", "--tiny-splines", [MAX_DEGREE]),
+    ("degree 1", "--splines", [1]),
+    ("degree 3, subnormal points", "--tiny-splines", [3]),
+    ("degree 0, subnormal points", "--tiny-splines", [0]),
+    ("degrees 32767 and 7200", "--splines", [32767, 7200]),
+]
+
+
+def generate_splines(flag, degrees):
+    stem = os.path.join(DATA, "splines" + flag.replace("--", "_").replace("-splines", "") +
+                        "_" + "_".join(map(str, degrees)))
+    path, stamp = stem + ".dxf", stem + ".stamp"
+    with open(os.path.join(ROOT, "bench", "gen_dxf.cpp"), "rb") as f:
+        version = hashlib.sha1(f.read()).hexdigest()
+    if not (os.path.exists(stamp) and open(stamp).read() == version and os.path.exists(path)):
+        subprocess.run([GEN, flag, str(MB), path] + [str(d) for d in degrees], check=True)
+        with open(stamp, "w") as f:
+            f.write(version)
+    return path
+
+
+def spline_table():
+    """Each drawing of SPLINE_DRAWINGS converted in file mode, against the ordinary 1 MB
+    drawing of the main table, in the same interleaved rounds."""
+    os.makedirs(DATA, exist_ok=True)
+    runs = int(os.environ.get("BENCH_RUNS", "5"))
+    ordinary, _ = generate(1)
+    drawings = [("ordinary drawing", ordinary)] + [
+        (what, generate_splines(flag, degrees)) for what, flag, degrees in SPLINE_DRAWINGS]
+    cases = [dict(what=what, path=path, cmd=[QM, path], runs=runs, fresh=[elmt_of(path)])
+             for what, path in drawings]
+    measure_all(cases, runs)
+    base = cases[0]["wall"]
+    head = ["1 MB drawing", "input MB", "median ms", "x ordinary", "output MB", "peak RSS MB",
+            "note"]
+    print("| " + " | ".join(head) + " |")
+    print("|" + "---|" * len(head))
+    for c in cases:
+        out = elmt_of(c["path"])
+        out_mb = os.path.getsize(out) / MB if os.path.exists(out) else 0
+        note = "" if c["rcs"] == {0} else f"exit {sorted(c['rcs'])}"
+        print(f"| {c['what']} | {os.path.getsize(c['path']) / MB:.2f} | {c['wall'] * 1000:.1f} | "
+              f"{c['wall'] / base:.1f} | {out_mb:.1f} | {c['rss'] / MB:.1f} | {note} |")
+        if os.path.exists(out):
+            os.remove(out)
+
+
 if __name__ == "__main__":
+    if sys.argv[1:] == ["splines"]:
+        sys.exit(spline_table())
     sys.exit(main())

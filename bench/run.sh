@@ -17,4 +17,4 @@ fi
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUILLMARK_BENCH=ON \
     -DQUILLMARK_TESTS=OFF >/dev/null
 cmake --build "$build" -j"${BENCH_JOBS:-8}" >/dev/null
-BENCH_BUILD="$build" python3 "$root/bench/run.py"
+BENCH_BUILD="$build" python3 "$root/bench/run.py" "$@"

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "fatal_stop.h"
+#include "os_support.h"
 #include "output_stream.h"
 
 namespace qm {

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include <variant>
-
 #include "console.h"
 #include "entity_writer/arc.h"
 #include "entity_writer/circle.h"
@@ -17,77 +15,70 @@
 
 namespace qm {
 
-namespace {
-
 using dxf::DxfEntity;
 using dxf::EntityType;
 
-// Appends the writer's node and counts it, or, when a value came out of range (an overflow
-// the editor cannot display), leaves the primitive out with a warning.
-void keep_node(const DxfEntity& entity, XmlNode&& node, XmlNode& description,
-               std::uint32_t& counter, ConversionStats& stats) {
-    if (node.has_non_finite()) {
-        std::string warning = "Warning: ";
-        warning += dxf::type_name(entity.type());
-        warning += " skipped: a value is out of range\n";
-        print_stderr(warning);
-        ++stats.unsupported;
-        return;
-    }
-    description.append_child(std::move(node));
-    ++counter;
-}
+const std::array<ConversionKind, 9> CONVERSION_KINDS = {{
+    {EntityType::Circle, "Circles", &ConversionStats::circles, write_circle},
+    {EntityType::Line, "Lines", &ConversionStats::lines, write_line},
+    {EntityType::Arc, "Arcs", &ConversionStats::arcs, write_arc},
+    {EntityType::Spline, "Splines", &ConversionStats::splines, write_spline},
+    {EntityType::Text, "Texts", &ConversionStats::texts, write_text},
+    {EntityType::Ellipse, "Ellipses", &ConversionStats::ellipses, write_ellipse},
+    {EntityType::Polyline, "Polylines", &ConversionStats::polylines, write_polyline},
+    {EntityType::LwPolyline, "LwPolylines", &ConversionStats::lw_polylines, write_lwpolyline},
+    {EntityType::Solid, "Solids", &ConversionStats::solids, write_solid},
+}};
 
-template <class Writer>
-void convert(const DxfEntity& entity, Writer writer, XmlNode& description, std::uint32_t& counter,
-             ConversionStats& stats) {
-    keep_node(entity, writer(entity), description, counter, stats);
-}
+namespace {
 
-// A SPLINE whose input cannot make a curve is left out, never evaluated, with the breach named.
-void convert_spline(const DxfEntity& entity, XmlNode& description, ConversionStats& stats) {
-    std::variant<XmlNode, CurveBreach> written = write_spline(entity);
-    if (auto* node = std::get_if<XmlNode>(&written)) {
-        keep_node(entity, std::move(*node), description, stats.splines, stats);
-        return;
-    }
-    std::string warning = "Warning: SPLINE skipped: " + std::get<CurveBreach>(written).text;
-    if (!entity.handle.empty()) {
+// The row of each type, by the type's number; none for the types that are not converted.
+constexpr size_t TYPE_COUNT = static_cast<size_t>(EntityType::Other) + 1;
+const std::array<const ConversionKind*, TYPE_COUNT> KIND_OF_TYPE = [] {
+    std::array<const ConversionKind*, TYPE_COUNT> table{};
+    for (const ConversionKind& kind : CONVERSION_KINDS)
+        table[static_cast<size_t>(kind.type)] = &kind;
+    return table;
+}();
+
+void warn_skipped(const DxfEntity& entity, std::string_view reason, bool with_handle) {
+    std::string warning = "Warning: ";
+    warning += dxf::type_name(entity.type());
+    warning += " skipped: ";
+    warning += reason;
+    if (with_handle && !entity.handle.empty()) {
         warning += " (handle ";
         warning += entity.handle;
         warning += ')';
     }
     warning += '\n';
     print_stderr(warning);
-    ++stats.unsupported;
 }
 
 } // namespace
 
-void dispatch_entity(const DxfEntity& entity, XmlNode& description, ConversionStats& stats) {
-    switch (entity.type()) {
-    case EntityType::Line:
-        return convert(entity, write_line, description, stats.lines, stats);
-    case EntityType::Circle:
-        return convert(entity, write_circle, description, stats.circles, stats);
-    case EntityType::Arc:
-        return convert(entity, write_arc, description, stats.arcs, stats);
-    case EntityType::Ellipse:
-        return convert(entity, write_ellipse, description, stats.ellipses, stats);
-    case EntityType::Text:
-        return convert(entity, write_text, description, stats.texts, stats);
-    case EntityType::Solid:
-        return convert(entity, write_solid, description, stats.solids, stats);
-    case EntityType::LwPolyline:
-        return convert(entity, write_lwpolyline, description, stats.lw_polylines, stats);
-    case EntityType::Polyline:
-        return convert(entity, write_polyline, description, stats.polylines, stats);
-    case EntityType::Spline:
-        return convert_spline(entity, description, stats);
-    default:
-        ++stats.unsupported;
-        break;
+void dispatch_entity(const DxfEntity& entity, PrimitiveList& list, PrimitiveSink& sink,
+                     ConversionStats& stats) {
+    const ConversionKind* kind = KIND_OF_TYPE[static_cast<size_t>(entity.type())];
+    if (kind == nullptr) {
+        if (dxf::counted_when_not_converted(entity.type())) ++stats.unsupported;
+        return;
     }
+    clear(list);
+    kind->write(entity, ROOT_TRANSFORM, list);
+    // A refusal names what keeps the entity from being drawn; the handle finds it.
+    if (list.refusal) {
+        warn_skipped(entity, *list.refusal, true);
+        ++stats.unsupported;
+        return;
+    }
+    // Values the editor cannot draw (an overflow, a NaN): the entity is left out.
+    if (sink_primitives(sink, list).left_out > 0) {
+        warn_skipped(entity, "a value is out of range", false);
+        ++stats.unsupported;
+        return;
+    }
+    ++(stats.*kind->counter);
 }
 
 } // namespace qm

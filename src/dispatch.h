@@ -1,13 +1,38 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <string_view>
+
 #include "conversion_stats.h"
 #include "dxf/entity.h"
-#include "xml_tree.h"
+#include "entity_writer/primitive.h"
+#include "entity_writer/transform.h"
+#include "primitive_sink.h"
 
 namespace qm {
 
-// Routes one entity to the writer of its type, appends the writer's node to `description` and
-// counts it; any other type is only counted as unsupported.
-void dispatch_entity(const dxf::DxfEntity& entity, XmlNode& description, ConversionStats& stats);
+using EntityWriter = void (*)(const dxf::DxfEntity&, const Transform&, PrimitiveList&);
+
+// One converted entity type: what the report calls it, the counter it adds to and its writer.
+struct ConversionKind {
+    dxf::EntityType type;
+    std::string_view label; // the report's word: "Circles"
+    std::uint32_t ConversionStats::*counter;
+    EntityWriter write;
+};
+
+// Every converted type, in the order of the report.
+extern const std::array<ConversionKind, 9> CONVERSION_KINDS;
+
+// The report's label of every other type.
+inline constexpr std::string_view UNSUPPORTED_LABEL = "Currently Unsupported";
+
+// Routes one entity to the writer of its type, under the root transform, into the sink, and
+// counts it; any other type is only counted as unsupported. An entity the writer refuses, or
+// whose values are out of range, is left out with a warning and counted as unsupported.
+// `list` is the writers' scratch, kept from entity to entity.
+void dispatch_entity(const dxf::DxfEntity& entity, PrimitiveList& list, PrimitiveSink& sink,
+                     ConversionStats& stats);
 
 } // namespace qm

@@ -1,15 +1,10 @@
 #include "elmt_writer.h"
 
-#include "file_writer.h"
 #include "uuid.h"
 
 namespace qm {
 
-Definition start_definition(std::string_view input_path) {
-    return start_named_definition(checked_base_name(input_path));
-}
-
-Definition start_named_definition(std::string_view name_text) {
+Definition start_definition(std::string_view name_text) {
     Definition d{XmlNode::create("definition"), XmlNode::create("description")};
     XmlNode& root = d.root;
     root.set_attribute("height", std::int32_t{10});
@@ -39,10 +34,6 @@ Definition start_named_definition(std::string_view name_text) {
     info.set_text("Created using quillmark!");
     root.append_child(std::move(info));
     return d;
-}
-
-WriteFailure write_element(const XmlNode& root, OutputStream& out) {
-    return write_document(root, out);
 }
 
 } // namespace qm

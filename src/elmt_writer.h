@@ -11,12 +11,7 @@ struct Definition {
     XmlNode description; // the empty primitive container, not yet attached
 };
 
-// Builds the fixed header of an element for this input path (the name is its base name).
-Definition start_definition(std::string_view input_path);
-// The same header with the given name text.
-Definition start_named_definition(std::string_view name_text);
-
-// Writes the finished document (declaration line and tree) into the stream.
-WriteFailure write_element(const XmlNode& root, OutputStream& out);
+// Builds the fixed header of an element whose name is this text.
+Definition start_definition(std::string_view name_text);
 
 } // namespace qm

@@ -12,12 +12,6 @@ inline constexpr int EXIT_FATAL = 101;
 // file registered below is removed first, so a stop never leaves one behind.
 [[noreturn]] void fatal_stop(std::string_view message, std::string_view second_line = {});
 
-// The operating system's text for an errno value, with its number: "No such file or directory
-// (os error 2)".
-std::string os_error_text(int error_number);
-// The same with the error's kind: "No such file or directory (os error 2, kind: not found)".
-std::string os_error_detail(int error_number);
-
 // A named file that must not survive a fatal stop (empty path: none).
 void register_staging_file(std::string path);
 void forget_staging_file();

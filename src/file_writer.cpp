@@ -10,9 +10,9 @@
 #include <unistd.h>
 
 #include "console.h"
-#include "elmt_writer.h"
 #include "fatal_stop.h"
-#include "uuid.h"
+#include "os_support.h"
+#include "utf8.h"
 
 namespace qm {
 
@@ -245,66 +245,6 @@ bool same_place(const OutputSink& a, const OutputSink& b) {
 
 namespace {
 
-struct Utf8Scan {
-    bool valid = true;   // no malformed sequence seen
-    size_t complete = 0; // length of the prefix made of whole characters
-};
-
-// Checks the bytes as a stretch of UTF-8 that may end inside a character: the bytes of a
-// character cut off by the end are left out of `complete`, for the caller to judge.
-Utf8Scan scan_utf8(std::string_view bytes) {
-    const auto* begin = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto* p = begin;
-    const auto* end = p + bytes.size();
-    while (p < end) {
-        // Plain ASCII, the bulk of a document, 32 bytes and then eight bytes at a time.
-        while (end - p >= 32) {
-            std::uint64_t a, b, c, d;
-            std::memcpy(&a, p, 8);
-            std::memcpy(&b, p + 8, 8);
-            std::memcpy(&c, p + 16, 8);
-            std::memcpy(&d, p + 24, 8);
-            if (((a | b | c | d) & 0x8080808080808080ull) != 0) break;
-            p += 32;
-        }
-        while (end - p >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p, 8);
-            if ((word & 0x8080808080808080ull) != 0) break;
-            p += 8;
-        }
-        if (p == end) break;
-        if (*p < 0x80) {
-            ++p;
-            continue;
-        }
-        int extra;
-        std::uint32_t cp;
-        if ((*p & 0xE0) == 0xC0) {
-            extra = 1;
-            cp = *p & 0x1Fu;
-        } else if ((*p & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = *p & 0x0Fu;
-        } else if ((*p & 0xF8) == 0xF0) {
-            extra = 3;
-            cp = *p & 0x07u;
-        } else {
-            return {false, static_cast<size_t>(p - begin)};
-        }
-        if (end - p <= extra) return {true, static_cast<size_t>(p - begin)};
-        for (int i = 1; i <= extra; ++i) {
-            if ((p[i] & 0xC0) != 0x80) return {false, static_cast<size_t>(p - begin)};
-            cp = (cp << 6) | (p[i] & 0x3Fu);
-        }
-        static constexpr std::uint32_t MIN[] = {0, 0x80, 0x800, 0x10000};
-        if (cp < MIN[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return {false, static_cast<size_t>(p - begin)};
-        p += extra + 1;
-    }
-    return {true, bytes.size()};
-}
-
 constexpr size_t READ_BACK_CHUNK = size_t{1} << 20;
 
 [[noreturn]] void read_back_failure(int err) {
@@ -350,16 +290,14 @@ void print_read_back(int fd) {
 
 } // namespace
 
-bool is_valid_utf8(std::string_view bytes) {
-    Utf8Scan scan = scan_utf8(bytes);
-    return scan.valid && scan.complete == bytes.size();
+OutputStream document_stream(const OutputSink& sink) {
+    return make_output_stream(sink.fd, 1 << 18);
 }
 
-void write_document(OutputSink& sink, const XmlNode& root) {
-    OutputStream out = make_output_stream(sink.fd, 1 << 18);
-    if (WriteFailure failure = write_element(root, out)) {
-        if (*failure == 0) fatal_stop("could not write the document: formatter error");
-        fatal_stop("could not write the document: " + os_error_detail(*failure));
+void check_written(WriteFailure written) {
+    if (written) {
+        if (*written == 0) fatal_stop("could not write the document: formatter error");
+        fatal_stop("could not write the document: " + os_error_detail(*written));
     }
 }
 
@@ -391,8 +329,8 @@ std::string read_back(const OutputSink& sink) {
     return text;
 }
 
-void finish_output(OutputSink& sink, const XmlNode& root, const RunOptions& options) {
-    write_document(sink, root);
+void finish_output(OutputSink& sink, WriteFailure written, const RunOptions& options) {
+    check_written(written);
     if (!options.stdout_mode) {
         commit_staging(sink);
         return;

@@ -35,8 +35,11 @@ struct OutputSink {
 int create_temporary_file();
 
 OutputSink open_output(const RunOptions& options);
-// Writes the document; file mode then puts it in place, standard-output mode prints it.
-void finish_output(OutputSink& sink, const XmlNode& root, const RunOptions& options);
+// The buffered stream the document is written into, over the sink's file.
+OutputStream document_stream(const OutputSink& sink);
+// Takes the outcome of writing the document into that stream: a failed write is a fatal stop;
+// otherwise the file is put in place, or, in standard-output mode, printed.
+void finish_output(OutputSink& sink, WriteFailure written, const RunOptions& options);
 void close_output(OutputSink& sink);
 
 // The same steps one by one, for a run that prints its report before the element is in place
@@ -48,8 +51,9 @@ void close_output(OutputSink& sink);
 OutputSink locate_output(const std::string& shown_path);
 // Opens the staging file of a located output.
 void open_staging(OutputSink& sink);
-// Writes the document, or the bytes, to the sink's file; a failure is a fatal stop.
-void write_document(OutputSink& sink, const XmlNode& root);
+// A failed write of the document is a fatal stop.
+void check_written(WriteFailure written);
+// Writes the bytes to the sink's file; a failure is a fatal stop naming it.
 void write_bytes(OutputSink& sink, std::string_view bytes);
 // Puts the finished staging file in place by one rename.
 void commit_output(OutputSink& sink);
@@ -57,8 +61,5 @@ void commit_output(OutputSink& sink);
 std::string read_back(const OutputSink& sink);
 // True when two located outputs name the same file.
 bool same_place(const OutputSink& a, const OutputSink& b);
-
-// True when the bytes are well-formed UTF-8.
-bool is_valid_utf8(std::string_view bytes);
 
 } // namespace qm

@@ -19,6 +19,7 @@
 #include "file_writer.h"
 #include "run_options.h"
 #include "svg_writer.h"
+#include "utf8.h"
 
 namespace qm {
 
@@ -27,9 +28,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using dxf::DxfEntity;
 
-// The drawing and the tree live until the process ends and are never destroyed: freeing
-// hundreds of thousands of nodes one by one would only delay the exit. Held here, they stay
-// reachable, so leak checkers do not count them.
+// The drawing and the header live until the process ends and are never destroyed: freeing
+// the drawing piece by piece would only delay the exit. Held here, they stay reachable, so
+// leak checkers do not count them.
 struct RunData {
     dxf::LoadResult loaded;
     Definition definition;
@@ -169,28 +170,22 @@ RunOptions parse_command_line(const std::vector<std::string>& args) {
     return options;
 }
 
-bool nothing_converted(const ConversionStats& s) {
-    return s.circles == 0 && s.lines == 0 && s.arcs == 0 && s.splines == 0 && s.texts == 0 &&
-           s.ellipses == 0 && s.polylines == 0 && s.lw_polylines == 0 && s.solids == 0;
+bool nothing_converted(const ConversionStats& stats) {
+    for (const ConversionKind& kind : CONVERSION_KINDS)
+        if (stats.*kind.counter != 0) return false;
+    return true;
 }
 
 void print_report(const ConversionStats& stats, Clock::time_point start) {
     std::string report = "Conversion complete!\n\nSTATS\n~~~~~~~~~~~~~~~\n";
     auto line = [&](std::string_view label, std::uint32_t value) {
         report += label;
+        report += ": ";
         report += std::to_string(value);
         report += '\n';
     };
-    line("Circles: ", stats.circles);
-    line("Lines: ", stats.lines);
-    line("Arcs: ", stats.arcs);
-    line("Splines: ", stats.splines);
-    line("Texts: ", stats.texts);
-    line("Ellipses: ", stats.ellipses);
-    line("Polylines: ", stats.polylines);
-    line("LwPolylines: ", stats.lw_polylines);
-    line("Solids: ", stats.solids);
-    line("Currently Unsupported: ", stats.unsupported);
+    for (const ConversionKind& kind : CONVERSION_KINDS) line(kind.label, stats.*kind.counter);
+    line(UNSUPPORTED_LABEL, stats.unsupported);
     print_stdout(report);
 
     Clock::time_point end = Clock::now();
@@ -205,8 +200,7 @@ void write_picture(const OutputSink& element, OutputSink& picture) {
     std::string document = read_back(element);
     SvgResult svg = element_svg(document);
     if (auto* error = std::get_if<SvgError>(&svg))
-        fatal_stop("could not draw the picture for " + picture.shown_path + ": " +
-                   error->message);
+        fatal_stop("could not draw the picture for " + picture.shown_path + ": " + error->message);
     open_staging(picture);
     write_bytes(picture, std::get<std::string>(svg));
     commit_output(picture);
@@ -252,20 +246,25 @@ int run_conversion(int argc, char** argv) {
             fatal_stop("the picture would replace the element: " + *options.svg_path);
     }
     Definition& definition = run_data->definition;
-    definition = options.name_text ? start_named_definition(*options.name_text)
-                                   : start_definition(options.input_path);
-    // One node at most per entity: the list never moves its nodes while it grows.
-    definition.description.reserve_children(drawing.entities.size());
+    definition = start_definition(options.name_text ? std::string_view(*options.name_text)
+                                                    : checked_base_name(options.input_path));
+    // The primitives go into the output file as they are made, which no one sees before the
+    // run puts it in place: the document is never held whole. A failed write stops the run
+    // only once every entity was converted, as if it had been written at the end.
+    OutputStream out = document_stream(sink);
+    DocumentStream document = begin_document(definition.root, definition.description, out);
+    PrimitiveSink primitives{&document, {}};
+    PrimitiveList list;
     for (const DxfEntity& entity : drawing.entities)
-        dispatch_entity(entity, definition.description, stats);
+        dispatch_entity(entity, list, primitives, stats);
     if (nothing_converted(stats))
         print_stderr("Warning: the element is empty: nothing in the drawing could be converted\n");
-    definition.root.append_child(std::move(definition.description));
+    WriteFailure written = end_document(document);
     if (options.stdout_mode) {
         release_console();
-        finish_output(sink, definition.root, options);
+        finish_output(sink, written, options);
     } else {
-        write_document(sink, definition.root);
+        check_written(written);
         print_report(stats, start);
         // Printed before the element is put in place: a standard output that cannot be
         // written stops the run with the earlier element file as it was.

@@ -1,25 +1,9 @@
 #include "uuid.h"
 
-#include <cerrno>
-#include <sys/random.h>
-
 #include "fatal_stop.h"
+#include "os_support.h"
 
 namespace qm {
-
-int random_bytes(void* buffer, size_t size) {
-    auto* p = static_cast<unsigned char*>(buffer);
-    while (size > 0) {
-        ssize_t n = ::getrandom(p, size, 0);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        p += n;
-        size -= static_cast<size_t>(n);
-    }
-    return 0;
-}
 
 std::string uuid_text(std::array<std::uint8_t, 16> b) {
     b[6] = static_cast<std::uint8_t>((b[6] & 0x0F) | 0x40);

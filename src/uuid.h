@@ -6,10 +6,6 @@
 
 namespace qm {
 
-// Fills the buffer from the operating system's cryptographic random source; returns 0 or the
-// errno of the failure.
-int random_bytes(void* buffer, size_t size);
-
 // The 36-character text of a version-4 UUID made from these 16 bytes (version and variant
 // bits are set here).
 std::string uuid_text(std::array<std::uint8_t, 16> bytes);

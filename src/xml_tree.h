@@ -7,23 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "number_text.h"
 #include "output_stream.h"
 
 namespace qm {
 
-// Shortest round-trip digits laid out positionally: never an exponent, "-0" for negative zero,
-// "NaN" and "inf"/"-inf" for the non-finite values.
-std::string format_number(double value);
-std::string format_integer(std::int32_t value);
-
 // Replaces & " ' < > by their entity references; every other byte is copied.
 std::string escape_markup(std::string_view text);
 void append_escaped(std::string& out, std::string_view text);
-
-// Longest text format_number can produce (the smallest subnormal gives 326 characters).
-inline constexpr size_t MAX_NUMBER_TEXT = 330;
-// Writes format_number of the value into buf and returns its length.
-size_t format_number_to(char* buf, double value);
 
 enum class XmlContent : std::uint8_t { Empty, Children, Text };
 
@@ -38,15 +29,9 @@ struct XmlNode {
     }
     void set_attribute(std::string_view name, double value);
     void set_attribute(std::string_view name, std::int32_t value);
-    // Adds a number attribute the caller knows is not present yet (a polygon's numbered
-    // points): no look-up, which set_attribute needs to replace a value in place.
-    void add_new_attribute(std::string_view name, double value);
 
     // Stops the program when this node holds text.
     void append_child(XmlNode&& child);
-    // Room for this many children, and for attribute text of about this many bytes.
-    void reserve_children(size_t count) { children_.reserve(count); }
-    void reserve_attributes(size_t count, size_t bytes);
     // Stops the program when this node already holds children or text.
     void set_text(std::string_view text);
 
@@ -62,37 +47,42 @@ struct XmlNode {
     std::string_view attribute_text() const { return attrs_; }
     std::span<const XmlNode> children() const { return children_; }
     std::string_view text() const { return text_; }
-    // True once any number attribute was given a NaN or an infinity.
-    bool has_non_finite() const { return non_finite_; }
-
-    std::string name_;
-    std::string attrs_;
-    // Offset of each attribute's leading space in attrs_, while the node is being built; a
-    // finished child keeps none, and its look-ups scan attrs_.
-    std::vector<std::uint32_t> starts_;
-    std::vector<std::uint32_t> hashes_; // hash of each attribute's name, beside starts_
-    std::vector<std::uint32_t> index_;  // open-addressing table of starts_ positions + 1
-    std::vector<XmlNode> children_;
-    std::string text_;
-    XmlContent content_ = XmlContent::Empty;
-    bool non_finite_ = false;
 
   private:
     void store(std::string_view name, std::string_view escaped_value);
-    void append_piece(std::string_view name, std::uint32_t hash, std::string_view escaped_value);
-    std::optional<size_t> find(std::string_view name) const;
-    std::optional<size_t> find(std::string_view name, std::uint32_t hash) const;
-    bool name_at(size_t start, std::string_view name) const;
-    void rebuild_index();
-    void restore_offsets();
+
+    std::string name_;
+    // The attributes as they are written. A tree holds a handful of header nodes, so looking
+    // a name up in this text is all the index it needs.
+    std::string attrs_;
+    std::vector<XmlNode> children_;
+    std::string text_;
+    XmlContent content_ = XmlContent::Empty;
 };
 
 // Either success (nullopt) or the errno of the first failed write; 0 stands for a failure
 // that did not come from the file system.
 using WriteFailure = std::optional<int>;
 
-// Writes the declaration line and the tree, streaming through the buffered writer, and
-// flushes it.
+// Writes the declaration line and the tree into the stream, and flushes it.
 WriteFailure write_document(const XmlNode& root, OutputStream& out);
+
+// A document whose root's last child, the container, is filled while the document is
+// written: the part before the container goes out at once, each child of the container as it
+// comes, and nothing is held for the end but the closing tags.
+struct DocumentStream {
+    OutputStream* out = nullptr;
+    const XmlNode* root = nullptr;
+    const XmlNode* container = nullptr; // without content of its own
+    bool container_open = false;        // its start tag is written
+};
+
+// Writes the declaration line, the root's start tag and the children it already holds.
+DocumentStream begin_document(const XmlNode& root, const XmlNode& container, OutputStream& out);
+// Writes a child of the container that has no content: its name and attribute text as stored.
+void stream_empty_child(DocumentStream& document, std::string_view name,
+                        std::string_view attribute_text);
+// Closes the container (its empty form when it got no child) and the root, and flushes.
+WriteFailure end_document(DocumentStream& document);
 
 } // namespace qm

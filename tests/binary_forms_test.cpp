@@ -621,10 +621,11 @@ const std::vector<std::string> DRAWING_ENTITIES = {
     "LWPOLYLINE [] (0,0) (4,0) (4,3) 0",
     "POLYLINE [] (1,1) (2,1) (2,2) 0",
     "SPLINE [] degree 2 knots 0 0 0 1 1 1 points (0,0) (1,2) (2,0)",
-    "OTHER []", // INSERT with its ATTRIB and SEQEND
-    "OTHER []", // MTEXT
-    "OTHER []", // POINT
-    "OTHER []", // 3DFACE
+    "INSERT []", // with its ATTRIB and SEQEND
+    "MTEXT []",
+    "POINT []",
+    "3DFACE []",
+    "HATCH []",
 };
 
 // The one drawing in every form: a file name and its bytes.
@@ -881,12 +882,12 @@ TEST(Dxb, GivesTheSameEntitiesAsItsTextTwin) {
         "LINE [] 0 0 100 50 0",
         "LINE [] 100 50 100 0 0",
         "LINE [] 1 2 4 5 0",
-        "OTHER []", // POINT
+        "POINT []",
         "CIRCLE [] 5 10 2 0",
         "ARC [] 1 1 3 0 90 0",
-        "OTHER []", // TRACE
+        "TRACE []",
         "SOLID [] (0,0) (1,0) (0,1) (1,1) 0",
-        "OTHER []", // 3DFACE
+        "3DFACE []",
         "POLYLINE [] (0.25,0) (10,0) (10,10) 0",
         "LINE [] 1.5 2.5 3.5 4.5 0",
     };
@@ -999,7 +1000,8 @@ TEST(HostileInput, DeclaredCountsAllocateNothingLarge) {
         counting = false;
         ASSERT_TRUE(std::holds_alternative<DxfDrawing>(result))
             << describe(std::get<Error>(result));
-        EXPECT_EQ(std::get<DxfDrawing>(result).entities.size(), 3u);
+        // The HATCH is kept with what little it holds.
+        EXPECT_EQ(std::get<DxfDrawing>(result).entities.size(), 4u);
         // The drawing's string storage takes one block of a mebibyte; nothing beyond that.
         EXPECT_LE(largest.load(), size_t{1} << 20);
         EXPECT_LE(allocated.load(), size_t{2} << 20);

@@ -556,7 +556,7 @@ TEST(Cli, ReaderFailures) {
         {"fail_code_pair.dxf", "0\nSECTION\n2\nHEADER\n0\nLINE\n",
          "UnexpectedCodePair(0/\"LINE\", expected 0/ENDSEC, line 5)"},
         {"fail_end_in_section.dxf", line, "UnexpectedEndOfInput"},
-        {"fail_empty.dxf", "", "UnexpectedEndOfInput"},
+        {"fail_empty.dxf", "", "UnexpectedEndOfInput(the file is empty)"},
     };
     for (const Case& c : cases) {
         for (bool stdout_mode : {false, true}) {

@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <regex>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include "elmt_writer.h"
+#include "file_writer.h"
 #include "test_support.h"
 #include "uuid.h"
 
@@ -13,15 +12,8 @@ using qm::test::header_document;
 namespace {
 
 std::string document_of(const qm::XmlNode& root) {
-    int fd = ::memfd_create("doc", 0);
-    EXPECT_GE(fd, 0);
-    qm::OutputStream out = qm::make_output_stream(fd);
-    EXPECT_EQ(qm::write_element(root, out), std::nullopt);
-    off_t size = ::lseek(fd, 0, SEEK_END);
-    std::string text(static_cast<size_t>(size), '\0');
-    EXPECT_EQ(::pread(fd, text.data(), text.size(), 0), size);
-    ::close(fd);
-    return text;
+    return qm::test::streamed(
+        [&](qm::OutputStream& out) { EXPECT_EQ(qm::write_document(root, out), std::nullopt); });
 }
 
 } // namespace
@@ -46,7 +38,7 @@ TEST(NewUuid, FreshAndWellFormed) {
 }
 
 TEST(StartDefinition, HeaderWithEmptyDescription) {
-    qm::Definition d = qm::start_definition("pump.dxf");
+    qm::Definition d = qm::start_definition("pump");
     EXPECT_EQ(d.description.name(), "description");
     EXPECT_EQ(d.description.content(), qm::XmlContent::Empty);
     d.root.append_child(std::move(d.description));
@@ -55,7 +47,7 @@ TEST(StartDefinition, HeaderWithEmptyDescription) {
 }
 
 TEST(StartDefinition, DescriptionWithPrimitives) {
-    qm::Definition d = qm::start_definition("drawings/pump.dxf");
+    qm::Definition d = qm::start_definition("drawings/pump");
     qm::XmlNode line = qm::XmlNode::create("line");
     line.set_attribute("x1", 0.0);
     d.description.append_child(std::move(line));
@@ -76,7 +68,7 @@ TEST(StartDefinition, NameTextFromThePath) {
         {"a&b's.dxf", "a&amp;b&apos;s"},
     };
     for (const Case& c : cases) {
-        qm::Definition d = qm::start_definition(c.path);
+        qm::Definition d = qm::start_definition(qm::checked_base_name(c.path));
         ASSERT_EQ(d.root.children().size(), 3u);
         const qm::XmlNode& name = d.root.children()[1].children()[0];
         EXPECT_EQ(name.text(), c.name) << c.path;

@@ -150,6 +150,28 @@ TEST(Encoding, Utf16StringsIgnoreTheCodePage) {
     EXPECT_EQ(only_text(result).value, "é");
 }
 
+TEST(Encoding, Utf8ByteOrderMarkOverridesTheCodePage) {
+    // A release-2000 file whose header names a single-byte page, saved as UTF-8 with its mark:
+    // read through the page, each Cyrillic letter would turn into two.
+    const struct {
+        std::string raw, expected;
+    } cases[] = {
+        {"Привет", "Привет"}, {"a\xCF\xF0z", "a\uFFFD\uFFFDz"}, // page bytes, invalid as UTF-8
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        std::string file = "\xEF\xBB\xBF" + text_drawing("AC1015", "ANSI_1251", c.raw, c.raw);
+        auto result = qm::dxf::load_drawing_from_bytes(file);
+        ASSERT_TRUE(std::holds_alternative<DxfDrawing>(result));
+        EXPECT_EQ(only_text(result).value, c.expected);
+        EXPECT_EQ(only_text(result).style, c.expected);
+    }
+    // Without the mark, the header's page holds.
+    auto unmarked = qm::dxf::load_drawing_from_bytes(text_drawing("AC1015", "ANSI_1251", "\xCF"));
+    ASSERT_TRUE(std::holds_alternative<DxfDrawing>(unmarked));
+    EXPECT_EQ(only_text(unmarked).value, "П");
+}
+
 TEST(Encoding, Utf16UnpairedSurrogatesBecomeReplacementCharacters) {
     std::string utf16 = utf16_with_bom(text_drawing("", "", "a#b#"), false);
     // Put a lone high surrogate in place of the first '#' and a lone low one at the second.

@@ -6,6 +6,7 @@
 
 #include "file_writer.h"
 #include "test_support.h"
+#include "utf8.h"
 
 using qm::test::ScratchDir;
 
@@ -128,7 +129,8 @@ TEST(FinishOutputDeathTest, FailedWriteLeavesTheElementFileAlone) {
             // The document's bytes go to a device that takes none.
             sink.fd = ::open("/dev/full", O_RDWR);
             qm::XmlNode root = qm::XmlNode::create("definition");
-            qm::finish_output(sink, root, options);
+            qm::OutputStream out = qm::document_stream(sink);
+            qm::finish_output(sink, qm::write_document(root, out), options);
         },
         testing::ExitedWithCode(101),
         "^Error: could not write the document: No space left on device \\(os error 28, kind: "
@@ -154,7 +156,8 @@ std::string file_document(const ScratchDir& dir, const std::string& value) {
     int quiet = ::open("/dev/null", O_WRONLY);
     ::dup2(quiet, STDOUT_FILENO);
     qm::OutputSink sink = qm::open_output(options);
-    qm::finish_output(sink, node_with(value), options);
+    qm::OutputStream out = qm::document_stream(sink);
+    qm::finish_output(sink, qm::write_document(node_with(value), out), options);
     ::dup2(saved, STDOUT_FILENO);
     ::close(quiet);
     ::close(saved);
@@ -168,7 +171,8 @@ std::string printed_document(const ScratchDir& dir, const std::string& value) {
     int out = ::open((dir / "printed").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(out, STDOUT_FILENO);
     qm::OutputSink sink = qm::open_output(options);
-    qm::finish_output(sink, node_with(value), options);
+    qm::OutputStream stream = qm::document_stream(sink);
+    qm::finish_output(sink, qm::write_document(node_with(value), stream), options);
     ::dup2(saved, STDOUT_FILENO);
     ::close(out);
     ::close(saved);

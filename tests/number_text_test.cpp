@@ -9,8 +9,8 @@
 #include <string>
 
 #include "dxf/text_tags.h"
+#include "number_text.h"
 #include "number_text_reference.h"
-#include "xml_tree.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "entity_writer/conventions.h"
 #include "entity_writer/lwpolyline.h"
 #include "entity_writer/polyline.h"
+#include "rendered.h"
 #include "test_support.h"
 
 using namespace qm;
@@ -31,18 +32,20 @@ std::string polygon_text(const Points& points, std::string_view style) {
 }
 
 // The single polyline of the drawing, through its writer.
-XmlNode convert_one(const Groups& groups) {
+test::Rendered convert_one(const Groups& groups) {
     dxf::LoadResult loaded = dxf::load_drawing_from_bytes(entities_dxf(groups));
     const auto* drawing = std::get_if<dxf::DxfDrawing>(&loaded);
     if (drawing == nullptr || drawing->entities.size() != 1) {
         ADD_FAILURE() << "expected a drawing of one entity";
-        return XmlNode::create("none");
+        return {};
     }
     const dxf::DxfEntity& entity = drawing->entities.front();
-    if (entity.type() == dxf::EntityType::LwPolyline) return write_lwpolyline(entity);
-    if (entity.type() == dxf::EntityType::Polyline) return write_polyline(entity);
+    if (entity.type() == dxf::EntityType::LwPolyline)
+        return test::render_entity(write_lwpolyline, entity);
+    if (entity.type() == dxf::EntityType::Polyline)
+        return test::render_entity(write_polyline, entity);
     ADD_FAILURE() << "not a polyline";
-    return XmlNode::create("none");
+    return {};
 }
 
 Groups lwpolyline(const Groups& body) {
@@ -161,9 +164,8 @@ std::vector<PolylineCase> polyline_cases() {
 TEST(PolylineWriter, WritesAnOpenPolygonThroughTheVertices) {
     for (const PolylineCase& c : polyline_cases()) {
         SCOPED_TRACE(c.name);
-        XmlNode node = convert_one(c.groups);
+        test::Rendered node = convert_one(c.groups);
         EXPECT_EQ(node.name(), "polygon");
-        EXPECT_EQ(node.content(), XmlContent::Empty);
         EXPECT_EQ(node.attribute_text(), polygon_text(c.points, c.style));
     }
 }
@@ -172,7 +174,7 @@ TEST(PolylineWriter, TakesThousandsOfVertices) {
     std::vector<dxf::Point2> vertices;
     for (int k = 0; k < 5000; ++k) vertices.push_back({k * 0.5, -k * 0.25});
     dxf::DxfEntity entity{dxf::LwPolylineFields{vertices, 0}, {}};
-    XmlNode node = write_lwpolyline(entity);
+    test::Rendered node = test::render_entity(write_lwpolyline, entity);
     ASSERT_EQ(node.attribute_count(), 2 * 5000 + 3);
     EXPECT_EQ(node.attribute_name(2 * 4999), "x5000");
     EXPECT_EQ(node.attribute_value(2 * 4999), "2499.5");

@@ -68,7 +68,7 @@ struct Summarize {
         out += " points";
         for (const auto& p : f.control_points) put_point(out, p.x, p.y);
     }
-    void operator()(const dxf::OtherFields&) const {}
+    template <class Fields> void operator()(const Fields&) const {}
 };
 
 void append_utf16(std::string& out, std::uint32_t unit, bool big_endian) {

@@ -11,22 +11,18 @@
 #include "entity_writer/conventions.h"
 #include "entity_writer/ellipse.h"
 #include "entity_writer/line.h"
+#include "entity_writer/lwpolyline.h"
 #include "entity_writer/solid.h"
 #include "entity_writer/text.h"
+#include "rendered.h"
 
 using namespace qm;
 using dxf::DxfEntity;
+using test::Attributes;
+using test::render_entity;
+using test::Rendered;
 
 namespace {
-
-using Attributes = std::vector<std::pair<std::string, std::string>>;
-
-Attributes attributes_of(const XmlNode& node) {
-    Attributes list;
-    for (size_t i = 0; i < node.attribute_count(); ++i)
-        list.emplace_back(node.attribute_name(i), node.attribute_value(i));
-    return list;
-}
 
 template <class Fields> DxfEntity entity_of(Fields fields) {
     return DxfEntity{fields, {}};
@@ -43,19 +39,18 @@ template <class Fields> struct Row {
     const char* label;
     Fields fields;
     Attributes expected;
-    bool non_finite = false;
+    bool out_of_range = false;
 };
 
 template <class Fields>
-void check_rows(XmlNode (*writer)(const DxfEntity&), const char* element,
-                const std::vector<Row<Fields>>& rows) {
+void check_rows(test::Writer writer, const char* element, const std::vector<Row<Fields>>& rows) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.label);
-        XmlNode node = writer(entity_of(row.fields));
+        Rendered node = render_entity(writer, entity_of(row.fields));
+        EXPECT_EQ(node.primitive_count, 1u);
         EXPECT_EQ(node.name(), element);
-        EXPECT_EQ(node.content(), XmlContent::Empty);
-        EXPECT_EQ(attributes_of(node), row.expected);
-        EXPECT_EQ(node.has_non_finite(), row.non_finite);
+        EXPECT_EQ(node.attributes, row.expected);
+        EXPECT_EQ(node.left_out, row.out_of_range);
     }
 }
 
@@ -142,9 +137,9 @@ TEST(WriteArc, StartAndSweep) {
             {"thickness 0.3", unit(0, 90, 0.3), arc("0", "90", NORMAL)},
             {"sweep overflows", unit(-1e308, 1e308), arc(E308, "inf"), true},
         });
-    XmlNode huge = write_arc(entity_of(F{.radius = 1e308}));
+    Rendered huge = render_entity(write_arc, entity_of(F{.radius = 1e308}));
     EXPECT_EQ(huge.attribute("width"), "inf");
-    EXPECT_TRUE(huge.has_non_finite());
+    EXPECT_TRUE(huge.left_out);
 }
 
 TEST(WriteEllipse, AxisParallelBoundingBox) {
@@ -204,31 +199,80 @@ TEST(WriteSolid, CornersInGroupOrder) {
                   });
 }
 
+// A value beyond 2^1022 makes the sink leave the entity out: from there on the difference of
+// two values can overflow, and the editor cannot draw the primitive.
+TEST(OutOfRange, ValuesBeyondTwoToThe1022LeaveTheEntityOut) {
+    const double LIMIT = 0x1p1022;
+    const double ABOVE = std::nextafter(LIMIT, INF);
+    const double MAX = std::numeric_limits<double>::max();
+    const std::vector<dxf::Point2> wide = {{-1.797e308, -1.797e308}, {1.797e308, 1.797e308}};
+    const std::vector<dxf::Point2> at_limit = {{-LIMIT, LIMIT}, {LIMIT, -LIMIT}};
+    const std::vector<dxf::Point2> one_above = {{0, 0}, {0, -ABOVE}};
+    const struct {
+        const char* label;
+        Rendered node;
+        bool out_of_range;
+    } cases[] = {
+        {"line at exactly 2^1022",
+         render_entity(write_line, entity_of(dxf::LineFields{.x1 = LIMIT, .y2 = -LIMIT})), false},
+        {"line just above", render_entity(write_line, entity_of(dxf::LineFields{.x1 = ABOVE})),
+         true},
+        {"line just below minus it",
+         render_entity(write_line, entity_of(dxf::LineFields{.y1 = -ABOVE})), true},
+        {"line at the largest double",
+         render_entity(write_line, entity_of(dxf::LineFields{.x2 = MAX})), true},
+        {"polygon spanning the doubles",
+         render_entity(write_lwpolyline, entity_of(dxf::LwPolylineFields{wide})), true},
+        {"polygon within the limit",
+         render_entity(write_lwpolyline, entity_of(dxf::LwPolylineFields{at_limit})), false},
+        {"polygon one step beyond",
+         render_entity(write_lwpolyline, entity_of(dxf::LwPolylineFields{one_above})), true},
+        {"solid spanning the doubles",
+         render_entity(write_solid,
+                       entity_of(dxf::SolidFields{.corners = {wide[0], wide[1], wide[0]}})),
+         true},
+        {"text placed beyond",
+         render_entity(write_text, entity_of(dxf::TextFields{.x = ABOVE, .value = ""})), true},
+        {"text turned beyond, brought within a turn",
+         render_entity(write_text, entity_of(dxf::TextFields{.rotation = ABOVE, .value = ""})),
+         false},
+        {"circle whose size reaches the limit",
+         render_entity(write_circle, entity_of(dxf::CircleFields{.radius = 0x1p1021})), false},
+        {"circle whose size goes beyond",
+         render_entity(write_circle, entity_of(dxf::CircleFields{.radius = 0x1.8p1021})), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(c.node.left_out, c.out_of_range);
+    }
+}
+
 TEST(WriteText, AttributesInOrder) {
     using F = dxf::TextFields;
-    XmlNode node = write_text(entity_of(F{.x = 5, .y = 10, .height = 2.5, .value = "Hello"}));
+    Rendered node =
+        render_entity(write_text, entity_of(F{.x = 5, .y = 10, .height = 2.5, .value = "Hello"}));
     EXPECT_EQ(node.name(), "text");
-    EXPECT_EQ(attributes_of(node),
+    EXPECT_EQ(node.attributes,
               (Attributes{{"x", "5"},
                           {"y", "-10"},
                           {"rotation", "0"},
                           {"color", "#000000"},
                           {"text", "Hello"},
                           {"font", "Arial Narrow,3,-1,5,0,0,0,0,0,0,normal"}}));
-    EXPECT_FALSE(node.has_non_finite());
+    EXPECT_FALSE(node.left_out);
 
-    XmlNode marked = write_text(entity_of(F{.value = "a<b & c", .style = "R&D"}));
+    Rendered marked = render_entity(write_text, entity_of(F{.value = "a<b & c", .style = "R&D"}));
     EXPECT_EQ(marked.attribute("y"), "-0");
     EXPECT_EQ(marked.attribute("text"), "a&lt;b &amp; c");
     EXPECT_EQ(marked.attribute("font"), "R&amp;D,1,-1,5,0,0,0,0,0,0,normal");
-    EXPECT_EQ(write_text(entity_of(F{})).attribute("text"), "");
+    EXPECT_EQ(render_entity(write_text, entity_of(F{})).attribute("text"), "");
 }
 
 TEST(WriteText, RotationRule) {
     struct Case {
         double rho;
         std::string written;
-        bool non_finite = false;
+        bool out_of_range = false;
     };
     const Case cases[] = {
         {0, "0"},
@@ -248,18 +292,29 @@ TEST(WriteText, RotationRule) {
         {-0.4, "0"},
         {0.6, "-179.4"},
         {12.5, "-167.5"},
-        {360.5, "180.5"},                     // halves go away from zero: 361, not 360
-        {1e300, "1" + std::string(300, '0')}, // saturates: not a whole turn
+        {360.5, "180.5"}, // halves go away from zero: 361, not 360
+        // Up to a million degrees the written value is kept; beyond, the angle is first
+        // brought within one turn, keeping its sign.
+        {1e6, "999820"},
+        {-1e6, "-1000180"},
+        {1000000.5, "100.5"},
+        {-1000000.5, "-460.5"},
+        {1000080, "0"}, // a whole number of turns
+        {1e13, "100"},
+        {1e20, "100"},
+        {-1e20, "-460"},
+        {1e300, "0"},
         {NaN, "0"},
         {INF, "inf", true},
         {-INF, "-inf", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rho);
-        XmlNode node = write_text(entity_of(dxf::TextFields{.rotation = c.rho, .value = ""}));
+        Rendered node =
+            render_entity(write_text, entity_of(dxf::TextFields{.rotation = c.rho, .value = ""}));
         EXPECT_EQ(node.attribute("rotation"), c.written);
         EXPECT_EQ(node.attribute_name(2), "rotation");
-        EXPECT_EQ(node.has_non_finite(), c.non_finite);
+        EXPECT_EQ(node.left_out, c.out_of_range);
     }
 }
 
@@ -276,10 +331,10 @@ TEST(WriteText, ColourText) {
     };
     for (const auto& [colour, text] : cases) {
         SCOPED_TRACE(colour);
-        EXPECT_EQ(text_color_text(colour), text);
-        EXPECT_EQ(write_text(entity_of(dxf::TextFields{.true_color = colour, .value = ""}))
-                      .attribute("color"),
-                  text);
+        EXPECT_EQ(
+            render_entity(write_text, entity_of(dxf::TextFields{.true_color = colour, .value = ""}))
+                .attribute("color"),
+            text);
     }
 }
 
@@ -299,8 +354,8 @@ TEST(WriteText, FontText) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.style) + " " + std::to_string(c.height));
-        EXPECT_EQ(font_text(c.style, c.height), c.font);
-        XmlNode node = write_text(
+        Rendered node = render_entity(
+            write_text,
             entity_of(dxf::TextFields{.height = c.height, .value = "", .style = c.style}));
         EXPECT_EQ(node.attribute("font"), c.font);
     }

@@ -9,6 +9,8 @@
 #include "entity_writer/conventions.h"
 #include "entity_writer/spline.h"
 #include "entity_writer/spline_curve.h"
+#include "number_text.h"
+#include "rendered.h"
 #include "test_support.h"
 
 using namespace qm;
@@ -27,18 +29,17 @@ dxf::DxfEntity spline_entity(const SplineInput& in) {
     return dxf::DxfEntity{dxf::SplineFields{in.degree, in.knots, in.control_points}, "2F"};
 }
 
-XmlNode polygon_of(const SplineInput& in) {
-    auto written = write_spline(spline_entity(in));
-    if (auto* node = std::get_if<XmlNode>(&written)) return std::move(*node);
-    ADD_FAILURE() << "breach: " << std::get<CurveBreach>(written).text;
-    return XmlNode::create("none");
+test::Rendered polygon_of(const SplineInput& in) {
+    test::Rendered node = test::render_entity(write_spline, spline_entity(in));
+    if (node.refusal) ADD_FAILURE() << "breach: " << *node.refusal;
+    return node;
 }
 
-std::string attr(const XmlNode& node, const std::string& name) {
+std::string attr(const test::Rendered& node, const std::string& name) {
     return std::string(node.attribute(name).value_or("<absent>"));
 }
 
-size_t sample_count(const XmlNode& node) {
+size_t sample_count(const test::Rendered& node) {
     return (node.attribute_count() - 3) / 2;
 }
 
@@ -50,7 +51,7 @@ std::vector<double> parameters(double start, double end) {
     return ts;
 }
 
-void expect_open_tail(const XmlNode& node) {
+void expect_open_tail(const test::Rendered& node) {
     size_t n = node.attribute_count();
     ASSERT_GE(n, 3u);
     EXPECT_EQ(node.attribute_name(n - 3), "closed");
@@ -64,7 +65,7 @@ void expect_open_tail(const XmlNode& node) {
 } // namespace
 
 TEST(SplineWriter, HundredSamplesOverTheUnitDomain) {
-    XmlNode node = polygon_of({1, {{0, 0}, {10, 0}}, {0, 0, 1, 1}});
+    test::Rendered node = polygon_of({1, {{0, 0}, {10, 0}}, {0, 0, 1, 1}});
     EXPECT_EQ(node.name(), "polygon");
     ASSERT_EQ(sample_count(node), 100u);
     EXPECT_EQ(node.attribute_name(0), "x1");
@@ -84,7 +85,7 @@ TEST(SplineWriter, HundredSamplesOverTheUnitDomain) {
 }
 
 TEST(SplineWriter, RoundingAddsAHundredAndFirstSampleJustBelowTheEnd) {
-    XmlNode node = polygon_of({1, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {0, 0, 1, 2, 3, 3}});
+    test::Rendered node = polygon_of({1, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {0, 0, 1, 2, 3, 3}});
     ASSERT_EQ(sample_count(node), 101u);
     std::string x101 = attr(node, "x101");
     EXPECT_EQ(x101.rfind("0.0000000000000", 0), 0u) << x101;
@@ -96,7 +97,7 @@ TEST(SplineWriter, RoundingAddsAHundredAndFirstSampleJustBelowTheEnd) {
 
 TEST(SplineWriter, DegreeZeroGivesTheControlPointOfEachSpan) {
     SplineInput in{0, {{1, 2}, {3, 4}}, {0, 1, 2}};
-    XmlNode node = polygon_of(in);
+    test::Rendered node = polygon_of(in);
     std::vector<double> ts = parameters(0, 2);
     ASSERT_EQ(sample_count(node), ts.size());
     for (size_t i = 0; i < ts.size(); ++i) {
@@ -108,7 +109,7 @@ TEST(SplineWriter, DegreeZeroGivesTheControlPointOfEachSpan) {
 
 TEST(SplineWriter, CubicOnTheBezierKnotsFollowsTheBernsteinForm) {
     std::vector<Point2> p = {{0, 0}, {1, 3}, {4, 3}, {6, -2}};
-    XmlNode node = polygon_of({3, p, {0, 0, 0, 0, 1, 1, 1, 1}});
+    test::Rendered node = polygon_of({3, p, {0, 0, 0, 0, 1, 1, 1, 1}});
     std::vector<double> ts = parameters(0, 1);
     ASSERT_EQ(sample_count(node), 100u);
     EXPECT_EQ(attr(node, "x1"), "0");
@@ -127,21 +128,21 @@ TEST(SplineWriter, CubicOnTheBezierKnotsFollowsTheBernsteinForm) {
 
 TEST(SplineWriter, DescendingKnotsAreSortedFirst) {
     std::vector<Point2> p = {{0, 0}, {2, 5}, {7, 1}, {9, 9}, {3, 3}};
-    XmlNode ascending = polygon_of({2, p, {0, 0, 0, 1, 2, 3, 3, 3}});
-    XmlNode descending = polygon_of({2, p, {3, 3, 3, 2, 1, 0, 0, 0}});
+    test::Rendered ascending = polygon_of({2, p, {0, 0, 0, 1, 2, 3, 3, 3}});
+    test::Rendered descending = polygon_of({2, p, {3, 3, 3, 2, 1, 0, 0, 0}});
     ASSERT_GE(sample_count(ascending), 100u);
     EXPECT_EQ(descending.attribute_text(), ascending.attribute_text());
 }
 
 TEST(SplineWriter, AllKnotsEqualGiveNoSamples) {
-    XmlNode node = polygon_of({1, {{0, 0}, {10, 0}}, {2, 2, 2, 2}});
+    test::Rendered node = polygon_of({1, {{0, 0}, {10, 0}}, {2, 2, 2, 2}});
     EXPECT_EQ(node.attribute_count(), 3u);
     expect_open_tail(node);
 }
 
 TEST(SplineWriter, RepeatedInteriorKnotsAreSteppedOver) {
     std::vector<Point2> p = {{0, 0}, {1, 2}, {2, 0}, {3, 2}, {4, 0}};
-    XmlNode node = polygon_of({2, p, {0, 0, 0, 1, 1, 2, 2, 2}});
+    test::Rendered node = polygon_of({2, p, {0, 0, 0, 1, 1, 2, 2, 2}});
     std::vector<double> ts = parameters(0, 2);
     ASSERT_EQ(sample_count(node), ts.size());
     for (size_t i = 0; i < node.attribute_count() - 3; ++i)
@@ -160,42 +161,46 @@ TEST(SplineWriter, ThousandsOfControlPoints) {
     in.degree = 3;
     for (int i = 0; i < 4000; ++i) in.control_points.push_back({i * 1.0, (i % 2) * 1.0});
     for (int i = 0; i < 4004; ++i) in.knots.push_back(i < 4 ? 0 : i > 3999 ? 3997 : i - 3);
-    XmlNode node = polygon_of(in);
+    test::Rendered node = polygon_of(in);
     EXPECT_EQ(sample_count(node), parameters(0, 3997).size());
 }
 
 TEST(SplineWriter, HighDegreeUsesALargerWorkingArray) {
-    // Degree 20 on 21 control points is a Bezier curve: at t = 0 it starts at the first point.
-    SplineInput in;
-    in.degree = 20;
-    for (int i = 0; i <= 20; ++i) in.control_points.push_back({i * 1.0, 1});
-    for (int i = 0; i < 42; ++i) in.knots.push_back(i < 21 ? 0 : 1);
-    XmlNode node = polygon_of(in);
-    ASSERT_EQ(sample_count(node), 100u);
-    EXPECT_EQ(attr(node, "x1"), "0");
-    EXPECT_EQ(attr(node, "y50"), "-1");
+    // Degree p on p + 1 control points is a Bezier curve: at t = 0 it starts at the first
+    // point. The highest degree allowed is converted like any other.
+    for (int degree : {20, static_cast<int>(MAX_SPLINE_DEGREE)}) {
+        SCOPED_TRACE(degree);
+        SplineInput in;
+        in.degree = degree;
+        for (int i = 0; i <= degree; ++i) in.control_points.push_back({i * 1.0, 1});
+        for (int i = 0; i < 2 * (degree + 1); ++i) in.knots.push_back(i <= degree ? 0 : 1);
+        test::Rendered node = polygon_of(in);
+        ASSERT_EQ(sample_count(node), 100u);
+        EXPECT_EQ(attr(node, "x1"), "0");
+        EXPECT_EQ(attr(node, "y50"), "-1");
+    }
 }
 
 TEST(SplineWriter, NarrowDomainsEnd) {
     // A domain one unit in the last place wide: the step is too small to move the parameter.
     double u = 1e300;
     double up = std::nextafter(u, std::numeric_limits<double>::infinity());
-    XmlNode one = polygon_of({1, {{0, 0}, {10, 0}}, {u, u, up, up}});
+    test::Rendered one = polygon_of({1, {{0, 0}, {10, 0}}, {u, u, up, up}});
     EXPECT_EQ(sample_count(one), 1u);
     EXPECT_EQ(attr(one, "x1"), "0");
 
     // Sixty units wide: each step of 0.6 units rounds up to one unit.
     double end = u;
     for (int i = 0; i < 60; ++i) end = std::nextafter(end, std::numeric_limits<double>::infinity());
-    XmlNode sixty = polygon_of({1, {{0, 0}, {10, 0}}, {u, u, end, end}});
+    test::Rendered sixty = polygon_of({1, {{0, 0}, {10, 0}}, {u, u, end, end}});
     EXPECT_EQ(sample_count(sixty), 60u);
 }
 
 TEST(SplineWriter, HugeKnotsOverflowIntoNonFiniteValues) {
     // The guard in the driver leaves such a node out.
-    XmlNode node = polygon_of(
+    test::Rendered node = polygon_of(
         {2, {{0, 0}, {1, 1}, {2, 0}}, {-1.7e308, -1.7e308, 1e308, 1.1e308, 1.7e308, 1.7e308}});
-    EXPECT_TRUE(node.has_non_finite());
+    EXPECT_TRUE(node.left_out);
 }
 
 struct BreachCase {
@@ -224,12 +229,18 @@ TEST(SplineWriter, NamesTheFirstBrokenPrecondition) {
          {1, four, {nan, 0}},
          "Invalid number of knots, got 2, expected 6"},
         {"NaN knot", {1, four, {0, 0, 1, nan, 2, 2}}, "Knot value is not a number"},
+        {"degree above the limit before the rest",
+         {65, four, {nan}},
+         "Degree 65 is above the highest supported, 64"},
+        {"highest 16-bit degree",
+         {32767, {}, {}},
+         "Degree 32767 is above the highest supported, 64"},
     };
     for (const BreachCase& c : cases) {
         SCOPED_TRACE(c.name);
-        auto written = write_spline(spline_entity(c.input));
-        ASSERT_TRUE(std::holds_alternative<CurveBreach>(written));
-        EXPECT_EQ(std::get<CurveBreach>(written).text, c.text);
+        test::Rendered written = test::render_entity(write_spline, spline_entity(c.input));
+        EXPECT_EQ(written.refusal, c.text);
+        EXPECT_EQ(written.primitive_count, 0u);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +33,19 @@ std::vector<std::string> ScratchDir::entries() const {
         names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::string streamed(const std::function<void(OutputStream&)>& write, size_t capacity) {
+    int fd = ::memfd_create("doc", 0);
+    if (fd < 0) throw std::runtime_error("memfd_create failed");
+    OutputStream out = make_output_stream(fd, capacity);
+    write(out);
+    off_t size = ::lseek(fd, 0, SEEK_END);
+    std::string text(static_cast<size_t>(size), '\0');
+    ssize_t got = ::pread(fd, text.data(), text.size(), 0);
+    ::close(fd);
+    if (got != size) throw std::runtime_error("cannot read the written document back");
+    return text;
 }
 
 std::string read_file(const std::filesystem::path& path) {

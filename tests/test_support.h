@@ -2,8 +2,11 @@
 // Helpers shared by the tests: scratch folders, files, running the built program.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "output_stream.h"
 
 namespace qm::test {
 
@@ -46,5 +49,8 @@ std::string fixture_path(const std::string& name); // under tests/fixtures
 // The fixed header of every element up to and including its informations line, with the
 // identifier masked as mask_uuid leaves it.
 std::string header_document(const std::string& name_text);
+
+// Everything `write` hands to a stream of this capacity, read back from an in-memory file.
+std::string streamed(const std::function<void(OutputStream&)>& write, size_t capacity = 1 << 16);
 
 } // namespace qm::test

@@ -29,7 +29,11 @@ std::string types_of(const DxfDrawing& drawing) {
     std::string s;
     for (const DxfEntity& e : drawing.entities) {
         if (!s.empty()) s += ' ';
-        s += type_name(e.type());
+        // The types the reader does not read are named as the file names them.
+        if (const auto* other = std::get_if<OtherFields>(&e.fields))
+            s += other->name;
+        else
+            s += type_name(e.type());
     }
     return s;
 }
@@ -67,7 +71,6 @@ const Pairs INSERT_WITH_ATTRIBS = entity("INSERT", {{2, "BLK"}, {66, "1"}});
 
 } // namespace
 
-// OTHER stands for every type that is counted but not converted.
 TEST(TextReader, FoldingRules) {
     struct Case {
         const char* what;
@@ -77,9 +80,9 @@ TEST(TextReader, FoldingRules) {
     const Case cases[] = {
         {"empty section", {}, ""},
         {"only unsupported", concat({repeat(entity("INSERT"), 3), repeat(MTEXT, 2)}),
-         "OTHER OTHER OTHER OTHER OTHER"},
+         "INSERT INSERT INSERT MTEXT MTEXT"},
         {"unknown types passed over",
-         concat({entity("HATCH", {{2, "SOLID"}}), LINE, entity("VIEWPORT"), entity("CIRCLE")}),
+         concat({entity("MESH", {{2, "SOLID"}}), LINE, entity("VIEWPORT"), entity("CIRCLE")}),
          "LINE CIRCLE"},
         {"every other known type",
          concat({entity("3DFACE"),         entity("3DSOLID"),     entity("ACAD_PROXY_ENTITY"),
@@ -91,8 +94,9 @@ TEST(TextReader, FoldingRules) {
                  entity("SHAPE"),          entity("TOLERANCE"),   entity("TRACE"),
                  entity("DGNUNDERLAY"),    entity("DWFUNDERLAY"), entity("PDFUNDERLAY"),
                  entity("WIPEOUT"),        entity("XLINE")}),
-         "OTHER OTHER OTHER OTHER OTHER OTHER OTHER OTHER OTHER OTHER OTHER OTHER OTHER OTHER "
-         "OTHER OTHER OTHER OTHER OTHER OTHER OTHER OTHER OTHER OTHER OTHER OTHER"},
+         "3DFACE 3DSOLID ACAD_PROXY_ENTITY ARCALIGNEDTEXT BODY DIMENSION HELIX IMAGE LEADER LIGHT "
+         "MLINE OLEFRAME OLE2FRAME POINT RAY REGION RTEXT SECTION SHAPE TOLERANCE TRACE "
+         "DGNUNDERLAY DWFUNDERLAY PDFUNDERLAY WIPEOUT XLINE"},
         {"converted types",
          concat({LINE, entity("CIRCLE"), entity("ARC"), entity("ELLIPSE"), entity("TEXT"),
                  entity("SOLID"), entity("LWPOLYLINE"), entity("SPLINE")}),
@@ -102,31 +106,32 @@ TEST(TextReader, FoldingRules) {
         {"POLYLINE with four VERTEX and SEQEND",
          concat({entity("POLYLINE", {{66, "1"}}), repeat(VERTEX, 4), SEQEND}), "POLYLINE"},
         {"POLYLINE then more", concat({entity("POLYLINE"), VERTEX, SEQEND, LINE, SEQEND}),
-         "POLYLINE LINE OTHER"},
+         "POLYLINE LINE SEQEND"},
         {"POLYLINE without SEQEND", concat({entity("POLYLINE"), VERTEX, LINE}), "POLYLINE LINE"},
         {"POLYLINE without vertices", concat({entity("POLYLINE"), SEQEND}), "POLYLINE"},
         {"POLYLINE at the section end", concat({entity("POLYLINE"), VERTEX}), "POLYLINE"},
         {"VERTEX only directly after",
          concat({entity("POLYLINE"), VERTEX, entity("HATCH"), VERTEX, SEQEND}),
-         "POLYLINE OTHER OTHER"},
-        {"stray VERTEX and SEQEND", concat({VERTEX, SEQEND}), "OTHER OTHER"},
+         "POLYLINE HATCH VERTEX SEQEND"},
+        {"stray VERTEX and SEQEND", concat({VERTEX, SEQEND}), "VERTEX SEQEND"},
         {"two POLYLINEs", concat({entity("POLYLINE"), VERTEX, entity("POLYLINE"), VERTEX, SEQEND}),
          "POLYLINE POLYLINE"},
         {"INSERT with 66=1 absorbs ATTRIBs and SEQEND",
-         concat({INSERT_WITH_ATTRIBS, ATTRIB, ATTRIB, SEQEND, LINE}), "OTHER LINE"},
+         concat({INSERT_WITH_ATTRIBS, ATTRIB, ATTRIB, SEQEND, LINE}), "INSERT LINE"},
         {"INSERT without 66 keeps them", concat({entity("INSERT"), ATTRIB, SEQEND}),
-         "OTHER OTHER OTHER"},
+         "INSERT ATTRIB SEQEND"},
         {"INSERT with 66=0 keeps them", concat({entity("INSERT", {{66, "0"}}), ATTRIB, SEQEND}),
-         "OTHER OTHER OTHER"},
+         "INSERT ATTRIB SEQEND"},
         {"INSERT attributes with MTEXT",
-         concat({INSERT_WITH_ATTRIBS, ATTRIB, MTEXT, ATTRIB, MTEXT, SEQEND}), "OTHER"},
+         concat({INSERT_WITH_ATTRIBS, ATTRIB, MTEXT, ATTRIB, MTEXT, SEQEND}), "INSERT"},
         {"INSERT whose SEQEND is missing", concat({INSERT_WITH_ATTRIBS, ATTRIB, LINE}),
-         "OTHER LINE"},
-        {"INSERT with 66=1 and no ATTRIB", concat({INSERT_WITH_ATTRIBS, SEQEND}), "OTHER"},
-        {"ATTRIB absorbs one MTEXT", concat({ATTRIB, MTEXT, MTEXT}), "OTHER OTHER"},
-        {"ATTDEF absorbs one MTEXT", concat({entity("ATTDEF"), MTEXT}), "OTHER"},
-        {"MTEXT only directly after", concat({ATTRIB, entity("HATCH"), MTEXT}), "OTHER OTHER"},
-        {"MTEXT alone", MTEXT, "OTHER"},
+         "INSERT LINE"},
+        {"INSERT with 66=1 and no ATTRIB", concat({INSERT_WITH_ATTRIBS, SEQEND}), "INSERT"},
+        {"ATTRIB absorbs one MTEXT", concat({ATTRIB, MTEXT, MTEXT}), "ATTRIB MTEXT"},
+        {"ATTDEF absorbs one MTEXT", concat({entity("ATTDEF"), MTEXT}), "ATTDEF"},
+        {"MTEXT only directly after", concat({ATTRIB, entity("HATCH"), MTEXT}),
+         "ATTRIB HATCH MTEXT"},
+        {"MTEXT alone", MTEXT, "MTEXT"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(types_of(load(entities_dxf(c.entities))), c.types) << c.what;
@@ -168,7 +173,7 @@ TEST(TextReader, BlockDefinitionsAreNeverDelivered) {
                                   {2, "BLK"},
                                   {0, "ENDSEC"},
                                   {0, "EOF"}});
-    EXPECT_EQ(types_of(load(bytes)), "OTHER");
+    EXPECT_EQ(types_of(load(bytes)), "INSERT");
 }
 
 TEST(TextReader, FieldsLastValueWins) {
@@ -307,7 +312,7 @@ TEST(TextReader, SkippedSections) {
          {2, "LAYER"},      {0, "ENDTAB"}, {0, "ENDSEC"},   {0, "SECTION"},  {2, "OBJECTS"},
          {0, "DICTIONARY"}, {0, "ENDSEC"}, {0, "SECTION"},  {2, "ENTITIES"}, {0, "POINT"},
          {0, "ENDSEC"},     {0, "EOF"}});
-    EXPECT_EQ(types_of(load(bytes)), "OTHER");
+    EXPECT_EQ(types_of(load(bytes)), "POINT");
 }
 
 TEST(TextReader, Failures) {
@@ -370,7 +375,7 @@ TEST(TextReader, Failures) {
         {"end inside a skipped section", "0\nSECTION\n2\nHEADER\n", "Error: UnexpectedEndOfInput"},
         {"end after SECTION", "0\nSECTION\n", "Error: UnexpectedEndOfInput"},
         {"end between code and value", entities + "10\n", "Error: UnexpectedEndOfInput"},
-        {"empty file", "", "Error: UnexpectedEndOfInput"},
+        {"empty file", "", "Error: UnexpectedEndOfInput(the file is empty)"},
         {"only a byte-order mark", "\xEF\xBB\xBF", "Error: UnexpectedEndOfInput"},
     };
     for (const Case& c : cases) EXPECT_EQ(error_line(c.bytes), c.line) << c.fault;

@@ -115,7 +115,7 @@ const ReadCase TOLERATED[] = {
 };
 
 const ReadCase REFUSED[] = {
-    {"empty_file", "", "Error: UnexpectedEndOfInput"},
+    {"empty_file", "", "Error: UnexpectedEndOfInput(the file is empty)"},
     {"only_comments", "999\nnothing else\n", "Error: UnexpectedEndOfInput"},
     {"cut_inside_entities", "0\nSECTION\n2\nENTITIES\n" + LINE_PAIRS,
      "Error: UnexpectedEndOfInput"},
@@ -201,7 +201,7 @@ TEST(TextReader, CutFileFailsTheRunAndCreatesNothing) {
 
 // A file that shrinks after it was opened: its pages past the new end fail when the mapped
 // load reads them, which ends the load as a failed read does.
-TEST(TextReaderDeathTest, FileThatShrinksWhileItLoadsIsAnInputOutputError) {
+TEST(TextReader, FileThatShrinksWhileItLoadsIsAnInputOutputError) {
     ScratchDir dir;
     std::filesystem::path path = dir.path / "shrinks.dxf";
     std::string text = entities_dxf({{0, "LINE"}, {10, "1"}, {20, "2"}, {11, "3"}, {21, "4"}});
@@ -209,9 +209,20 @@ TEST(TextReaderDeathTest, FileThatShrinksWhileItLoadsIsAnInputOutputError) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::truncate(path.c_str(), 0), 0);
-    EXPECT_EXIT(qm::dxf::load_mapped(fd, text.size()), testing::ExitedWithCode(1),
-                "^Error: IoError\\(Input/output error \\(os error 5\\)\\)\n$");
+    std::optional<qm::dxf::LoadResult> loaded = qm::dxf::load_mapped(fd, text.size());
     ::close(fd);
+    ASSERT_TRUE(loaded.has_value());
+    const auto* error = std::get_if<qm::dxf::Error>(&*loaded);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(qm::dxf::describe(*error), "IoError(Input/output error (os error 5))");
+    // The handler is gone with the load: a second mapped load of a sound file succeeds.
+    write_file(path, text);
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    loaded = qm::dxf::load_mapped(fd, text.size());
+    ::close(fd);
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_TRUE(std::holds_alternative<qm::dxf::DxfDrawing>(*loaded));
 }
 
 TEST(TextReader, MissingFileIsAnInputOutputError) {

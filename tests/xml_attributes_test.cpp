@@ -1,5 +1,5 @@
-// Attribute storage: first-insertion order, replacement in place past the size where look-ups
-// switch to a table, and finished children that keep only their attribute text.
+// Attribute storage: first-insertion order, replacement in place, and children that keep their
+// attribute text.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -4,10 +4,11 @@
 #include <cmath>
 #include <fcntl.h>
 #include <limits>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include "output_stream.h"
+#include "rendered.h"
+#include "test_support.h"
 #include "xml_tree.h"
 
 using qm::XmlContent;
@@ -21,15 +22,9 @@ std::string zeros(size_t n) {
 
 // Everything write_document hands to a stream, read back from an in-memory file.
 std::string written(const XmlNode& root, size_t capacity = 1 << 16) {
-    int fd = ::memfd_create("doc", 0);
-    EXPECT_GE(fd, 0);
-    qm::OutputStream out = qm::make_output_stream(fd, capacity);
-    EXPECT_EQ(qm::write_document(root, out), std::nullopt);
-    off_t size = ::lseek(fd, 0, SEEK_END);
-    std::string text(static_cast<size_t>(size), '\0');
-    EXPECT_EQ(::pread(fd, text.data(), text.size(), 0), size);
-    ::close(fd);
-    return text;
+    return qm::test::streamed(
+        [&](qm::OutputStream& out) { EXPECT_EQ(qm::write_document(root, out), std::nullopt); },
+        capacity);
 }
 
 const std::string DECLARATION = "<?xml version = \"1.0\" encoding = \"UTF-8\"?>\n";
@@ -261,4 +256,49 @@ TEST(WriteDocument, FailingWriteReturnsItsError) {
         EXPECT_EQ(out.error, ENOSPC);
     }
     ::close(fd);
+}
+
+TEST(DocumentStream, GivesTheBytesOfTheWholeTree) {
+    auto root_of = [] {
+        XmlNode root = XmlNode::create("definition");
+        root.set_attribute("height", std::int32_t{10});
+        XmlNode names = XmlNode::create("names");
+        XmlNode name = XmlNode::create("name");
+        name.set_text("a<b");
+        names.append_child(std::move(name));
+        root.append_child(std::move(names));
+        return root;
+    };
+    using Child = std::pair<std::string, std::string>; // name and attribute text
+    const std::vector<Child> cases[] = {
+        {},
+        {{"line", " x1=\"0\" y1=\"-0\""}},
+        {{"line", " x1=\"0\""}, {"polygon", ""}, {"text", " text=\"t\" font=\"\""}},
+    };
+    for (const auto& children : cases) {
+        SCOPED_TRACE(children.size());
+        XmlNode whole = root_of();
+        XmlNode container = XmlNode::create("description");
+        for (const auto& [name, attrs] : children) {
+            XmlNode child = XmlNode::create(name);
+            for (const auto& [n, v] : qm::test::parse_attributes(attrs)) child.set_attribute(n, v);
+            container.append_child(std::move(child));
+        }
+        whole.append_child(std::move(container));
+        std::string expected = written(whole);
+
+        XmlNode root = root_of();
+        XmlNode description = XmlNode::create("description");
+        for (size_t capacity : {size_t{3}, size_t{1} << 16}) {
+            std::string text = qm::test::streamed(
+                [&](qm::OutputStream& out) {
+                    qm::DocumentStream document = qm::begin_document(root, description, out);
+                    for (const auto& [name, attrs] : children)
+                        qm::stream_empty_child(document, name, attrs);
+                    EXPECT_EQ(qm::end_document(document), std::nullopt);
+                },
+                capacity);
+            EXPECT_EQ(text, expected);
+        }
+    }
 }

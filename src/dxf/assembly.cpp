@@ -2,315 +2,264 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
 
 namespace qm::dxf {
 
 std::string_view type_name(EntityType type) {
-    switch (type) {
-    case EntityType::Line:
-        return "LINE";
-    case EntityType::Circle:
-        return "CIRCLE";
-    case EntityType::Arc:
-        return "ARC";
-    case EntityType::Ellipse:
-        return "ELLIPSE";
-    case EntityType::Text:
-        return "TEXT";
-    case EntityType::Solid:
-        return "SOLID";
-    case EntityType::LwPolyline:
-        return "LWPOLYLINE";
-    case EntityType::Polyline:
-        return "POLYLINE";
-    case EntityType::Spline:
-        return "SPLINE";
-    case EntityType::Other:
-        return "OTHER";
-    }
+    for (const EntityKind& kind : ENTITY_KINDS)
+        if (kind.type == type) return kind.name;
     return "OTHER";
+}
+
+bool counted_when_not_converted(EntityType type) {
+    for (const EntityKind& kind : ENTITY_KINDS)
+        if (kind.type == type) return kind.counted;
+    return true;
+}
+
+std::string_view TextStore::text(std::string_view raw) {
+    return decode_string(raw, decoding, drawing.arena);
+}
+
+std::uint32_t TextStore::name_id(std::string_view raw) {
+    // Entities mostly repeat the name of the one before.
+    if (last_id != 0 && raw == last_raw) return last_id;
+    auto found = ids.find(raw);
+    if (found == ids.end()) {
+        std::string_view key = drawing.arena.store(raw);
+        drawing.names.push_back(decode_string(raw, decoding, drawing.arena));
+        found = ids.emplace(key, static_cast<std::uint32_t>(drawing.names.size() - 1)).first;
+    }
+    last_raw = found->first;
+    last_id = found->second;
+    return last_id;
 }
 
 namespace {
 
 using Role = EntityAssembler::Role;
+using HatchPart = EntityAssembler::HatchPart;
 
-// The types that are counted although not converted.
-constexpr std::array<std::string_view, 26> OTHER_KNOWN = {
-    "3DFACE",         "3DSOLID",     "ACAD_PROXY_ENTITY",
-    "ARCALIGNEDTEXT", "BODY",        "DIMENSION",
-    "HELIX",          "IMAGE",       "LEADER",
-    "LIGHT",          "MLINE",       "OLEFRAME",
-    "OLE2FRAME",      "POINT",       "RAY",
-    "REGION",         "RTEXT",       "SECTION",
-    "SHAPE",          "TOLERANCE",   "TRACE",
-    "DGNUNDERLAY",    "DWFUNDERLAY", "PDFUNDERLAY",
-    "WIPEOUT",        "XLINE"};
+// The types that are counted although their groups are not read.
+constexpr std::array<std::string_view, 21> OTHER_KNOWN = {"3DSOLID",
+                                                          "ACAD_PROXY_ENTITY",
+                                                          "ARCALIGNEDTEXT",
+                                                          "BODY",
+                                                          "HELIX",
+                                                          "IMAGE",
+                                                          "LIGHT",
+                                                          "MLINE",
+                                                          "OLEFRAME",
+                                                          "OLE2FRAME",
+                                                          "RAY",
+                                                          "REGION",
+                                                          "RTEXT",
+                                                          "SECTION",
+                                                          "SHAPE",
+                                                          "TOLERANCE",
+                                                          "DGNUNDERLAY",
+                                                          "DWFUNDERLAY",
+                                                          "PDFUNDERLAY",
+                                                          "WIPEOUT",
+                                                          "XLINE"};
 
-Role classify(std::string_view name, EntityFields& fields) {
-    switch (name.size()) {
-    case 3:
-        if (name == "ARC") return fields.emplace<ArcFields>(), Role::Converted;
-        break;
-    case 4:
-        if (name == "LINE") return fields.emplace<LineFields>(), Role::Converted;
-        if (name == "TEXT") return fields.emplace<TextFields>(), Role::Converted;
-        break;
-    case 5:
-        if (name == "SOLID") return fields.emplace<SolidFields>(), Role::Converted;
-        if (name == "MTEXT") return Role::Mtext;
-        break;
-    case 6:
-        if (name == "CIRCLE") return fields.emplace<CircleFields>(), Role::Converted;
-        if (name == "SPLINE") return fields.emplace<SplineFields>(), Role::Converted;
-        if (name == "VERTEX") return Role::Vertex;
-        if (name == "SEQEND") return Role::Seqend;
-        if (name == "INSERT") return Role::Insert;
-        if (name == "ATTRIB") return Role::Attrib;
-        if (name == "ATTDEF") return Role::Attdef;
-        if (name == "3DLINE") return fields.emplace<LineFields>(), Role::Converted;
-        break;
-    case 7:
-        if (name == "ELLIPSE") return fields.emplace<EllipseFields>(), Role::Converted;
-        break;
-    case 8:
-        if (name == "POLYLINE") return fields.emplace<PolylineFields>(), Role::Polyline;
-        break;
-    case 10:
-        if (name == "LWPOLYLINE") return fields.emplace<LwPolylineFields>(), Role::Converted;
-        break;
-    default:
-        break;
+// The parts of a fold, told apart from the types by name.
+enum class Member : std::uint8_t { None, Vertex, Seqend, Attrib };
+
+struct Classified {
+    Role role = Role::Unknown;
+    Member member = Member::None;
+    std::string_view other_name = {};
+};
+
+// Alternatives are in the order of EntityType: the record with its defaults, by type.
+using Emplace = void (*)(EntityFields&);
+constexpr auto EMPLACE = []<size_t... I>(std::index_sequence<I...>) {
+    return std::array<Emplace, sizeof...(I)>{[](EntityFields& f) { f.emplace<I>(); }...};
+}
+(std::make_index_sequence<std::variant_size_v<EntityFields>>{});
+
+Classified classify(std::string_view name, EntityFields& fields) {
+    // The parts of folds first: VERTEX is the most frequent of all.
+    if (name == "VERTEX") return {Role::Stray, Member::Vertex, "VERTEX"};
+    if (name == "SEQEND") return {Role::Stray, Member::Seqend, "SEQEND"};
+    if (name == "ATTRIB") return {Role::Stray, Member::Attrib, "ATTRIB"};
+    for (const EntityKind& kind : ENTITY_KINDS) {
+        if (kind.name.size() != name.size() || kind.name[0] != name[0] || kind.name != name)
+            continue;
+        EMPLACE[static_cast<size_t>(kind.type)](fields);
+        if (kind.type == EntityType::Polyline) return {Role::Polyline};
+        if (kind.type == EntityType::Insert) return {Role::Insert};
+        return {Role::Typed};
     }
     for (std::string_view known : OTHER_KNOWN)
-        if (known == name) return Role::Known;
-    return Role::Unknown;
+        if (known == name) return {Role::Known, Member::None, known};
+    return {};
 }
 
-// The field table: which group sets which field of each converted type.
-struct ApplyGroup {
-    const Tag& tag;
-    EntityAssembler& a;
+// Each record's table; HATCH and OTHER have none of the usual kind.
+constexpr const auto& table_of(const LineFields*) {
+    return LINE_TABLE;
+}
+constexpr const auto& table_of(const CircleFields*) {
+    return CIRCLE_TABLE;
+}
+constexpr const auto& table_of(const ArcFields*) {
+    return ARC_TABLE;
+}
+constexpr const auto& table_of(const EllipseFields*) {
+    return ELLIPSE_TABLE;
+}
+constexpr const auto& table_of(const TextFields*) {
+    return TEXT_TABLE;
+}
+constexpr const auto& table_of(const SolidFields*) {
+    return SOLID_TABLE;
+}
+constexpr const auto& table_of(const LwPolylineFields*) {
+    return LWPOLYLINE_TABLE;
+}
+constexpr const auto& table_of(const PolylineFields*) {
+    return POLYLINE_TABLE;
+}
+constexpr const auto& table_of(const SplineFields*) {
+    return SPLINE_TABLE;
+}
+constexpr const auto& table_of(const PointFields*) {
+    return POINT_TABLE;
+}
+constexpr const auto& table_of(const TraceFields*) {
+    return TRACE_TABLE;
+}
+constexpr const auto& table_of(const Face3dFields*) {
+    return FACE3D_TABLE;
+}
+constexpr const auto& table_of(const InsertFields*) {
+    return INSERT_TABLE;
+}
+constexpr const auto& table_of(const AttribFields*) {
+    return ATTRIB_TABLE;
+}
+constexpr const auto& table_of(const MtextFields*) {
+    return MTEXT_TABLE;
+}
+constexpr const auto& table_of(const DimensionFields*) {
+    return DIMENSION_TABLE;
+}
+constexpr const auto& table_of(const LeaderFields*) {
+    return LEADER_TABLE;
+}
 
-    void operator()(LineFields& f) const {
-        switch (tag.code) {
-        case 10:
-            f.x1 = tag.real;
-            break;
-        case 20:
-            f.y1 = tag.real;
-            break;
-        case 11:
-            f.x2 = tag.real;
-            break;
-        case 21:
-            f.y2 = tag.real;
-            break;
-        case 39:
-            f.thickness = tag.real;
-            break;
-        default:
-            break;
-        }
+template <class T> std::span<const T> stored(Arena& arena, const std::vector<T>& items) {
+    return arena.store(std::span<const T>(items));
+}
+
+std::vector<Point2> zipped(const std::vector<double>& xs, const std::vector<double>& ys, size_t n) {
+    std::vector<Point2> points;
+    points.reserve(n);
+    for (size_t i = 0; i < n; ++i) points.push_back({xs[i], ys[i]});
+    return points;
+}
+
+// Calls `fn` with the record the variant holds. A chain of index tests that the compiler
+// turns into one jump, cheaper than std::visit's table of calls for this many alternatives.
+template <class Fn> void visit_record(EntityFields& fields, Fn&& fn) {
+    size_t index = fields.index();
+    [&]<size_t... I>(std::index_sequence<I...>) {
+        static_cast<void>(((index == I && (fn(*std::get_if<I>(&fields)), true)) || ...));
     }
-    void operator()(CircleFields& f) const {
-        switch (tag.code) {
-        case 10:
-            f.x = tag.real;
-            break;
-        case 20:
-            f.y = tag.real;
-            break;
-        case 40:
-            f.radius = tag.real;
-            break;
-        case 39:
-            f.thickness = tag.real;
-            break;
-        default:
-            break;
-        }
-    }
-    void operator()(ArcFields& f) const {
-        switch (tag.code) {
-        case 10:
-            f.x = tag.real;
-            break;
-        case 20:
-            f.y = tag.real;
-            break;
-        case 40:
-            f.radius = tag.real;
-            break;
-        case 50:
-            f.start_angle = tag.real;
-            break;
-        case 51:
-            f.end_angle = tag.real;
-            break;
-        case 39:
-            f.thickness = tag.real;
-            break;
-        default:
-            break;
-        }
-    }
-    void operator()(EllipseFields& f) const {
-        switch (tag.code) {
-        case 10:
-            f.x = tag.real;
-            break;
-        case 20:
-            f.y = tag.real;
-            break;
-        case 11:
-            f.major_x = tag.real;
-            break;
-        case 40:
-            f.ratio = tag.real;
-            break;
-        default:
-            break;
-        }
-    }
-    void operator()(TextFields& f) const {
-        switch (tag.code) {
-        case 10:
-            f.x = tag.real;
-            break;
-        case 20:
-            f.y = tag.real;
-            break;
-        case 40:
-            f.height = tag.real;
-            break;
-        case 50:
-            f.rotation = tag.real;
-            break;
-        case 420:
-            f.true_color = static_cast<std::int32_t>(static_cast<std::uint32_t>(tag.integer));
-            break;
-        case 1:
-            a.text_raw = tag.text;
-            break;
-        case 7:
-            a.style_raw = tag.text;
-            a.has_style = true;
-            break;
-        default:
-            break;
-        }
-    }
-    void operator()(SolidFields& f) const {
-        int corner = tag.code % 10;
-        if (corner > 3) {
-            if (tag.code == 39) f.thickness = tag.real;
-            return;
-        }
-        if (tag.code >= 10 && tag.code <= 13)
-            f.corners[corner].x = tag.real;
-        else if (tag.code >= 20 && tag.code <= 23)
-            f.corners[corner].y = tag.real;
-        else if (tag.code == 39)
-            f.thickness = tag.real;
-    }
-    void operator()(LwPolylineFields& f) const {
-        switch (tag.code) {
-        case 10:
-            a.points.push_back({tag.real, 0});
-            break;
-        case 20:
-            if (!a.points.empty()) a.points.back().y = tag.real;
-            break;
-        case 39:
-            f.thickness = tag.real;
-            break;
-        default:
-            break;
-        }
-    }
-    void operator()(PolylineFields& f) const {
-        if (tag.code == 39) f.thickness = tag.real;
-    }
-    void operator()(SplineFields& f) const {
-        switch (tag.code) {
-        case 71:
-            f.degree = static_cast<std::int32_t>(tag.integer);
-            break;
-        case 40:
-            a.knots.push_back(tag.real);
-            break;
-        case 10:
-            a.xs.push_back(tag.real);
-            break;
-        case 20:
-            a.ys.push_back(tag.real);
-            break;
-        case 30:
-            ++a.z_count;
-            break;
-        default:
-            break;
-        }
-    }
-    void operator()(OtherFields&) const {}
-};
+    (std::make_index_sequence<std::variant_size_v<EntityFields>>{});
+}
+
+// Codes that only come after the boundary paths: the pattern and the seed points.
+bool after_paths(std::int32_t code) {
+    return code == 75 || code == 76 || code == 77 || code == 78 || code == 52 || code == 47 ||
+           code == 98 || (code >= 450 && code <= 470);
+}
 
 } // namespace
 
-void EntityAssembler::close_polyline() {
-    auto& poly = std::get<PolylineFields>(drawing.entities[polyline_index].fields);
-    poly.vertices = drawing.arena.store(std::span<const Point2>(poly_vertices));
-    poly_vertices.clear();
+CommonFields EntityAssembler::pack_common(const CommonGroups& g) {
+    CommonFields packed{g.layer, g.linetype, g.true_color, g.color, g.lineweight, 0};
+    if (g.linetype_scale != 1 || g.invisible != 0 || g.extrusion_x != 0 || g.extrusion_y != 0 ||
+        g.extrusion_z != 1) {
+        drawing.extras.push_back(
+            {g.linetype_scale, g.invisible, g.extrusion_x, g.extrusion_y, g.extrusion_z});
+        packed.extras = static_cast<std::uint32_t>(drawing.extras.size());
+    }
+    return packed;
+}
+
+void EntityAssembler::close_fold() {
+    if (fold == Fold::PolylineVertices) {
+        auto& poly = std::get<PolylineFields>((*out)[folding_index].fields);
+        poly.vertices = stored(drawing.arena, poly_vertices);
+        if (poly_bulged) poly.bulges = stored(drawing.arena, poly_bulges);
+        poly_vertices.clear();
+        poly_bulges.clear();
+        poly_bulged = false;
+    } else if (fold == Fold::InsertAttribs) {
+        auto& insert = std::get<InsertFields>((*out)[folding_index].fields);
+        insert.attributes = stored(drawing.arena, attributes);
+        attributes.clear();
+    }
     fold = Fold::None;
 }
 
 void EntityAssembler::finish_entity() {
-    auto push_other = [&] { drawing.entities.push_back(DxfEntity{OtherFields{}, {}}); };
     switch (role) {
     case Role::None:
     case Role::Unknown:
     case Role::Absorbed:
-    case Role::AbsorbedAttrib:
+    case Role::BlockHeader:
         break;
     case Role::AbsorbedVertex:
-        poly_vertices.push_back(vertex);
+        poly_vertices.push_back({vertex.x, vertex.y});
+        poly_bulges.push_back(vertex.bulge);
+        poly_bulged = poly_bulged || vertex.bulge != 0;
         break;
-    case Role::Converted: {
-        DxfEntity entity{std::move(fields), drawing.arena.store(handle)};
-        if (auto* text = std::get_if<TextFields>(&entity.fields)) {
-            text->value = decode_string(text_raw, decoding, drawing.arena);
-            if (has_style) text->style = decode_string(style_raw, decoding, drawing.arena);
-        } else if (auto* lw = std::get_if<LwPolylineFields>(&entity.fields)) {
-            lw->vertices = drawing.arena.store(std::span<const Point2>(points));
-        } else if (auto* spline = std::get_if<SplineFields>(&entity.fields)) {
+    case Role::AbsorbedAttrib:
+        attribute.common = pack_common(common);
+        attributes.push_back(attribute);
+        break;
+    case Role::Stray:
+    case Role::Known:
+        out->push_back(DxfEntity{OtherFields{other_name}, {}});
+        break;
+    case Role::Typed:
+    case Role::Polyline:
+    case Role::Insert: {
+        Arena& arena = drawing.arena;
+        if (auto* lw = std::get_if<LwPolylineFields>(&fields)) {
+            lw->vertices = stored(arena, points);
+            if (bulged) lw->bulges = stored(arena, bulges);
+        } else if (auto* spline = std::get_if<SplineFields>(&fields)) {
             size_t n = std::min({xs.size(), ys.size(), z_count});
-            points.clear();
-            for (size_t i = 0; i < n; ++i) points.push_back({xs[i], ys[i]});
-            spline->control_points = drawing.arena.store(std::span<const Point2>(points));
-            spline->knots = drawing.arena.store(std::span<const double>(knots));
+            spline->control_points = stored(arena, zipped(xs, ys, n));
+            spline->knots = stored(arena, knots);
+            n = std::min(fit_xs.size(), fit_ys.size());
+            spline->fit_points = stored(arena, zipped(fit_xs, fit_ys, n));
+        } else if (auto* leader = std::get_if<LeaderFields>(&fields)) {
+            leader->vertices = stored(arena, points);
+        } else if (auto* mtext = std::get_if<MtextFields>(&fields)) {
+            mtext->text = store.text(chunks);
+        } else if (auto* hatch = std::get_if<HatchFields>(&fields)) {
+            finish_hatch_path();
+            finish_pattern_line();
+            hatch->paths = stored(arena, paths);
+            hatch->pattern_lines = stored(arena, lines);
         }
-        drawing.entities.push_back(std::move(entity));
+        out->push_back(DxfEntity{std::move(fields), arena.store(handle), pack_common(common)});
+        if (role == Role::Polyline) {
+            folding_index = out->size() - 1;
+            fold = Fold::PolylineVertices;
+        } else if (role == Role::Insert && attribs_follow) {
+            folding_index = out->size() - 1;
+            fold = Fold::InsertAttribs;
+        }
         break;
     }
-    case Role::Polyline:
-        drawing.entities.push_back(DxfEntity{std::move(fields), drawing.arena.store(handle)});
-        polyline_index = drawing.entities.size() - 1;
-        poly_vertices.clear();
-        fold = Fold::PolylineVertices;
-        break;
-    case Role::Insert:
-        push_other();
-        if (attribs_follow) fold = Fold::InsertAttribs;
-        break;
-    case Role::Vertex:
-    case Role::Seqend:
-    case Role::Attrib:
-    case Role::Attdef:
-    case Role::Mtext:
-    case Role::Known:
-        push_other();
-        break;
     }
     role = Role::None;
 }
@@ -318,54 +267,326 @@ void EntityAssembler::finish_entity() {
 void EntityAssembler::begin(std::string_view name) {
     finish_entity();
     handle = {};
-    text_raw = {};
-    style_raw = {};
-    has_style = false;
+    common = {};
     in_app_group = false;
     embedded = false;
     attribs_follow = false;
-    vertex = {};
     points.clear();
+    bulges.clear();
+    bulged = false;
     xs.clear();
     ys.clear();
+    fit_xs.clear();
+    fit_ys.clear();
     knots.clear();
     z_count = 0;
+    chunks.clear();
+    hatch_part = HatchPart::Head;
+    paths.clear();
+    lines.clear();
 
-    Role r = classify(name, fields);
+    Classified c = classify(name, fields);
+    other_name = c.other_name;
     bool was_attribute = after_attribute;
     after_attribute = false;
-    if (r == Role::Mtext && was_attribute) {
+    bool mtext = c.role == Role::Typed && fields.index() == static_cast<size_t>(EntityType::Mtext);
+    if (mtext && was_attribute) {
         role = Role::Absorbed;
         return;
     }
     if (fold == Fold::PolylineVertices) {
-        if (r == Role::Vertex) {
+        if (c.member == Member::Vertex) {
             role = Role::AbsorbedVertex;
+            vertex = {};
             return;
         }
-        close_polyline();
-        if (r == Role::Seqend) {
+        close_fold();
+        if (c.member == Member::Seqend) {
             role = Role::Absorbed;
             return;
         }
     } else if (fold == Fold::InsertAttribs) {
-        if (r == Role::Attrib) {
+        if (c.member == Member::Attrib) {
             role = Role::AbsorbedAttrib;
+            attribute = {};
             after_attribute = true;
             return;
         }
-        fold = Fold::None;
-        if (r == Role::Seqend) {
+        close_fold();
+        if (c.member == Member::Seqend) {
             role = Role::Absorbed;
             return;
         }
     }
-    if (r == Role::Attrib || r == Role::Attdef) after_attribute = true;
-    role = r;
+    bool attdef =
+        c.role == Role::Typed && fields.index() == static_cast<size_t>(EntityType::Attdef);
+    if (c.member == Member::Attrib || attdef) after_attribute = true;
+    role = out == nullptr ? Role::None : c.role;
+}
+
+void EntityAssembler::gather(const Tag& tag) {
+    switch (static_cast<EntityType>(fields.index())) {
+    case EntityType::LwPolyline:
+    case EntityType::Leader:
+        if (tag.code == 10) {
+            points.push_back({tag.real, 0});
+            bulges.push_back(0);
+        } else if (tag.code == 20) {
+            if (!points.empty()) points.back().y = tag.real;
+        } else if (tag.code == 42 && !bulges.empty()) {
+            bulges.back() = tag.real;
+            bulged = bulged || tag.real != 0;
+        }
+        return;
+    case EntityType::Spline:
+        if (tag.code == 40)
+            knots.push_back(tag.real);
+        else if (tag.code == 10)
+            xs.push_back(tag.real);
+        else if (tag.code == 20)
+            ys.push_back(tag.real);
+        else if (tag.code == 30)
+            ++z_count;
+        else if (tag.code == 11)
+            fit_xs.push_back(tag.real);
+        else if (tag.code == 21)
+            fit_ys.push_back(tag.real);
+        return;
+    case EntityType::Mtext:
+        chunks += tag.text;
+        return;
+    default:
+        return;
+    }
+}
+
+void EntityAssembler::finish_hatch_edge() {
+    if (!edge_open) return;
+    if (edge.type == 4) {
+        edge.knots = stored(drawing.arena, knots);
+        edge.control_points = stored(drawing.arena, points);
+        edge.weights = stored(drawing.arena, weights);
+        edge.fit_points = stored(drawing.arena, fit);
+        knots.clear();
+        points.clear();
+        weights.clear();
+        fit.clear();
+    }
+    edges.push_back(edge);
+    edge_open = false;
+}
+
+void EntityAssembler::finish_hatch_path() {
+    finish_hatch_edge();
+    if (!path_open) return;
+    if ((path.flags & 2) != 0) {
+        path.vertices = stored(drawing.arena, points);
+        if (path_has_bulges) path.bulges = stored(drawing.arena, bulges);
+        points.clear();
+        bulges.clear();
+    } else {
+        path.edges = stored(drawing.arena, edges);
+        edges.clear();
+    }
+    paths.push_back(path);
+    path_open = false;
+}
+
+void EntityAssembler::start_hatch_path(const Tag& tag) {
+    finish_hatch_path();
+    path = {};
+    path.flags = static_cast<std::int32_t>(tag.integer);
+    path_open = true;
+    path_has_bulges = false;
+    hatch_part = (path.flags & 2) != 0 ? HatchPart::PolylinePath : HatchPart::EdgePath;
+}
+
+void EntityAssembler::finish_pattern_line() {
+    if (!line_open) return;
+    line.dashes = stored(drawing.arena, dashes);
+    dashes.clear();
+    lines.push_back(line);
+    line_open = false;
+}
+
+// The groups of a HATCH in order: a head up to the path count 91, each path from its 92 to
+// its source-object count 97, then the pattern and the seed points. A 92 always starts a path
+// and a 72 in an edge path always starts an edge, so a count that disagrees with what follows
+// does no harm.
+void EntityAssembler::hatch_group(const Tag& tag) {
+    auto& hatch = std::get<HatchFields>(fields);
+    std::int32_t code = tag.code;
+    if (hatch_part != HatchPart::Head && hatch_part != HatchPart::Tail &&
+        hatch_part != HatchPart::PatternLine && hatch_part != HatchPart::Seeds) {
+        if (code == 92) return start_hatch_path(tag);
+        if (after_paths(code)) {
+            finish_hatch_path();
+            hatch_part = HatchPart::Tail;
+        }
+    }
+    switch (hatch_part) {
+    case HatchPart::Head:
+        if (code == 91) {
+            hatch_part = HatchPart::PathStart;
+            return;
+        }
+        apply_field(HATCH_TABLE, hatch, tag, store);
+        return;
+    case HatchPart::PathStart:
+    case HatchPart::PathEnd:
+        return; // 330 handles of the source objects
+    case HatchPart::PolylinePath:
+        if (code == 72) {
+            path_has_bulges = tag.integer != 0;
+        } else if (code == 73) {
+            path.closed = static_cast<std::int16_t>(tag.integer);
+        } else if (code == 10) {
+            points.push_back({tag.real, 0});
+            bulges.push_back(0);
+        } else if (code == 20) {
+            if (!points.empty()) points.back().y = tag.real;
+        } else if (code == 42) {
+            if (!bulges.empty()) bulges.back() = tag.real;
+        } else if (code == 97) {
+            hatch_part = HatchPart::PathEnd;
+        }
+        return;
+    case HatchPart::EdgePath:
+    case HatchPart::Edge:
+        if (code == 72) {
+            finish_hatch_edge();
+            edge = {};
+            edge.type = static_cast<std::int16_t>(tag.integer);
+            edge_open = true;
+            fit_count_seen = false;
+            hatch_part = HatchPart::Edge;
+            return;
+        }
+        if (!edge_open) {
+            if (code == 97) hatch_part = HatchPart::PathEnd;
+            return;
+        }
+        if (edge.type == 4) {
+            switch (code) {
+            case 94:
+                edge.degree = static_cast<std::int32_t>(tag.integer);
+                return;
+            case 73:
+                edge.rational = static_cast<std::int16_t>(tag.integer);
+                return;
+            case 74:
+                edge.periodic = static_cast<std::int16_t>(tag.integer);
+                return;
+            case 40:
+                knots.push_back(tag.real);
+                return;
+            case 10:
+                points.push_back({tag.real, 0});
+                return;
+            case 20:
+                if (!points.empty()) points.back().y = tag.real;
+                return;
+            case 42:
+                weights.push_back(tag.real);
+                return;
+            case 11:
+                fit.push_back({tag.real, 0});
+                return;
+            case 21:
+                if (!fit.empty()) fit.back().y = tag.real;
+                return;
+            case 97:
+                // The first 97 is the fit-point count; the path's own comes after the edge.
+                if (!fit_count_seen) {
+                    fit_count_seen = true;
+                    return;
+                }
+                finish_hatch_edge();
+                hatch_part = HatchPart::PathEnd;
+                return;
+            default:
+                return;
+            }
+        }
+        switch (code) {
+        case 10:
+            edge.x1 = tag.real;
+            return;
+        case 20:
+            edge.y1 = tag.real;
+            return;
+        case 11:
+            edge.x2 = tag.real;
+            return;
+        case 21:
+            edge.y2 = tag.real;
+            return;
+        case 40:
+            edge.radius = tag.real;
+            return;
+        case 50:
+            edge.start_angle = tag.real;
+            return;
+        case 51:
+            edge.end_angle = tag.real;
+            return;
+        case 73:
+            edge.counter_clockwise = static_cast<std::int16_t>(tag.integer);
+            return;
+        case 97:
+            finish_hatch_edge();
+            hatch_part = HatchPart::PathEnd;
+            return;
+        default:
+            return;
+        }
+    case HatchPart::Tail:
+    case HatchPart::PatternLine:
+        if (code == 53) {
+            finish_pattern_line();
+            line = {};
+            line.angle = tag.real;
+            line_open = true;
+            hatch_part = HatchPart::PatternLine;
+            return;
+        }
+        if (code == 98) {
+            finish_pattern_line();
+            hatch_part = HatchPart::Seeds;
+            return;
+        }
+        if (hatch_part == HatchPart::PatternLine) {
+            switch (code) {
+            case 43:
+                line.base_x = tag.real;
+                return;
+            case 44:
+                line.base_y = tag.real;
+                return;
+            case 45:
+                line.offset_x = tag.real;
+                return;
+            case 46:
+                line.offset_y = tag.real;
+                return;
+            case 49:
+                dashes.push_back(tag.real);
+                return;
+            default:
+                break;
+            }
+        }
+        apply_field(HATCH_TABLE, hatch, tag, store);
+        return;
+    case HatchPart::Seeds:
+        return;
+    }
 }
 
 void EntityAssembler::group(const Tag& tag) {
-    if (role == Role::None || role == Role::Unknown || role == Role::Absorbed || embedded) return;
+    if (role == Role::None || role == Role::Unknown || role == Role::Absorbed ||
+        role == Role::Stray || role == Role::Known || embedded)
+        return;
     if (tag.code == 102) {
         // Application groups {...} hold other programs' data, never the entity's own fields.
         std::string_view mark = trim_blanks(tag.text);
@@ -382,21 +603,39 @@ void EntityAssembler::group(const Tag& tag) {
     }
     switch (role) {
     case Role::AbsorbedVertex:
-        if (tag.code == 10)
-            vertex.x = tag.real;
-        else if (tag.code == 20)
-            vertex.y = tag.real;
+        apply_field(VERTEX_TABLE, vertex, tag, store);
+        return;
+    case Role::AbsorbedAttrib:
+        apply_field(COMMON_TABLE, common, tag, store);
+        apply_field(ATTRIB_TABLE, attribute.fields, tag, store);
+        return;
+    case Role::BlockHeader:
+        apply_field(BLOCK_TABLE, drawing.blocks.back(), tag, store);
         return;
     case Role::Insert:
-        if (tag.code == 66) attribs_follow = tag.integer == 1;
-        return;
-    case Role::Converted:
+        if (tag.code == 66) {
+            attribs_follow = tag.integer == 1;
+            return;
+        }
+        [[fallthrough]];
+    case Role::Typed:
     case Role::Polyline:
         if (tag.code == 5) {
             handle = tag.text;
             return;
         }
-        std::visit(ApplyGroup{tag, *this}, fields);
+        if (const auto* row = COMMON_TABLE.find(tag.code)) apply_row(row, common, tag, store);
+        visit_record(fields, [&](auto& f) {
+            using F = std::decay_t<decltype(f)>;
+            if constexpr (std::is_same_v<F, HatchFields>) {
+                hatch_group(tag);
+            } else if constexpr (!std::is_same_v<F, OtherFields>) {
+                const auto& table = table_of(static_cast<const F*>(nullptr));
+                const auto* row = table.find(tag.code);
+                if (row == nullptr) return;
+                if (!apply_row(row, f, tag, store)) gather(tag);
+            }
+        });
         return;
     default:
         return;
@@ -405,9 +644,60 @@ void EntityAssembler::group(const Tag& tag) {
 
 void EntityAssembler::end_section() {
     finish_entity();
-    if (fold == Fold::PolylineVertices) close_polyline();
-    fold = Fold::None;
+    close_fold();
     after_attribute = false;
+}
+
+void EntityAssembler::begin_block() {
+    end_section();
+    drawing.blocks.emplace_back();
+    out = &drawing.blocks.back().entities;
+    role = Role::BlockHeader;
+}
+
+void EntityAssembler::end_block() {
+    end_section();
+    out = nullptr;
+}
+
+void TableReader::finish() {
+    if (entry == Entry::Linetype) {
+        drawing.linetypes.back().pattern = stored(drawing.arena, pattern);
+        pattern.clear();
+    }
+    entry = Entry::None;
+}
+
+void TableReader::begin(std::string_view table, std::string_view type) {
+    finish();
+    in_app_group = false;
+    if (table == "LAYER" && type == "LAYER") {
+        drawing.layers.emplace_back();
+        entry = Entry::Layer;
+    } else if (table == "LTYPE" && type == "LTYPE") {
+        drawing.linetypes.emplace_back();
+        entry = Entry::Linetype;
+    }
+}
+
+void TableReader::group(const Tag& tag) {
+    if (entry == Entry::None) return;
+    if (tag.code == 102) {
+        std::string_view mark = trim_blanks(tag.text);
+        if (!mark.empty() && mark.front() == '{')
+            in_app_group = true;
+        else if (!mark.empty() && mark.back() == '}')
+            in_app_group = false;
+        return;
+    }
+    if (in_app_group) return;
+    if (entry == Entry::Layer) {
+        apply_field(LAYER_TABLE, drawing.layers.back(), tag, store);
+    } else if (tag.code == 49) {
+        pattern.push_back(tag.real);
+    } else {
+        apply_field(LTYPE_TABLE, drawing.linetypes.back(), tag, store);
+    }
 }
 
 } // namespace qm::dxf

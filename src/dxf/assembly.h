@@ -1,6 +1,8 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "dxf/encoding.h"
@@ -9,59 +11,173 @@
 
 namespace qm::dxf {
 
-// Builds the entity list of the ENTITIES section from its tags, one group at a time: fills the
-// typed records and applies the folding rules (VERTEX and SEQEND into their POLYLINE, ATTRIB
-// and SEQEND into an INSERT that announces them, an MTEXT into the ATTRIB or ATTDEF before it).
-// Types the reader does not know are passed over.
+// The strings of one drawing: text decoded into its arena, names (layers, linetypes, blocks)
+// decoded once per distinct value and shared by every entity that gives them.
+struct TextStore {
+    DxfDrawing& drawing;
+    const TextDecoding& decoding;
+    std::unordered_map<std::string_view, std::uint32_t> ids; // raw bytes (arena copies) -> name
+    std::string_view last_raw;
+    std::uint32_t last_id = 0;
+
+    std::string_view text(std::string_view raw);
+    std::uint32_t name_id(std::string_view raw);
+    std::string_view name(std::string_view raw) { return drawing.names[name_id(raw)]; }
+};
+
+// Sets the field of one row from the group's value. False for a list, which the caller gathers.
+template <class T>
+bool apply_row(const FieldRow<T>* row, T& record, const Tag& tag, TextStore& store) {
+    switch (row->kind) {
+    case FieldKind::Real:
+        record.*row->real = tag.real;
+        return true;
+    case FieldKind::Int32:
+        record.*row->int32 = static_cast<std::int32_t>(tag.integer);
+        return true;
+    case FieldKind::Int16:
+        record.*row->int16 = static_cast<std::int16_t>(tag.integer);
+        return true;
+    case FieldKind::Int8:
+        record.*row->int8 = static_cast<std::int8_t>(tag.integer);
+        return true;
+    case FieldKind::Text:
+        record.*row->text = store.text(tag.text);
+        return true;
+    case FieldKind::Name:
+        record.*row->text = store.name(tag.text);
+        return true;
+    case FieldKind::NameId:
+        record.*row->name_id = store.name_id(tag.text);
+        return true;
+    case FieldKind::Corner: {
+        Point2& corner = (record.*row->corners)[row->corner];
+        (row->y ? corner.y : corner.x) = tag.real;
+        return true;
+    }
+    case FieldKind::List:
+        return false;
+    }
+    return false;
+}
+
+// Sets the field a table names for this group. False when the table names none, or names a
+// list that the caller gathers.
+template <class T, size_t N, std::int32_t S>
+bool apply_field(const FieldTable<T, N, S>& table, T& record, const Tag& tag, TextStore& store) {
+    const FieldRow<T>* row = table.find(tag.code);
+    return row != nullptr && apply_row(row, record, tag, store);
+}
+
+// Builds the entity lists of the ENTITIES section and of each block from their tags, one group
+// at a time: fills the typed records and applies the folding rules (VERTEX and SEQEND into
+// their POLYLINE, ATTRIB and SEQEND into an INSERT that announces them, an MTEXT into the
+// ATTRIB or ATTDEF before it). Types the reader does not know are passed over.
 struct EntityAssembler {
     enum class Role : std::uint8_t {
         None,
-        Converted, // one of the converted types, held in `fields`
+        Typed, // a record in `fields`, read through its table
         Polyline,
-        Vertex,
-        Seqend,
         Insert,
-        Attrib,
-        Attdef,
-        Mtext,
-        Known,   // another known type: counted, not converted
+        Stray,   // a VERTEX, SEQEND or ATTRIB outside its fold: counted, not read
+        Known,   // another known type: counted, not read
         Unknown, // passed over
         Absorbed,
         AbsorbedVertex,
         AbsorbedAttrib,
+        BlockHeader, // the groups of 0/BLOCK
     };
     enum class Fold : std::uint8_t { None, PolylineVertices, InsertAttribs };
+    // Where a HATCH's groups are: the codes repeat with other meanings in each part.
+    enum class HatchPart : std::uint8_t {
+        Head,
+        PathStart,
+        PolylinePath,
+        EdgePath,
+        Edge,
+        PathEnd,
+        Tail,
+        PatternLine,
+        Seeds
+    };
 
     DxfDrawing& drawing;
-    const TextDecoding& decoding;
+    TextStore& store;
+    std::vector<DxfEntity>* out = nullptr; // the list being built; none between blocks
 
     Role role = Role::None;
     EntityFields fields;
+    CommonGroups common;
     std::string_view handle;
-    std::string_view text_raw, style_raw;
-    bool has_style = false;
+    std::string_view other_name;
     bool in_app_group = false; // inside 102 {...}
     bool embedded = false;     // after 101: groups of an embedded object
     bool attribs_follow = false;
-    Point2 vertex;
+    VertexFields vertex;
+    Attribute attribute;
 
     Fold fold = Fold::None;
     bool after_attribute = false; // the entity before was an ATTRIB or ATTDEF
-    size_t polyline_index = 0;
+    size_t folding_index = 0;     // the POLYLINE or INSERT in *out
     std::vector<Point2> poly_vertices;
-    std::vector<Point2> points;
-    std::vector<double> xs, ys, knots;
-    size_t z_count = 0;
+    std::vector<double> poly_bulges;
+    bool poly_bulged = false;
+    std::vector<Attribute> attributes;
 
-    EntityAssembler(DxfDrawing& d, const TextDecoding& dec) : drawing(d), decoding(dec) {}
+    // Lists of the entity being read.
+    std::vector<Point2> points;
+    std::vector<double> bulges;
+    bool bulged = false;
+    std::vector<double> xs, ys, fit_xs, fit_ys, knots;
+    size_t z_count = 0;
+    std::string chunks; // MTEXT's 3 and 1
+
+    // HATCH
+    HatchPart hatch_part = HatchPart::Head;
+    bool path_has_bulges = false;
+    bool fit_count_seen = false; // the 97 of a spline edge, before the path's own 97
+    std::vector<HatchPath> paths;
+    std::vector<HatchEdge> edges;
+    std::vector<HatchPatternLine> lines;
+    std::vector<double> weights, dashes;
+    std::vector<Point2> fit;
+    HatchPath path;
+    HatchEdge edge;
+    HatchPatternLine line;
+    bool path_open = false, edge_open = false, line_open = false;
+
+    EntityAssembler(DxfDrawing& d, TextStore& s, std::vector<DxfEntity>* list)
+        : drawing(d), store(s), out(list) {}
 
     void begin(std::string_view type_name); // at each 0/<type>
     void group(const Tag& tag);             // every other group of the entity
     void end_section();                     // at 0/ENDSEC
+    void begin_block();                     // at 0/BLOCK
+    void end_block();                       // at 0/ENDBLK
 
   private:
     void finish_entity();
-    void close_polyline();
+    void close_fold();
+    void gather(const Tag& tag);
+    void hatch_group(const Tag& tag);
+    void start_hatch_path(const Tag& tag);
+    void finish_hatch_path();
+    void finish_hatch_edge();
+    void finish_pattern_line();
+    CommonFields pack_common(const CommonGroups& groups);
+};
+
+// Reads the entries of the LAYER and LTYPE tables; entries of other tables are passed over.
+struct TableReader {
+    DxfDrawing& drawing;
+    TextStore& store;
+    enum class Entry : std::uint8_t { None, Layer, Linetype } entry = Entry::None;
+    bool in_app_group = false;
+    std::vector<double> pattern = {};
+
+    void begin(std::string_view table, std::string_view type); // at each 0/<entry type>
+    void group(const Tag& tag);
+    void finish(); // at 0/ENDTAB and before each entry
 };
 
 } // namespace qm::dxf

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dxf/tag.h"
-#include "file_writer.h"
+#include "utf8.h"
 
 namespace qm::dxf {
 

@@ -1,75 +1,440 @@
 #pragma once
 
 #include <cstdint>
+#include <numbers>
 #include <span>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 #include "dxf/arena.h"
+#include "dxf/field_table.h"
 
 namespace qm::dxf {
 
-struct Point2 {
-    double x = 0;
-    double y = 0;
+// The drawing as read: per entity type a record of its fields with the defaults an entity gets
+// when it omits a group, and beside each record the table from group code to field. Z values are
+// not kept: the element is flat. Strings are views into the drawing's arena, already UTF-8.
+// Lists (vertices, knots, boundary paths) are gathered by the assembler and stored whole.
+
+// The groups every entity may carry, in a compact form: names as indices into
+// DxfDrawing::names (0: not given, i.e. layer "0" and linetype BYLAYER), and what is rarely
+// set (linetype scale, invisibility, extrusion) in a side record only when it differs from
+// its default.
+struct CommonFields {
+    std::uint32_t layer = 0;      // 8
+    std::uint32_t linetype = 0;   // 6
+    std::int32_t true_color = -1; // 420, 0x00RRGGBB; -1 when absent
+    std::int16_t color = 256;     // 62: 0 BYBLOCK, 256 BYLAYER, negative on a layer = off
+    std::int16_t lineweight = -1; // 370: -1 BYLAYER, -2 BYBLOCK, -3 default, else mm x 100
+    std::uint32_t extras = 0;     // 1 + index into DxfDrawing::extras; 0: the defaults
+};
+struct EntityExtras {
+    double linetype_scale = 1;                                // 48
+    std::int16_t invisible = 0;                               // 60
+    double extrusion_x = 0, extrusion_y = 0, extrusion_z = 1; // 210, 220, 230
+};
+// The common groups as they are read, before they are packed into the two records above.
+struct CommonGroups {
+    std::uint32_t layer = 0;
+    std::uint32_t linetype = 0;
+    std::int32_t true_color = -1;
+    std::int16_t color = 256;
+    std::int16_t lineweight = -1;
+    std::int16_t invisible = 0;
+    double linetype_scale = 1;
+    double extrusion_x = 0, extrusion_y = 0, extrusion_z = 1;
+};
+inline constexpr auto COMMON_TABLE =
+    field_table<COMMON_SLOTS>(std::to_array<FieldRow<CommonGroups>>({
+        {8, &CommonGroups::layer},
+        {6, &CommonGroups::linetype},
+        {62, &CommonGroups::color},
+        {420, &CommonGroups::true_color},
+        {370, &CommonGroups::lineweight},
+        {48, &CommonGroups::linetype_scale},
+        {60, &CommonGroups::invisible},
+        {210, &CommonGroups::extrusion_x},
+        {220, &CommonGroups::extrusion_y},
+        {230, &CommonGroups::extrusion_z},
+    }));
+
+struct LineFields {
+    double x1 = 0, y1 = 0;
+    double x2 = 0, y2 = 0;
+    double thickness = 0;
+};
+inline constexpr auto LINE_TABLE = field_table(std::to_array<FieldRow<LineFields>>({
+    {10, &LineFields::x1},
+    {20, &LineFields::y1},
+    {11, &LineFields::x2},
+    {21, &LineFields::y2},
+    {39, &LineFields::thickness},
+}));
+
+struct CircleFields {
+    double x = 0, y = 0;
+    double radius = 0;
+    double thickness = 0;
+};
+inline constexpr auto CIRCLE_TABLE = field_table(std::to_array<FieldRow<CircleFields>>({
+    {10, &CircleFields::x},
+    {20, &CircleFields::y},
+    {40, &CircleFields::radius},
+    {39, &CircleFields::thickness},
+}));
+
+struct ArcFields {
+    double x = 0, y = 0;
+    double radius = 0;
+    double start_angle = 0; // degrees, counter-clockwise
+    double end_angle = 360;
+    double thickness = 0;
+};
+inline constexpr auto ARC_TABLE = field_table(std::to_array<FieldRow<ArcFields>>({
+    {10, &ArcFields::x},
+    {20, &ArcFields::y},
+    {40, &ArcFields::radius},
+    {50, &ArcFields::start_angle},
+    {51, &ArcFields::end_angle},
+    {39, &ArcFields::thickness},
+}));
+
+struct EllipseFields {
+    double x = 0, y = 0;
+    double major_x = 1; // the major axis end relative to the centre
+    double ratio = 1;   // minor / major
+    double major_y = 0;
+    double start_parameter = 0; // radians
+    double end_parameter = 2 * std::numbers::pi;
+};
+inline constexpr auto ELLIPSE_TABLE = field_table(std::to_array<FieldRow<EllipseFields>>({
+    {10, &EllipseFields::x},
+    {20, &EllipseFields::y},
+    {11, &EllipseFields::major_x},
+    {21, &EllipseFields::major_y},
+    {40, &EllipseFields::ratio},
+    {41, &EllipseFields::start_parameter},
+    {42, &EllipseFields::end_parameter},
+}));
+
+struct TextFields {
+    double x = 0, y = 0; // first alignment point
+    double height = 1;
+    double rotation = 0;         // degrees
+    std::int32_t true_color = 0; // 420
+    std::int8_t horizontal = 0;  // 72: 0 left, 1 centre, 2 right, 3 aligned, 4 middle, 5 fit
+    std::int8_t vertical = 0;    // 73: 0 baseline, 1 bottom, 2 middle, 3 top
+    std::int8_t generation = 0;  // 71: 2 mirrored in X, 4 mirrored in Y
+    std::string_view value = {};
+    std::string_view style = "STANDARD";
+    double x2 = 0, y2 = 0; // second alignment point, meaningful when 72 or 73 is not 0
+    double width_factor = 1;
+    double oblique = 0; // degrees from vertical
+};
+inline constexpr auto TEXT_TABLE = field_table<COMMON_SLOTS>(std::to_array<FieldRow<TextFields>>({
+    {10, &TextFields::x},
+    {20, &TextFields::y},
+    {40, &TextFields::height},
+    {50, &TextFields::rotation},
+    {420, &TextFields::true_color},
+    {1, &TextFields::value},
+    {7, &TextFields::style},
+    {72, &TextFields::horizontal},
+    {73, &TextFields::vertical},
+    {71, &TextFields::generation},
+    {11, &TextFields::x2},
+    {21, &TextFields::y2},
+    {41, &TextFields::width_factor},
+    {51, &TextFields::oblique},
+}));
+
+struct SolidFields {
+    Point2 corners[4] = {}; // outline order 1-2-4-3; a triangle repeats the third corner
+    double thickness = 0;
+};
+inline constexpr auto SOLID_TABLE = field_table(std::to_array<FieldRow<SolidFields>>({
+    {10, &SolidFields::corners, 0, false},
+    {20, &SolidFields::corners, 0, true},
+    {11, &SolidFields::corners, 1, false},
+    {21, &SolidFields::corners, 1, true},
+    {12, &SolidFields::corners, 2, false},
+    {22, &SolidFields::corners, 2, true},
+    {13, &SolidFields::corners, 3, false},
+    {23, &SolidFields::corners, 3, true},
+    {39, &SolidFields::thickness},
+}));
+
+// 10 starts a vertex, the 20 after it is its Y and the 42 after it its bulge.
+struct LwPolylineFields {
+    std::span<const Point2> vertices = {};
+    double thickness = 0;
+    std::span<const double> bulges = {}; // one per vertex, or empty when every bulge is 0
+    std::int16_t flags = 0;              // 70: 1 closed
+};
+inline constexpr auto LWPOLYLINE_TABLE = field_table(std::to_array<FieldRow<LwPolylineFields>>({
+    FieldRow<LwPolylineFields>(10),
+    FieldRow<LwPolylineFields>(20),
+    FieldRow<LwPolylineFields>(42),
+    {39, &LwPolylineFields::thickness},
+    {70, &LwPolylineFields::flags},
+}));
+
+// The vertices are the 10/20 and 42 of the VERTEX entities folded into the POLYLINE.
+struct PolylineFields {
+    std::span<const Point2> vertices = {};
+    double thickness = 0;
+    std::span<const double> bulges = {}; // one per vertex, or empty when every bulge is 0
+    std::int16_t flags = 0;              // 70: 1 closed, 8 3-D polyline, 16 mesh, 64 polyface
+};
+inline constexpr auto POLYLINE_TABLE = field_table(std::to_array<FieldRow<PolylineFields>>({
+    {39, &PolylineFields::thickness},
+    {70, &PolylineFields::flags},
+}));
+// What a folded VERTEX gives its POLYLINE.
+struct VertexFields {
+    double x = 0, y = 0;
+    double bulge = 0;
+};
+inline constexpr auto VERTEX_TABLE = field_table(std::to_array<FieldRow<VertexFields>>({
+    {10, &VertexFields::x},
+    {20, &VertexFields::y},
+    {42, &VertexFields::bulge},
+}));
+
+struct SplineFields {
+    std::int32_t degree = 1;
+    std::span<const double> knots = {};          // every 40, in file order
+    std::span<const Point2> control_points = {}; // 10/20(/30), as many as the fewest of the three
+    std::span<const Point2> fit_points = {};     // 11/21, as many as the fewer of the two
+    std::int16_t flags = 0;                      // 70: 1 closed, 2 periodic, 4 rational, 8 planar
+};
+inline constexpr auto SPLINE_TABLE = field_table(std::to_array<FieldRow<SplineFields>>({
+    {71, &SplineFields::degree},
+    {70, &SplineFields::flags},
+    FieldRow<SplineFields>(40),
+    FieldRow<SplineFields>(10),
+    FieldRow<SplineFields>(20),
+    FieldRow<SplineFields>(30),
+    FieldRow<SplineFields>(11),
+    FieldRow<SplineFields>(21),
+}));
+
+struct PointFields {
+    double x = 0, y = 0;
+    double angle = 0; // 50: the X axis of the figure $PDMODE draws
+};
+inline constexpr auto POINT_TABLE = field_table(std::to_array<FieldRow<PointFields>>({
+    {10, &PointFields::x},
+    {20, &PointFields::y},
+    {50, &PointFields::angle},
+}));
+
+// SOLID's layout, drawn as an outline.
+struct TraceFields {
+    Point2 corners[4] = {};
+    double thickness = 0;
+};
+inline constexpr auto TRACE_TABLE = field_table(std::to_array<FieldRow<TraceFields>>({
+    {10, &TraceFields::corners, 0, false},
+    {20, &TraceFields::corners, 0, true},
+    {11, &TraceFields::corners, 1, false},
+    {21, &TraceFields::corners, 1, true},
+    {12, &TraceFields::corners, 2, false},
+    {22, &TraceFields::corners, 2, true},
+    {13, &TraceFields::corners, 3, false},
+    {23, &TraceFields::corners, 3, true},
+    {39, &TraceFields::thickness},
+}));
+
+struct Face3dFields {
+    Point2 corners[4] = {};           // outline order; a triangle repeats the third corner
+    std::int16_t invisible_edges = 0; // 70: 1, 2, 4, 8 for the edges from corner 1, 2, 3, 4
+};
+inline constexpr auto FACE3D_TABLE = field_table(std::to_array<FieldRow<Face3dFields>>({
+    {10, &Face3dFields::corners, 0, false},
+    {20, &Face3dFields::corners, 0, true},
+    {11, &Face3dFields::corners, 1, false},
+    {21, &Face3dFields::corners, 1, true},
+    {12, &Face3dFields::corners, 2, false},
+    {22, &Face3dFields::corners, 2, true},
+    {13, &Face3dFields::corners, 3, false},
+    {23, &Face3dFields::corners, 3, true},
+    {70, &Face3dFields::invisible_edges},
+}));
+
+// An ATTDEF, and the text of an ATTRIB. ATTRIB and ATTDEF put the vertical alignment in 74
+// (73 is the field length).
+struct AttribFields {
+    std::string_view value = {}; // 1 (an ATTDEF's default)
+    std::string_view tag = {};   // 2
+    double x = 0, y = 0;         // first alignment point
+    double x2 = 0, y2 = 0;       // second alignment point
+    double height = 1;
+    double rotation = 0;
+    std::int16_t flags = 0;     // 70: 1 invisible, 2 constant, 4 verify, 8 preset
+    std::int8_t horizontal = 0; // 72, as TEXT's
+    std::int8_t vertical = 0;   // 74, as TEXT's 73
+};
+inline constexpr auto ATTRIB_TABLE = field_table(std::to_array<FieldRow<AttribFields>>({
+    {1, &AttribFields::value},
+    {2, &AttribFields::tag},
+    {10, &AttribFields::x},
+    {20, &AttribFields::y},
+    {11, &AttribFields::x2},
+    {21, &AttribFields::y2},
+    {40, &AttribFields::height},
+    {50, &AttribFields::rotation},
+    {70, &AttribFields::flags},
+    {72, &AttribFields::horizontal},
+    {74, &AttribFields::vertical},
+}));
+// An ATTRIB folded into the INSERT before it, with its own common groups.
+struct Attribute {
+    AttribFields fields;
+    CommonFields common;
 };
 
-// The fields each converted type carries, with the defaults an entity gets when it omits a
-// group. The group codes are noted per field; entity.cpp maps the codes onto them.
-struct LineFields {
-    double x1 = 0, y1 = 0; // 10, 20
-    double x2 = 0, y2 = 0; // 11, 21
-    double thickness = 0;  // 39
+struct InsertFields {
+    std::string_view block = {}; // 2
+    double x = 0, y = 0;         // insertion point
+    double x_scale = 1, y_scale = 1, z_scale = 1;
+    double rotation = 0; // degrees
+    double column_spacing = 0, row_spacing = 0;
+    std::int16_t columns = 1, rows = 1;         // 70, 71: an array of copies when above 1
+    std::span<const Attribute> attributes = {}; // the ATTRIBs after a 66 of 1, up to SEQEND
 };
-struct CircleFields {
-    double x = 0, y = 0;  // 10, 20
-    double radius = 0;    // 40
-    double thickness = 0; // 39
+inline constexpr auto INSERT_TABLE = field_table(std::to_array<FieldRow<InsertFields>>({
+    {2, &InsertFields::block, FieldKind::Name},
+    {10, &InsertFields::x},
+    {20, &InsertFields::y},
+    {41, &InsertFields::x_scale},
+    {42, &InsertFields::y_scale},
+    {43, &InsertFields::z_scale},
+    {50, &InsertFields::rotation},
+    {70, &InsertFields::columns},
+    {71, &InsertFields::rows},
+    {44, &InsertFields::column_spacing},
+    {45, &InsertFields::row_spacing},
+}));
+
+// The groups after a 101 (columns, R2018) are not read: they reuse 10 and 11.
+struct MtextFields {
+    double x = 0, y = 0;                     // insertion point (WCS)
+    double height = 1;                       // 40
+    double width = 0;                        // 41, the reference rectangle's
+    double rotation = 0;                     // 50; 11/21 win when given
+    double direction_x = 1, direction_y = 0; // 11, 21: the text's X axis
+    std::int16_t attachment = 1;             // 71: 1 top left ... 9 bottom right
+    std::int16_t flow = 1;                   // 72: 1 left to right, 3 top to bottom, 5 by style
+    std::string_view text = {};          // the 3 chunks and then the 1, joined, with format codes
+    std::string_view style = "STANDARD"; // 7
 };
-struct ArcFields {
-    double x = 0, y = 0;    // 10, 20
-    double radius = 0;      // 40
-    double start_angle = 0; // 50
-    double end_angle = 360; // 51
-    double thickness = 0;   // 39
+inline constexpr auto MTEXT_TABLE = field_table(std::to_array<FieldRow<MtextFields>>({
+    {10, &MtextFields::x},
+    {20, &MtextFields::y},
+    {40, &MtextFields::height},
+    {41, &MtextFields::width},
+    {50, &MtextFields::rotation},
+    {11, &MtextFields::direction_x},
+    {21, &MtextFields::direction_y},
+    {71, &MtextFields::attachment},
+    {72, &MtextFields::flow},
+    FieldRow<MtextFields>(3),
+    FieldRow<MtextFields>(1),
+    {7, &MtextFields::style, FieldKind::Name},
+}));
+
+// One edge of a hatch boundary path.
+struct HatchEdge {
+    std::int16_t type = 0;              // 72: 1 line, 2 circular arc, 3 elliptic arc, 4 spline
+    std::int16_t counter_clockwise = 1; // 73 of an arc or ellipse; clockwise ones store 360-angle
+    double x1 = 0, y1 = 0;              // 10/20: line start, arc or ellipse centre
+    double x2 = 0, y2 = 0; // 11/21: line end, ellipse major axis end relative to the centre
+    double radius = 0;     // 40: arc radius, ellipse minor/major ratio
+    double start_angle = 0, end_angle = 0; // 50, 51
+    // A spline edge: 94 degree, 73 rational, 74 periodic; 40 knots, 10/20 control points,
+    // 42 weights, 11/21 fit points.
+    std::int32_t degree = 0;
+    std::int16_t rational = 0, periodic = 0;
+    std::span<const double> knots = {};
+    std::span<const Point2> control_points = {};
+    std::span<const double> weights = {};
+    std::span<const Point2> fit_points = {};
 };
-struct EllipseFields {
-    double x = 0, y = 0; // 10, 20
-    double major_x = 1;  // 11, relative to the centre
-    double ratio = 1;    // 40
+// One boundary path: a polyline (92 bit 2) or a loop of edges.
+struct HatchPath {
+    std::int32_t flags = 0;  // 92: 1 external, 2 polyline, 4 derived, 8 text box, 16 outermost
+    std::int16_t closed = 0; // 73 of a polyline path
+    std::span<const Point2> vertices = {};
+    std::span<const double> bulges = {}; // one per vertex when 72 says it has bulges, else empty
+    std::span<const HatchEdge> edges = {};
 };
-struct TextFields {
-    double x = 0, y = 0;                 // 10, 20
-    double height = 1;                   // 40
-    double rotation = 0;                 // 50
-    std::int32_t true_color = 0;         // 420
-    std::string_view value;              // 1, UTF-8
-    std::string_view style = "STANDARD"; // 7, UTF-8
+// One line family of a pattern, already rotated and scaled by 52/41.
+struct HatchPatternLine {
+    double angle = 0;                    // 53
+    double base_x = 0, base_y = 0;       // 43, 44
+    double offset_x = 0, offset_y = 0;   // 45, 46
+    std::span<const double> dashes = {}; // 49: dash > 0, gap < 0, dot 0
 };
-struct SolidFields {
-    Point2 corners[4];    // 10/20, 11/21, 12/22, 13/23
-    double thickness = 0; // 39
+// Codes repeat inside a HATCH with other meanings, so the assembler reads its groups in order;
+// this table holds only the groups before the paths and after them.
+struct HatchFields {
+    std::string_view pattern = {}; // 2
+    std::int16_t solid = 0;        // 70: 1 solid fill
+    std::int16_t style = 0;        // 75: 0 nested loops alternate, 1 outer only, 2 everything
+    std::int16_t pattern_type = 1; // 76: 0 user-defined, 1 predefined, 2 custom
+    std::int16_t double_lines = 0; // 77
+    double pattern_angle = 0;      // 52
+    double pattern_scale = 1;      // 41
+    std::span<const HatchPath> paths = {};
+    std::span<const HatchPatternLine> pattern_lines = {};
 };
-struct LwPolylineFields {
-    std::span<const Point2> vertices; // each 10 starts a vertex, the 20 after it is its Y
-    double thickness = 0;             // 39
+inline constexpr auto HATCH_TABLE = field_table(std::to_array<FieldRow<HatchFields>>({
+    {2, &HatchFields::pattern, FieldKind::Name},
+    {70, &HatchFields::solid},
+    {75, &HatchFields::style},
+    {76, &HatchFields::pattern_type},
+    {77, &HatchFields::double_lines},
+    {52, &HatchFields::pattern_angle},
+    {41, &HatchFields::pattern_scale},
+}));
+
+struct DimensionFields {
+    std::string_view block = {}; // 2: the block holding the dimension's picture
+    double x = 0, y = 0;         // 12/22: where the picture is moved to, for cloned dimensions
+    std::int16_t kind = 0;       // 70
 };
-struct PolylineFields {
-    std::span<const Point2> vertices; // 10/20 of the folded VERTEX entities
-    double thickness = 0;             // 39 of the POLYLINE itself
+inline constexpr auto DIMENSION_TABLE = field_table(std::to_array<FieldRow<DimensionFields>>({
+    {2, &DimensionFields::block, FieldKind::Name},
+    {12, &DimensionFields::x},
+    {22, &DimensionFields::y},
+    {70, &DimensionFields::kind},
+}));
+
+struct LeaderFields {
+    std::span<const Point2> vertices = {}; // 10/20 (WCS)
+    std::int16_t arrow = 1;                // 71: 0 no arrowhead
+    std::int16_t path = 0;                 // 72: 0 straight, 1 spline through the vertices
 };
-struct SplineFields {
-    std::int32_t degree = 1;                // 71
-    std::span<const double> knots;          // every 40, in file order
-    std::span<const Point2> control_points; // 10/20(/30), as many as the fewest of the three
+inline constexpr auto LEADER_TABLE = field_table(std::to_array<FieldRow<LeaderFields>>({
+    FieldRow<LeaderFields>(10),
+    FieldRow<LeaderFields>(20),
+    {71, &LeaderFields::arrow},
+    {72, &LeaderFields::path},
+}));
+
+// Every other type the reader knows, by its DXF name.
+struct OtherFields {
+    std::string_view name = {};
 };
-struct OtherFields {};
 
 // Alternatives in the order of EntityType.
 using EntityFields =
     std::variant<LineFields, CircleFields, ArcFields, EllipseFields, TextFields, SolidFields,
-                 LwPolylineFields, PolylineFields, SplineFields, OtherFields>;
+                 LwPolylineFields, PolylineFields, SplineFields, PointFields, TraceFields,
+                 Face3dFields, InsertFields, AttribFields, MtextFields, HatchFields,
+                 DimensionFields, LeaderFields, OtherFields>;
 
 enum class EntityType : std::uint8_t {
     Line,
@@ -81,23 +446,156 @@ enum class EntityType : std::uint8_t {
     LwPolyline,
     Polyline,
     Spline,
+    Point,
+    Trace,
+    Face3d,
+    Insert,
+    Attdef,
+    Mtext,
+    Hatch,
+    Dimension,
+    Leader,
     Other, // every other type the reader knows
+};
+
+// The types by DXF name. A type the default run does not know (HATCH) is passed over there,
+// as if it were unknown, and not counted.
+struct EntityKind {
+    std::string_view name = {};
+    EntityType type;
+    bool counted = true;
+};
+inline constexpr EntityKind ENTITY_KINDS[] = {
+    {"LINE", EntityType::Line},
+    {"CIRCLE", EntityType::Circle},
+    {"ARC", EntityType::Arc},
+    {"ELLIPSE", EntityType::Ellipse},
+    {"TEXT", EntityType::Text},
+    {"SOLID", EntityType::Solid},
+    {"LWPOLYLINE", EntityType::LwPolyline},
+    {"POLYLINE", EntityType::Polyline},
+    {"SPLINE", EntityType::Spline},
+    {"POINT", EntityType::Point},
+    {"TRACE", EntityType::Trace},
+    {"3DFACE", EntityType::Face3d},
+    {"INSERT", EntityType::Insert},
+    {"ATTDEF", EntityType::Attdef},
+    {"MTEXT", EntityType::Mtext},
+    {"HATCH", EntityType::Hatch, false},
+    {"DIMENSION", EntityType::Dimension},
+    {"LEADER", EntityType::Leader},
+    {"3DLINE", EntityType::Line}, // a legacy type with LINE's groups
 };
 
 struct DxfEntity {
     EntityFields fields;
-    std::string_view handle; // 5, empty when absent
+    std::string_view handle = {}; // 5, empty when absent
+    CommonFields common = {};
 
     EntityType type() const { return static_cast<EntityType>(fields.index()); }
 };
 
-// The DXF name of a converted type ("LINE", ...), or "OTHER".
+// The DXF name of a type ("LINE", ...), or "OTHER".
 std::string_view type_name(EntityType type);
+// False for a type the default run passes over without counting it.
+bool counted_when_not_converted(EntityType type);
 
-// The drawing's ENTITIES section in file order. Views in the entities point into `arena`.
+// A block definition of the BLOCKS section, its entities read with the same rules as those of
+// the ENTITIES section.
+struct DxfBlock {
+    std::string_view name = {}; // 2
+    double x = 0, y = 0;        // 10/20: the base point
+    std::int16_t flags = 0;     // 70: 1 anonymous, 2 has attributes, 4 external reference, ...
+    std::vector<DxfEntity> entities;
+};
+inline constexpr auto BLOCK_TABLE = field_table(std::to_array<FieldRow<DxfBlock>>({
+    {2, &DxfBlock::name, FieldKind::Name},
+    {10, &DxfBlock::x},
+    {20, &DxfBlock::y},
+    {70, &DxfBlock::flags},
+}));
+
+// An entry of the LAYER table.
+struct DxfLayer {
+    std::string_view name = {};     // 2
+    std::string_view linetype = {}; // 6
+    std::int32_t true_color = -1;   // 420
+    std::int16_t color = 7;         // 62: negative when the layer is off
+    std::int16_t lineweight = -3;   // 370
+    std::int16_t flags = 0;         // 70: 1 frozen, 4 locked
+    std::int16_t plot = 1;          // 290: 0 never plotted
+
+    bool off() const { return color < 0; }
+    bool frozen() const { return (flags & 1) != 0; }
+};
+inline constexpr auto LAYER_TABLE = field_table<COMMON_SLOTS>(std::to_array<FieldRow<DxfLayer>>({
+    {2, &DxfLayer::name, FieldKind::Name},
+    {6, &DxfLayer::linetype, FieldKind::Name},
+    {62, &DxfLayer::color},
+    {420, &DxfLayer::true_color},
+    {370, &DxfLayer::lineweight},
+    {70, &DxfLayer::flags},
+    {290, &DxfLayer::plot},
+}));
+
+// An entry of the LTYPE table.
+struct DxfLinetype {
+    std::string_view name = {};           // 2
+    double total_length = 0;              // 40
+    std::int16_t element_count = 0;       // 73 as written; 0 is continuous
+    std::span<const double> pattern = {}; // 49: dash > 0, gap < 0, dot 0
+};
+inline constexpr auto LTYPE_TABLE = field_table(std::to_array<FieldRow<DxfLinetype>>({
+    {2, &DxfLinetype::name, FieldKind::Name},
+    {40, &DxfLinetype::total_length},
+    {73, &DxfLinetype::element_count},
+    FieldRow<DxfLinetype>(49),
+}));
+
+// The header variables the drawing's look depends on.
+struct DxfHeader {
+    std::int16_t insunits = 0; // $INSUNITS: 0 unitless, 1 in, 4 mm, 6 m, ...
+    std::int16_t pdmode = 0;   // $PDMODE
+    double ltscale = 1;        // $LTSCALE
+    double pdsize = 0;         // $PDSIZE
+    Point2 extmin, extmax;     // $EXTMIN, $EXTMAX; may be stale
+};
+struct HeaderRow {
+    std::string_view variable = {};
+    std::int16_t code;
+    std::int16_t DxfHeader::*int16 = nullptr;
+    double DxfHeader::*real = nullptr;
+    double Point2::*axis = nullptr;
+    Point2 DxfHeader::*point = nullptr;
+};
+inline constexpr HeaderRow HEADER_ROWS[] = {
+    {"$INSUNITS", 70, &DxfHeader::insunits},
+    {"$PDMODE", 70, &DxfHeader::pdmode},
+    {"$LTSCALE", 40, nullptr, &DxfHeader::ltscale},
+    {"$PDSIZE", 40, nullptr, &DxfHeader::pdsize},
+    {"$EXTMIN", 10, nullptr, nullptr, &Point2::x, &DxfHeader::extmin},
+    {"$EXTMIN", 20, nullptr, nullptr, &Point2::y, &DxfHeader::extmin},
+    {"$EXTMAX", 10, nullptr, nullptr, &Point2::x, &DxfHeader::extmax},
+    {"$EXTMAX", 20, nullptr, nullptr, &Point2::y, &DxfHeader::extmax},
+};
+
+// The whole drawing. The ENTITIES section in file order is what the default run converts; the
+// rest is kept for drawing it the way CAD shows it. Views point into `arena`.
 struct DxfDrawing {
     std::vector<DxfEntity> entities;
+    std::vector<DxfBlock> blocks;
+    std::vector<DxfLayer> layers;
+    std::vector<DxfLinetype> linetypes;
+    DxfHeader header;
+    std::vector<std::string_view> names = {std::string_view{}}; // CommonFields' layer, linetype
+    std::vector<EntityExtras> extras;
     Arena arena;
+
+    std::string_view name(std::uint32_t id) const { return id < names.size() ? names[id] : ""; }
+    EntityExtras extras_of(const CommonFields& common) const {
+        if (common.extras == 0 || common.extras > extras.size()) return {};
+        return extras[common.extras - 1];
+    }
 };
 
 } // namespace qm::dxf

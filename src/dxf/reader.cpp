@@ -1,6 +1,7 @@
 #include "dxf/reader.h"
 
 #include <cerrno>
+#include <csetjmp>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -16,7 +17,7 @@
 #include "dxf/encoding.h"
 #include "dxf/structure.h"
 #include "dxf/text_tags.h"
-#include "fatal_stop.h"
+#include "os_support.h"
 
 namespace qm::dxf {
 
@@ -29,6 +30,40 @@ constexpr std::string_view DXB_NAME = "AutoCAD DXB";
 
 Error io_error(int err) {
     return make_error(ErrorKind::Io, {os_error_text(err)});
+}
+
+// Says what a common file that is not a drawing is, from its first bytes; nothing for bytes
+// that may begin a drawing. None of these can begin a text DXF, whose first line is a group
+// code, so the check only words the refusal that would follow anyway.
+std::optional<Error> foreign_file(std::string_view bytes) {
+    if (bytes.empty()) return make_error(ErrorKind::UnexpectedEnd, {"the file is empty"});
+    auto refuse = [](const char* what) {
+        return make_error(ErrorKind::Parse, {std::string(what) + ", not a DXF drawing"});
+    };
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    // Every DWG release names itself in its first six bytes: "AC1015" for release 2000.
+    if (bytes.starts_with("AC10") && bytes.size() >= 6 && digit(bytes[4]) && digit(bytes[5]))
+        return make_error(ErrorKind::Parse,
+                          {"a DWG drawing, not DXF: save it as DXF to convert it"});
+    if (bytes.starts_with("%PDF-")) return refuse("a PDF document");
+    if (bytes.starts_with("PK\x03\x04")) return refuse("a ZIP archive");
+    if (bytes.starts_with("\177ELF") || bytes.starts_with("MZ"))
+        return refuse("an executable program");
+    std::string_view markup = bytes;
+    if (markup.starts_with("\xEF\xBB\xBF")) markup.remove_prefix(3);
+    while (!markup.empty() && (markup.front() == ' ' || markup.front() == '\t' ||
+                               markup.front() == '\r' || markup.front() == '\n'))
+        markup.remove_prefix(1);
+    if (markup.starts_with("<svg")) return refuse("an SVG image");
+    if (markup.starts_with("<?xml")) {
+        // An SVG image names its root soon after the declaration; only the start is looked at,
+        // so that a stream and a file of the same bytes are judged alike.
+        constexpr size_t LOOK = 4096;
+        if (markup.substr(0, LOOK).find("<svg") != std::string_view::npos)
+            return refuse("an SVG image");
+        return refuse("an XML document");
+    }
+    return std::nullopt;
 }
 
 // An entity takes a few hundred bytes of a typical drawing, text or binary. Room for one in
@@ -45,15 +80,58 @@ LoadResult load_from(Source& source, size_t input_bytes, TextDecoding decoding =
 }
 
 // A mapped file that shrinks while it is read, or whose pages cannot be read from the device,
-// raises SIGBUS on the first access past what is there. That is the same failure a read would
-// report, so it ends the run the same way: the load error and exit status 1. Nothing has been
-// created yet while the drawing loads.
-std::string bus_error_message;
+// raises SIGBUS on the first access past what is there. The handler jumps back out of the load,
+// which then fails as a failed read does. What the abandoned load had allocated is not freed:
+// the run ends on this error anyway.
+sigjmp_buf* bus_error_exit = nullptr;
 
 extern "C" void on_bus_error(int) {
-    ssize_t ignored = ::write(STDERR_FILENO, bus_error_message.data(), bus_error_message.size());
-    static_cast<void>(ignored);
-    ::_exit(1);
+    siglongjmp(*bus_error_exit, 1);
+}
+
+// How much of a stream is read before it is judged: far more than the first line of a text
+// DXF, or its first sections, take.
+constexpr size_t STREAM_HEAD = size_t{1} << 16;
+
+// Judges the first block of a stream that goes on past it, so that one which cannot be a
+// drawing is refused before the rest is read: `yes`, or /dev/zero, never ends. The error is
+// the one the whole stream would give. Binary forms are read on and judged whole.
+std::optional<Error> refuse_stream_head(std::string_view head) {
+    if (head.starts_with(BINARY_NAME) || head.starts_with(DXB_NAME)) return std::nullopt;
+    if (auto foreign = foreign_file(head)) return foreign;
+    TextDecoding decoding;
+    std::string transcoded;
+    std::string_view text = head;
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        decoding.unicode_source = true;
+    } else if (bool big = head.starts_with("\xFE\xFF"); big || head.starts_with("\xFF\xFE")) {
+        // Whole code units only: a unit cut in two would read as a replacement character.
+        transcoded = utf16_to_utf8(head.substr(2, (head.size() - 2) & ~size_t{1}), big);
+        text = transcoded;
+        decoding.unicode_source = true;
+    }
+    size_t last_end = text.rfind('\n');
+    if (last_end == std::string_view::npos) {
+        // The first line, a group code in a drawing, goes on past the block. A byte that no
+        // code line holds makes it an invalid code, which the rest of the line cannot mend;
+        // its first 40 bytes are all the message shows of it.
+        std::string_view line = text;
+        if (line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
+        std::string_view rest = line;
+        while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t'))
+            rest.remove_prefix(1);
+        if (rest.find_first_not_of("0123456789+- \t\r") == std::string_view::npos)
+            return std::nullopt;
+        return make_error(ErrorKind::ParseInt, {"invalid group code " + quoted(line),
+                                                position_text({Position::Unit::Line, 1})});
+    }
+    // The complete lines are read as the whole stream would be. The stream only goes on past
+    // them, so what fails within them fails the same way in the whole; their end is no fault.
+    TextTagSource source(text.substr(0, last_end + 1));
+    LoadResult result = load_from(source, last_end + 1, decoding);
+    if (auto* error = std::get_if<Error>(&result); error && error->kind != ErrorKind::UnexpectedEnd)
+        return *error;
+    return std::nullopt;
 }
 
 } // namespace
@@ -63,16 +141,23 @@ extern "C" void on_bus_error(int) {
 std::optional<LoadResult> load_mapped(int fd, size_t size) {
     void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (mapped == MAP_FAILED) return std::nullopt;
-    if (bus_error_message.empty()) bus_error_message = "Error: " + describe(io_error(EIO)) + "\n";
+    std::string_view bytes(static_cast<const char*>(mapped), size);
     struct sigaction on_bus = {};
     struct sigaction previous = {};
     on_bus.sa_handler = on_bus_error;
     sigemptyset(&on_bus.sa_mask);
+    sigjmp_buf exit;
+    bus_error_exit = &exit;
     ::sigaction(SIGBUS, &on_bus, &previous);
-    // The drawing keeps copies of what it needs, so the mapping ends with the load.
-    LoadResult result =
-        load_drawing_from_bytes(std::string_view(static_cast<const char*>(mapped), size));
+    std::optional<LoadResult> result;
+    if (sigsetjmp(exit, 1) == 0) {
+        // The drawing keeps copies of what it needs, so the mapping ends with the load.
+        result = load_drawing_from_bytes(bytes);
+    } else {
+        result = io_error(EIO);
+    }
     ::sigaction(SIGBUS, &previous, nullptr);
+    bus_error_exit = nullptr;
     ::munmap(mapped, size);
     return result;
 }
@@ -88,7 +173,11 @@ LoadResult load_drawing_from_bytes(std::string_view bytes) {
     }
     if (bytes.starts_with(BINARY_NAME) || bytes.starts_with(DXB_NAME))
         return make_error(ErrorKind::InvalidBinaryFile);
+    if (auto foreign = foreign_file(bytes)) return *foreign;
     TextDecoding decoding;
+    // A file that marks itself as UTF-8 is UTF-8, whatever code page its header names: the
+    // mark is what the program that saved it last wrote, the header may come from earlier.
+    if (bytes.starts_with("\xEF\xBB\xBF")) decoding.unicode_source = true;
     // UTF-16 text is turned into UTF-8 once, so that one tokenizer serves every text form.
     std::string transcoded;
     bool little = bytes.starts_with("\xFF\xFE"), big = bytes.starts_with("\xFE\xFF");
@@ -122,11 +211,20 @@ LoadResult load_drawing(const std::string& path) {
         }
     }
     // Read into a buffer that is not cleared first: a regular file's size is known, so it
-    // usually arrives in one read. A file that grows meanwhile is read to its end.
-    size_t capacity = S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) + 1 : size_t{1} << 16;
+    // usually arrives in one read. A file that grows meanwhile is read to its end. Any other
+    // file may never end: its first block is judged before more is read.
+    bool judged = S_ISREG(st.st_mode);
+    size_t capacity = judged ? static_cast<size_t>(st.st_size) + 1 : STREAM_HEAD;
     auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
     size_t size = 0;
     for (;;) {
+        if (size == capacity && !judged) {
+            judged = true;
+            if (auto refused = refuse_stream_head(std::string_view(buffer.get(), size))) {
+                ::close(fd);
+                return *refused;
+            }
+        }
         if (size == capacity) {
             size_t grown = capacity * 2;
             auto bigger = std::make_unique_for_overwrite<char[]>(grown);

@@ -14,14 +14,13 @@ namespace qm::dxf {
 using LoadResult = std::variant<DxfDrawing, Error>;
 
 // Loads a drawing from a file. The form is told by the first bytes: binary DXF, DXB, or text
-// DXF (optionally with a byte-order mark). Never prints, never exits, except as load_mapped
-// says for a file that shrinks or cannot be read while it loads.
+// DXF (optionally with a byte-order mark). Never prints, never exits: every failure is returned.
 LoadResult load_drawing(const std::string& path);
 // The same for a file already in memory.
 LoadResult load_drawing_from_bytes(std::string_view bytes);
 // How load_drawing reads a regular file: mapped at `size`, its length when it was opened.
-// Pages past the end the file has by the time they are read end the process with the load
-// error of a failed read and exit status 1. Empty when the file cannot be mapped.
+// Pages past the end the file has by the time they are read fail the load as a failed read
+// does. Empty when the file cannot be mapped.
 std::optional<LoadResult> load_mapped(int fd, size_t size);
 
 } // namespace qm::dxf

@@ -54,8 +54,9 @@ template <class Source> Error end_or_error(const Source& source) {
 }
 
 // The TABLES section after its name, up to and including 0/ENDSEC: tables of entries, each
-// table naming its type before its first entry and closed by 0/ENDTAB. Entries are not read.
-template <class Source> std::optional<Error> read_tables(Source& source) {
+// table naming its type before its first entry and closed by 0/ENDTAB. The reader keeps the
+// entries it knows.
+template <class Source> std::optional<Error> read_tables(Source& source, TableReader& entries) {
     Tag tag;
     for (;;) {
         if (!source.next(tag)) return end_or_error(source);
@@ -65,10 +66,14 @@ template <class Source> std::optional<Error> read_tables(Source& source) {
         if (word != "TABLE") return unexpected_pair(tag, "expected 0/ENDSEC");
         Position table = tag.position;
         bool named = false;
+        std::string table_name;
         for (;;) {
             if (!source.next(tag)) return end_or_error(source);
             if (tag.code == 0) break;
-            if (tag.code == 2 && is_string(tag)) named = true;
+            if (tag.code == 2 && is_string(tag) && !named) {
+                named = true;
+                table_name = trim_blanks(tag.text);
+            }
         }
         if (!named) return make_error(ErrorKind::ExpectedTableType, {position_text(table)});
         for (;;) {
@@ -77,9 +82,13 @@ template <class Source> std::optional<Error> read_tables(Source& source) {
                 if (word == "ENDTAB") break;
                 if (word == "ENDSEC" || word == "EOF" || word == "SECTION" || word == "TABLE")
                     return unexpected_pair(tag, "expected 0/ENDTAB");
+                entries.begin(table_name, word);
+            } else {
+                entries.group(tag);
             }
             if (!source.next(tag)) return end_or_error(source);
         }
+        entries.finish();
     }
 }
 } // namespace detail
@@ -91,6 +100,7 @@ template <class Source> std::optional<Error> read_tables(Source& source) {
 template <class Source>
 std::optional<Error> read_sections(Source& source, DxfDrawing& drawing, TextDecoding& decoding) {
     using namespace detail;
+    TextStore store{drawing, decoding, {}, {}, 0};
     Tag tag;
     bool any = false;
     for (;;) {
@@ -108,7 +118,7 @@ std::optional<Error> read_sections(Source& source, DxfDrawing& drawing, TextDeco
         std::string_view name = trim_blanks(tag.text);
 
         if (name == "ENTITIES") {
-            EntityAssembler assembler(drawing, decoding);
+            EntityAssembler assembler(drawing, store, &drawing.entities);
             bool first = true;
             bool held = false; // `tag` was read ahead and is still to be handled
             for (;;) {
@@ -141,12 +151,18 @@ std::optional<Error> read_sections(Source& source, DxfDrawing& drawing, TextDeco
         }
 
         if (name == "TABLES") {
-            if (auto error = read_tables(source)) return error;
+            TableReader entries{drawing, store};
+            if (auto error = read_tables(source, entries)) return error;
             continue;
         }
 
         bool header = name == "HEADER";
         bool objects = name == "OBJECTS";
+        // Blocks are read through the walk of any other section, so that what it accepts and
+        // rejects stays the same.
+        std::optional<EntityAssembler> blocks;
+        if (name == "BLOCKS") blocks.emplace(drawing, store, nullptr);
+        std::string_view variable; // the header variable being read
         bool first = true;
         std::int32_t wanted = -1; // the group that holds the header variable being read
         std::string* target = nullptr;
@@ -157,7 +173,10 @@ std::optional<Error> read_sections(Source& source, DxfDrawing& drawing, TextDeco
             if (tag.code == 0) {
                 std::string_view word = trim_blanks(tag.text);
                 first = false;
-                if (word == "ENDSEC") break;
+                if (word == "ENDSEC") {
+                    if (blocks) blocks->end_section();
+                    break;
+                }
                 const char* expected =
                     objects ? "expected 0/object-type or 0/ENDSEC" : "expected 0/ENDSEC";
                 if (word == "EOF" || header) return unexpected_pair(tag, expected);
@@ -168,12 +187,22 @@ std::optional<Error> read_sections(Source& source, DxfDrawing& drawing, TextDeco
                     if (tag.code == 2) return unexpected_pair(section, expected);
                     held = true;
                 }
+                if (blocks) {
+                    if (word == "BLOCK")
+                        blocks->begin_block();
+                    else if (word == "ENDBLK")
+                        blocks->end_block();
+                    else
+                        blocks->begin(word);
+                }
                 continue;
             }
             if (objects && first) return unexpected_pair(tag, "expected 0/object-type or 0/ENDSEC");
+            if (blocks) blocks->group(tag);
             if (!header) continue;
             if (tag.code == 9) {
                 std::string_view var = trim_blanks(tag.text);
+                variable = var;
                 wanted = -1;
                 if (var == "$ACADVER") {
                     wanted = 1;
@@ -184,9 +213,20 @@ std::optional<Error> read_sections(Source& source, DxfDrawing& drawing, TextDeco
                     wanted = 3;
                     target = &decoding.codepage;
                 }
-            } else if (tag.code == wanted && target != nullptr) {
+                continue;
+            }
+            if (tag.code == wanted && target != nullptr) {
                 *target = std::string(trim_blanks(tag.text));
                 wanted = -1;
+            }
+            for (const HeaderRow& row : HEADER_ROWS) {
+                if (row.code != tag.code || row.variable != variable) continue;
+                if (row.int16 != nullptr)
+                    drawing.header.*row.int16 = static_cast<std::int16_t>(tag.integer);
+                else if (row.real != nullptr)
+                    drawing.header.*row.real = tag.real;
+                else
+                    drawing.header.*row.point.*row.axis = tag.real;
             }
         }
     }

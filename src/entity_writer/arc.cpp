@@ -1,6 +1,7 @@
 #include "entity_writer/arc.h"
 
 #include "entity_writer/conventions.h"
+#include "entity_writer/round_shape.h"
 
 namespace qm {
 
@@ -20,19 +21,22 @@ double arc_sweep(double s, double e) {
 
 } // namespace
 
-XmlNode write_arc(const dxf::DxfEntity& entity) {
+void write_arc(const dxf::DxfEntity& entity, const Transform& t, PrimitiveList& out) {
     const auto& f = std::get<dxf::ArcFields>(entity.fields);
     const double r = f.radius;
-    XmlNode node = XmlNode::create("arc");
-    node.set_attribute("x", f.x - r);
-    node.set_attribute("y", flip(f.y) - r);
-    node.set_attribute("width", r + r);
-    node.set_attribute("height", r + r);
-    node.set_attribute("start", arc_start(f.start_angle));
-    node.set_attribute("angle", arc_sweep(f.start_angle, f.end_angle));
-    node.set_attribute("antialias", "false");
-    node.set_attribute("style", style_for_thickness(f.thickness, THRESHOLD_TENTH));
-    return node;
+    std::string_view style = style_for_thickness(f.thickness, THRESHOLD_TENTH);
+    if (!t.plain_flip)
+        return add_placed_curve(out, circle_arc({f.x, f.y}, r, f.start_angle, f.end_angle), t,
+                                style);
+    Primitive& p = out.items.emplace_back();
+    p.kind = PrimitiveKind::Arc;
+    p.x = f.x - r;
+    p.y = flip(f.y) - r;
+    p.width = r + r;
+    p.height = r + r;
+    p.start = arc_start(f.start_angle);
+    p.angle = arc_sweep(f.start_angle, f.end_angle);
+    p.style = style;
 }
 
 } // namespace qm

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "dxf/entity.h"
-#include "xml_tree.h"
+#include "entity_writer/primitive.h"
+#include "entity_writer/transform.h"
 
 namespace qm {
 
 // An ARC as an "arc" primitive: bounding square, start and a sweep that is never negative.
-XmlNode write_arc(const dxf::DxfEntity& entity);
+void write_arc(const dxf::DxfEntity& entity, const Transform& t, PrimitiveList& out);
 
 } // namespace qm

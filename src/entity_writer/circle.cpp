@@ -1,20 +1,22 @@
 #include "entity_writer/circle.h"
 
 #include "entity_writer/conventions.h"
+#include "entity_writer/round_shape.h"
 
 namespace qm {
 
-XmlNode write_circle(const dxf::DxfEntity& entity) {
+void write_circle(const dxf::DxfEntity& entity, const Transform& t, PrimitiveList& out) {
     const auto& f = std::get<dxf::CircleFields>(entity.fields);
     const double r = f.radius;
-    XmlNode node = XmlNode::create("ellipse");
-    node.set_attribute("x", f.x - r);
-    node.set_attribute("y", flip(f.y) - r);
-    node.set_attribute("height", r + r);
-    node.set_attribute("width", r + r);
-    node.set_attribute("antialias", "false");
-    node.set_attribute("style", style_for_thickness(f.thickness, THRESHOLD_HALF));
-    return node;
+    std::string_view style = style_for_thickness(f.thickness, THRESHOLD_HALF);
+    if (!t.plain_flip) return add_placed_curve(out, circle_arc({f.x, f.y}, r), t, style);
+    Primitive& p = out.items.emplace_back();
+    p.kind = PrimitiveKind::Ellipse;
+    p.x = f.x - r;
+    p.y = flip(f.y) - r;
+    p.height = r + r;
+    p.width = r + r;
+    p.style = style;
 }
 
 } // namespace qm

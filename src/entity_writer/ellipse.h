@@ -1,12 +1,13 @@
 #pragma once
 
 #include "dxf/entity.h"
-#include "xml_tree.h"
+#include "entity_writer/primitive.h"
+#include "entity_writer/transform.h"
 
 namespace qm {
 
 // An ELLIPSE as the "ellipse" primitive of its bounding box, the major axis taken as
 // horizontal.
-XmlNode write_ellipse(const dxf::DxfEntity& entity);
+void write_ellipse(const dxf::DxfEntity& entity, const Transform& t, PrimitiveList& out);
 
 } // namespace qm

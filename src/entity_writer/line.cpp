@@ -4,20 +4,17 @@
 
 namespace qm {
 
-XmlNode write_line(const dxf::DxfEntity& entity) {
+void write_line(const dxf::DxfEntity& entity, const Transform& t, PrimitiveList& out) {
     const auto& f = std::get<dxf::LineFields>(entity.fields);
-    XmlNode node = XmlNode::create("line");
-    node.set_attribute("x1", f.x1);
-    node.set_attribute("y1", flip(f.y1));
-    node.set_attribute("length1", 1.5);
-    node.set_attribute("end1", "none");
-    node.set_attribute("x2", f.x2);
-    node.set_attribute("y2", flip(f.y2));
-    node.set_attribute("length2", 1.5);
-    node.set_attribute("end2", "none");
-    node.set_attribute("antialias", "false");
-    node.set_attribute("style", style_for_thickness(f.thickness, THRESHOLD_HALF));
-    return node;
+    dxf::Point2 a = apply(t, {f.x1, f.y1});
+    dxf::Point2 b = apply(t, {f.x2, f.y2});
+    Primitive& p = out.items.emplace_back();
+    p.kind = PrimitiveKind::Line;
+    p.x = a.x;
+    p.y = a.y;
+    p.x2 = b.x;
+    p.y2 = b.y;
+    p.style = style_for_thickness(f.thickness, THRESHOLD_HALF);
 }
 
 } // namespace qm

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "dxf/entity.h"
-#include "xml_tree.h"
+#include "entity_writer/primitive.h"
+#include "entity_writer/transform.h"
 
 namespace qm {
 
 // A LINE as a "line" primitive with plain ends.
-XmlNode write_line(const dxf::DxfEntity& entity);
+void write_line(const dxf::DxfEntity& entity, const Transform& t, PrimitiveList& out);
 
 } // namespace qm

@@ -5,9 +5,10 @@
 
 namespace qm {
 
-XmlNode write_lwpolyline(const dxf::DxfEntity& entity) {
+void write_lwpolyline(const dxf::DxfEntity& entity, const Transform& t, PrimitiveList& out) {
     const auto& fields = std::get<dxf::LwPolylineFields>(entity.fields);
-    return open_polygon(fields.vertices, style_for_thickness(fields.thickness, THRESHOLD_TENTH));
+    add_open_polygon(out, fields.vertices, t,
+                     style_for_thickness(fields.thickness, THRESHOLD_TENTH));
 }
 
 } // namespace qm

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "dxf/entity.h"
-#include "xml_tree.h"
+#include "entity_writer/primitive.h"
+#include "entity_writer/transform.h"
 
 namespace qm {
 
 // An open polygon through the folded VERTEX points; the POLYLINE's own location is no vertex.
-XmlNode write_polyline(const dxf::DxfEntity& entity);
+void write_polyline(const dxf::DxfEntity& entity, const Transform& t, PrimitiveList& out);
 
 } // namespace qm

@@ -1,15 +1,13 @@
 #pragma once
 
-#include <variant>
-
 #include "dxf/entity.h"
-#include "entity_writer/spline_curve.h"
-#include "xml_tree.h"
+#include "entity_writer/primitive.h"
+#include "entity_writer/transform.h"
 
 namespace qm {
 
-// The open polygon sampled from the curve, or the breach that keeps the entity from becoming
-// a curve; a breaching entity is never evaluated.
-std::variant<XmlNode, CurveBreach> write_spline(const dxf::DxfEntity& entity);
+// The open polygon sampled from the curve. An entity that cannot make a curve is refused with
+// the breach named in `out.refusal`, and never evaluated.
+void write_spline(const dxf::DxfEntity& entity, const Transform& t, PrimitiveList& out);
 
 } // namespace qm

@@ -8,6 +8,10 @@ namespace qm {
 
 CurveOrBreach SplineCurve::create(std::size_t degree, std::vector<dxf::Point2> control_points,
                                   std::vector<double> knots) {
+    if (degree > MAX_SPLINE_DEGREE) {
+        return CurveBreach{"Degree " + std::to_string(degree) +
+                           " is above the highest supported, " + std::to_string(MAX_SPLINE_DEGREE)};
+    }
     std::size_t n = control_points.size();
     if (n <= degree) return CurveBreach{"Too few control points for curve"};
     std::size_t expected = n + degree + 1;

@@ -19,13 +19,20 @@ struct CurveBreach {
 struct SplineCurve;
 using CurveOrBreach = std::variant<SplineCurve, CurveBreach>;
 
-// Holds n > p control points and m = n + p + 1 knots, sorted ascending.
+// The highest degree a curve may have. Each sample costs the square of the degree, and a
+// drawing can pack a great many short curves of the highest degree it is let through: at this
+// limit their evaluation takes some tens of times an ordinary drawing's conversion at most
+// (the benchmark's spline table shows it), while real drawings use degrees up to about 10.
+inline constexpr std::size_t MAX_SPLINE_DEGREE = 64;
+
+// Holds n > p control points and m = n + p + 1 knots, sorted ascending, p <= MAX_SPLINE_DEGREE.
 struct SplineCurve {
     std::size_t degree = 0;
     std::vector<dxf::Point2> control_points;
     std::vector<double> knots;
 
-    // Checks n > p, then m = n + p + 1, then that no knot is NaN, and sorts the knots.
+    // Checks p <= MAX_SPLINE_DEGREE, then n > p, then m = n + p + 1, then that no knot is
+    // NaN, and sorts the knots.
     static CurveOrBreach create(std::size_t degree, std::vector<dxf::Point2> control_points,
                                 std::vector<double> knots);
 };

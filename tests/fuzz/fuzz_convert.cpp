@@ -11,6 +11,7 @@
 #include "dxf/reader.h"
 #include "elmt_writer.h"
 #include "output_stream.h"
+#include "primitive_sink.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -21,12 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const auto& drawing = std::get<qm::dxf::DxfDrawing>(loaded);
     qm::ConversionStats stats;
-    qm::Definition definition = qm::start_definition("fuzz.dxf");
-    for (const auto& entity : drawing.entities)
-        qm::dispatch_entity(entity, definition.description, stats);
-    definition.root.append_child(std::move(definition.description));
-    static const int SINK = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    qm::OutputStream out = qm::make_output_stream(SINK);
-    (void)qm::write_element(definition.root, out);
+    qm::Definition definition = qm::start_definition("fuzz");
+    static const int NOWHERE = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    qm::OutputStream out = qm::make_output_stream(NOWHERE);
+    qm::DocumentStream document = qm::begin_document(definition.root, definition.description, out);
+    qm::PrimitiveSink sink{&document, {}};
+    qm::PrimitiveList list;
+    for (const auto& entity : drawing.entities) qm::dispatch_entity(entity, list, sink, stats);
+    (void)qm::end_document(document);
     return 0;
 }

@@ -1,0 +1,76 @@
+#pragma once
+// What the writers make of an entity: primitives in element coordinates, as structured records
+// that anything after the writers can read (render, measure, scale) before they become text.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dxf/entity.h"
+
+namespace qm {
+
+enum class PrimitiveKind : std::uint8_t { Line, Arc, Ellipse, Polygon, Text };
+
+struct Primitive {
+    PrimitiveKind kind = PrimitiveKind::Line;
+    // Line: its first end. Arc and ellipse: the top-left corner of the bounding box. Text: the
+    // insertion point.
+    double x = 0, y = 0;
+    double x2 = 0, y2 = 0;    // line: its second end
+    double end_length1 = 1.5; // line: the lengths of its two (plain) ends
+    double end_length2 = 1.5;
+    double width = 0, height = 0; // arc and ellipse: the bounding box
+    double start = 0, angle = 0;  // arc: start and sweep in degrees
+    double rotation = 0;          // text: degrees, in the editor's convention
+    std::size_t first_point = 0;  // polygon: its points in the list's `points`
+    std::size_t point_count = 0;
+    bool closed = false;          // polygon
+    std::string_view style;       // every kind but text: STYLE_NORMAL or STYLE_THIN
+    std::string_view text;        // text: the value, UTF-8, not escaped
+    std::string_view font_family; // text
+    double font_size = 0;         // text: the size the font names
+    std::int32_t color = 0;       // text: the true colour, 0xRRGGBB
+};
+
+// The primitives of one entity, in the order they are drawn. Reused from entity to entity, so
+// that its storage is allocated once.
+struct PrimitiveList {
+    std::vector<Primitive> items;
+    std::vector<dxf::Point2> points; // every polygon's points, one stretch per polygon
+    // Set when the writer refuses the entity as a whole (a spline that cannot be a curve):
+    // what is wrong with it. A refused entity leaves no primitive.
+    std::optional<std::string> refusal;
+};
+
+inline void clear(PrimitiveList& list) {
+    list.items.clear();
+    list.points.clear();
+    list.refusal.reset();
+}
+
+inline std::span<const dxf::Point2> points_of(const PrimitiveList& list, const Primitive& p) {
+    return std::span<const dxf::Point2>(list.points).subspan(p.first_point, p.point_count);
+}
+
+// Starts a polygon whose points the caller appends to `list.points` next.
+inline Primitive& begin_polygon(PrimitiveList& list, bool closed, std::string_view style) {
+    Primitive& p = list.items.emplace_back();
+    p.kind = PrimitiveKind::Polygon;
+    p.first_point = list.points.size();
+    p.closed = closed;
+    p.style = style;
+    return p;
+}
+
+// Ends the polygon begun last: its points are those appended since.
+inline void end_polygon(PrimitiveList& list) {
+    Primitive& p = list.items.back();
+    p.point_count = list.points.size() - p.first_point;
+}
+
+} // namespace qm

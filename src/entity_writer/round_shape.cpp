@@ -1,0 +1,28 @@
+#include "entity_writer/round_shape.h"
+
+namespace qm {
+
+void add_placed_curve(PrimitiveList& list, const EllipticArc& arc, const Transform& t,
+                      std::string_view style) {
+    PlacedCurve placed = place_curve(arc, t.placement);
+    if (placed.shape == CurveShape::Nothing) return;
+    if (placed.shape == CurveShape::Points) {
+        begin_polygon(list, is_whole(arc), style);
+        for (Vec2 p : placed.points) list.points.push_back({p.x, flip(p.y)});
+        end_polygon(list);
+        return;
+    }
+    const AxisEllipse& e = placed.ellipse;
+    Primitive& p = list.items.emplace_back();
+    p.kind = placed.shape == CurveShape::Ellipse ? PrimitiveKind::Ellipse : PrimitiveKind::Arc;
+    // The box's top-left corner in element coordinates.
+    p.x = e.centre.x - e.half_x;
+    p.y = flip(e.centre.y) - e.half_y;
+    p.width = e.half_x + e.half_x;
+    p.height = e.half_y + e.half_y;
+    p.start = e.start;
+    p.angle = e.sweep;
+    p.style = style;
+}
+
+} // namespace qm

@@ -1,0 +1,48 @@
+#pragma once
+// Where a drawing point lands in the element: a placement in drawing coordinates (block
+// references, object coordinate systems), then the axis flip every element has. The root
+// transform places nothing.
+
+#include <cmath>
+
+#include "dxf/entity.h"
+#include "entity_writer/conventions.h"
+#include "entity_writer/geometry.h"
+
+namespace qm {
+
+struct Transform {
+    Affine2 placement = IDENTITY;
+    // The placement is the identity: the writers take the flip's own arithmetic (the sign bit
+    // of Y inverted, nothing multiplied or added), which keeps every digit of the plain run.
+    bool plain_flip = true;
+};
+
+inline constexpr Transform ROOT_TRANSFORM{};
+
+// `inner` (a reference's placement, say) applied first, then `outer`.
+inline Transform placed_by(const Transform& outer, const Affine2& inner) {
+    Affine2 m = compose(outer.placement, inner);
+    bool identity = m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1 && m.e == 0 && m.f == 0;
+    return Transform{m, identity};
+}
+
+// The element point of a drawing point.
+inline dxf::Point2 apply(const Transform& t, dxf::Point2 p) {
+    if (t.plain_flip) return {p.x, flip(p.y)};
+    Vec2 placed = apply(t.placement, Vec2{p.x, p.y});
+    return {placed.x, flip(placed.y)};
+}
+
+// The angle, in degrees counter-clockwise, by which the placement turns the X axis.
+inline double turn_degrees(const Transform& t) {
+    constexpr double DEGREES_PER_RADIAN = 57.295779513082320876798;
+    return std::atan2(t.placement.b, t.placement.a) * DEGREES_PER_RADIAN;
+}
+
+// The placement's scale of lengths for a shape it keeps: the square root of its area factor.
+inline double length_scale(const Transform& t) {
+    return std::sqrt(std::fabs(determinant(t.placement)));
+}
+
+} // namespace qm

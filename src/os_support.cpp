@@ -1,0 +1,84 @@
+#include "os_support.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <sys/random.h>
+
+namespace qm {
+
+std::string os_error_text(int error_number) {
+    std::string text = std::strerror(error_number);
+    text += " (os error ";
+    text += std::to_string(error_number);
+    text += ')';
+    return text;
+}
+
+namespace {
+std::string_view error_kind(int error_number) {
+    switch (error_number) {
+    case ENOENT:
+        return "not found";
+    case EACCES:
+    case EPERM:
+        return "permission denied";
+    case EEXIST:
+        return "already exists";
+    case EISDIR:
+        return "is a directory";
+    case ENOTDIR:
+        return "not a directory";
+    case EROFS:
+        return "read-only file system";
+    case ENOSPC:
+    case EDQUOT:
+        return "storage full";
+    case EPIPE:
+        return "broken pipe";
+    case EINVAL:
+        return "invalid input";
+    case ENAMETOOLONG:
+        return "invalid file name";
+    case ELOOP:
+        return "file system loop";
+    case EFBIG:
+        return "file too large";
+    case EINTR:
+        return "interrupted";
+    case EAGAIN:
+        return "would block";
+    case ENOSYS:
+    case EOPNOTSUPP:
+        return "unsupported";
+    default:
+        return "other";
+    }
+}
+} // namespace
+
+std::string os_error_detail(int error_number) {
+    std::string text = std::strerror(error_number);
+    text += " (os error ";
+    text += std::to_string(error_number);
+    text += ", kind: ";
+    text += error_kind(error_number);
+    text += ')';
+    return text;
+}
+
+int random_bytes(void* buffer, size_t size) {
+    auto* p = static_cast<unsigned char*>(buffer);
+    while (size > 0) {
+        ssize_t n = ::getrandom(p, size, 0);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+} // namespace qm

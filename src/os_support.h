@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace qm {
+
+// The operating system's text for an errno value, with its number: "No such file or directory
+// (os error 2)".
+std::string os_error_text(int error_number);
+// The same with the error's kind: "No such file or directory (os error 2, kind: not found)".
+std::string os_error_detail(int error_number);
+
+// Fills the buffer from the operating system's cryptographic random source; returns 0 or the
+// errno of the failure.
+int random_bytes(void* buffer, size_t size);
+
+} // namespace qm

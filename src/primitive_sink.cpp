@@ -1,0 +1,224 @@
+#include "primitive_sink.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "number_text.h"
+
+namespace qm {
+
+namespace {
+
+// Written this way round, a NaN fails the test as well.
+bool number_in_range(double v) {
+    return std::fabs(v) <= MAX_NUMBER_MAGNITUDE;
+}
+
+// Appends attributes to an attribute text in `buf`, whose bytes from `used` on are room: the
+// numbers are written straight into it, and it only grows, so the room is rarely made anew.
+struct AttributeText {
+    std::string& buf;
+    size_t used = 0;
+
+    // Room for one attribute whose name and value together take at most `bytes`.
+    char* room(size_t bytes) {
+        size_t need = used + bytes + 4;
+        if (need > buf.size()) buf.resize(std::max(need, 2 * buf.size()));
+        return buf.data() + used;
+    }
+    void finish(char* end) { used = static_cast<size_t>(end - buf.data()); }
+
+    static char* open(char* p, std::string_view name) {
+        *p++ = ' ';
+        std::memcpy(p, name.data(), name.size());
+        p += name.size();
+        *p++ = '=';
+        *p++ = '"';
+        return p;
+    }
+
+    void number(std::string_view name, double value) {
+        char* p = open(room(name.size() + MAX_NUMBER_TEXT), name);
+        p += format_number_to(p, value);
+        *p++ = '"';
+        finish(p);
+    }
+    // A value with none of the five escaped characters: fixed words, numbers' text.
+    void word(std::string_view name, std::string_view value) {
+        char* p = open(room(name.size() + value.size()), name);
+        std::memcpy(p, value.data(), value.size());
+        p += value.size();
+        *p++ = '"';
+        finish(p);
+    }
+    // Text from the drawing, escaped: a replacement takes at most six bytes.
+    void text(std::string_view name, std::string_view value) {
+        char* p = open(room(name.size() + 6 * value.size()), name);
+        for (char c : value) {
+            std::string_view rep;
+            switch (c) {
+            case '&':
+                rep = "&amp;";
+                break;
+            case '"':
+                rep = "&quot;";
+                break;
+            case '\'':
+                rep = "&apos;";
+                break;
+            case '<':
+                rep = "&lt;";
+                break;
+            case '>':
+                rep = "&gt;";
+                break;
+            default:
+                *p++ = c;
+                continue;
+            }
+            std::memcpy(p, rep.data(), rep.size());
+            p += rep.size();
+        }
+        *p++ = '"';
+        finish(p);
+    }
+    // "x<k>" and "y<k>": both names share the digits.
+    void point(std::uint64_t k, dxf::Point2 at) {
+        char name[24];
+        auto end = std::to_chars(name + 1, name + sizeof name, k).ptr;
+        std::string_view view(name, static_cast<size_t>(end - name));
+        name[0] = 'x';
+        number(view, at.x);
+        name[0] = 'y';
+        number(view, at.y);
+    }
+};
+
+// "#" and at least six lower-case hex digits of the colour's 32 bits; longer texts are kept
+// whole. The editor ignores a colour without the "#".
+void color_text(AttributeText& attrs, std::int32_t true_color) {
+    char text[16] = "#00000";
+    char digits[8];
+    auto res =
+        std::to_chars(digits, digits + sizeof digits, static_cast<std::uint32_t>(true_color), 16);
+    auto length = static_cast<size_t>(res.ptr - digits);
+    size_t pad = length < 6 ? 6 - length : 0;
+    std::memcpy(text + 1 + pad, digits, length);
+    attrs.word("color", std::string_view(text, 1 + pad + length));
+}
+
+// "<family>,<size>,-1,5,0,0,0,0,0,0,normal": the editor's description of a font.
+void font_text(AttributeText& attrs, std::string_view family, double size) {
+    std::string font(family);
+    font += ',';
+    font += format_number(size);
+    font += ",-1,5,0,0,0,0,0,0,normal";
+    attrs.text("font", font);
+}
+
+} // namespace
+
+bool in_range(const Primitive& p, const PrimitiveList& list) {
+    switch (p.kind) {
+    case PrimitiveKind::Line:
+        return number_in_range(p.x) && number_in_range(p.y) && number_in_range(p.x2) &&
+               number_in_range(p.y2) && number_in_range(p.end_length1) &&
+               number_in_range(p.end_length2);
+    case PrimitiveKind::Arc:
+        return number_in_range(p.x) && number_in_range(p.y) && number_in_range(p.width) &&
+               number_in_range(p.height) && number_in_range(p.start) && number_in_range(p.angle);
+    case PrimitiveKind::Ellipse:
+        return number_in_range(p.x) && number_in_range(p.y) && number_in_range(p.width) &&
+               number_in_range(p.height);
+    case PrimitiveKind::Polygon:
+        for (const dxf::Point2& point : points_of(list, p))
+            if (!number_in_range(point.x) || !number_in_range(point.y)) return false;
+        return true;
+    case PrimitiveKind::Text:
+        // The font's size is part of a text, not a number of its own.
+        return number_in_range(p.x) && number_in_range(p.y) && number_in_range(p.rotation);
+    }
+    return false;
+}
+
+std::string_view element_name(PrimitiveKind kind) {
+    switch (kind) {
+    case PrimitiveKind::Line:
+        return "line";
+    case PrimitiveKind::Arc:
+        return "arc";
+    case PrimitiveKind::Ellipse:
+        return "ellipse";
+    case PrimitiveKind::Polygon:
+        return "polygon";
+    case PrimitiveKind::Text:
+        return "text";
+    }
+    return "";
+}
+
+std::string_view render_attributes(std::string& buffer, const Primitive& p,
+                                   const PrimitiveList& list) {
+    AttributeText attrs{buffer};
+    switch (p.kind) {
+    case PrimitiveKind::Line:
+        attrs.number("x1", p.x);
+        attrs.number("y1", p.y);
+        attrs.number("length1", p.end_length1);
+        attrs.word("end1", "none");
+        attrs.number("x2", p.x2);
+        attrs.number("y2", p.y2);
+        attrs.number("length2", p.end_length2);
+        attrs.word("end2", "none");
+        break;
+    case PrimitiveKind::Arc:
+        attrs.number("x", p.x);
+        attrs.number("y", p.y);
+        attrs.number("width", p.width);
+        attrs.number("height", p.height);
+        attrs.number("start", p.start);
+        attrs.number("angle", p.angle);
+        break;
+    case PrimitiveKind::Ellipse:
+        attrs.number("x", p.x);
+        attrs.number("y", p.y);
+        attrs.number("height", p.height);
+        attrs.number("width", p.width);
+        break;
+    case PrimitiveKind::Polygon: {
+        std::uint64_t k = 0;
+        for (const dxf::Point2& point : points_of(list, p)) attrs.point(++k, point);
+        attrs.word("closed", p.closed ? "true" : "false");
+        break;
+    }
+    case PrimitiveKind::Text:
+        attrs.number("x", p.x);
+        attrs.number("y", p.y);
+        attrs.number("rotation", p.rotation);
+        color_text(attrs, p.color);
+        attrs.text("text", p.text);
+        font_text(attrs, p.font_family, p.font_size);
+        // A text has no line style.
+        return std::string_view(buffer.data(), attrs.used);
+    }
+    attrs.word("antialias", "false");
+    attrs.word("style", p.style);
+    return std::string_view(buffer.data(), attrs.used);
+}
+
+SinkReport sink_primitives(PrimitiveSink& sink, const PrimitiveList& list) {
+    SinkReport report;
+    for (const Primitive& p : list.items)
+        if (!in_range(p, list)) ++report.left_out;
+    if (report.left_out > 0) return report;
+    for (const Primitive& p : list.items) {
+        stream_empty_child(*sink.document, element_name(p.kind),
+                           render_attributes(sink.scratch, p, list));
+        ++report.written;
+    }
+    return report;
+}
+
+} // namespace qm

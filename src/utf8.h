@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace qm {
+
+// How far a stretch of bytes is UTF-8.
+struct Utf8Scan {
+    bool valid = true;   // no malformed sequence seen
+    size_t complete = 0; // length of the prefix made of whole characters
+};
+
+// Checks the bytes as a stretch of UTF-8 that may end inside a character: the bytes of a
+// character cut off by the end are left out of `complete`, for the caller to judge.
+Utf8Scan scan_utf8(std::string_view bytes);
+
+// True when the bytes are well-formed UTF-8.
+bool is_valid_utf8(std::string_view bytes);
+
+} // namespace qm
