@@ -494,8 +494,8 @@ TEST(Cli, StandardOutputThatCannotBeWritten) {
             EXPECT_EQ(r.status, 101); // not a death by signal
             // File mode prints all its lines at once, after converting and before the element
             // is put in place, so the conversion's warnings come first there too.
-            EXPECT_EQ(r.err, EMPTY_WARNING + "Error: could not write to standard output: " +
-                                 c.error + "\n");
+            EXPECT_EQ(r.err, EMPTY_WARNING +
+                                 "Error: could not write to standard output: " + c.error + "\n");
             EXPECT_EQ(dir.entries(), names({"pump.dxf"}));
             EXPECT_EQ(tmp.entries(), std::vector<std::string>{});
         }
