@@ -105,7 +105,8 @@ void release_console() {
         return;
     }
     print_stderr(err);
-    print_stdout(out);
+    // Nothing to print is no failure, even on a closed standard output.
+    if (!out.empty()) print_stdout(out);
 }
 
 void release_console_for_stop(std::string_view lines) {
