@@ -109,23 +109,27 @@ void release_console() {
     if (!out.empty()) print_stdout(out);
 }
 
-void release_console_for_stop(std::string_view lines) {
+void release_console_for_stop(std::span<const std::string_view> lines) {
     holding = false;
+    constexpr size_t MAX_LINES = 8;
+    iovec parts[2 + MAX_LINES];
+    int count = 0;
+    auto add = [&](std::string_view text) { parts[count++] = part(text); };
     std::string_view out = held_stdout, err = held_stderr;
-    if (!out.empty() && streams_share_a_file()) {
-        iovec parts[] = {part(err), part(out), part(lines)};
-        (void)write_parts(STDOUT_FILENO, parts, 3);
-        return;
+    bool one_file = !out.empty() && streams_share_a_file();
+    if (!out.empty() && !one_file) {
+        add(err);
+        (void)write_parts(STDERR_FILENO, parts, count);
+        count = 0;
+        add(out);
+        (void)write_parts(STDOUT_FILENO, parts, count);
+        count = 0;
+    } else {
+        add(err);
+        add(out);
     }
-    if (!out.empty()) {
-        iovec parts[] = {part(err)};
-        (void)write_parts(STDERR_FILENO, parts, 1);
-        iovec rest[] = {part(out)};
-        (void)write_parts(STDOUT_FILENO, rest, 1);
-        err = {};
-    }
-    iovec parts[] = {part(err), part(lines)};
-    (void)write_parts(STDERR_FILENO, parts, 2);
+    for (size_t i = 0; i < lines.size() && i < MAX_LINES; ++i) add(lines[i]);
+    (void)write_parts(one_file ? STDOUT_FILENO : STDERR_FILENO, parts, count);
 }
 
 } // namespace qm

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string_view>
 
 namespace qm {
@@ -22,8 +23,8 @@ void hold_console();
 // streams are the same file the two pieces go out as one write. A failed standard output
 // write is a fatal stop.
 void release_console();
-// For a stop: writes what was collected as release_console does, then `lines` on standard
-// error, all best effort. Allocates nothing.
-void release_console_for_stop(std::string_view lines);
+// For a stop: writes what was collected as release_console does, then the parts of the
+// stop's lines (at most eight) on standard error, all best effort. Allocates nothing.
+void release_console_for_stop(std::span<const std::string_view> lines);
 
 } // namespace qm

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
@@ -27,11 +28,12 @@ std::optional<std::string_view> base_name(std::string_view input_path) {
 std::string_view checked_base_name(std::string_view input_path) {
     auto base = base_name(input_path);
     if (!base) {
+        std::string shown = path_text(input_path) + ": ";
         if (input_path.size() < 4)
-            fatal_stop("the input path is shorter than four bytes, so no element name can be "
-                       "formed from it");
-        fatal_stop("the input path's last four bytes begin inside a multi-byte character, so no "
-                   "element name can be formed from it");
+            fatal_stop(shown + "the input path is shorter than four bytes, so no element name "
+                               "can be formed from it");
+        fatal_stop(shown + "the input path's last four bytes begin inside a multi-byte "
+                           "character, so no element name can be formed from it");
     }
     return *base;
 }
@@ -46,10 +48,11 @@ namespace {
 
 constexpr char NAME_CHARS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
-std::string random_suffix() {
+// `context` starts the message of a failure, as in "could not create temporary file in /tmp".
+std::string random_suffix(std::string_view context) {
     unsigned char bytes[6];
     if (int err = random_bytes(bytes, sizeof bytes); err != 0)
-        fatal_stop("could not create temporary file: " + os_error_detail(err));
+        fatal_stop(std::string(context) + ": " + os_error_detail(err));
     std::string s;
     // 62 does not divide 256; the slight bias is harmless for a file name.
     for (unsigned char b : bytes) s.push_back(NAME_CHARS[b % 62]);
@@ -60,20 +63,37 @@ bool tmpfile_unsupported(int err) {
     return err == EOPNOTSUPP || err == EISDIR || err == EINVAL || err == ENOSYS;
 }
 
-// Creates a fresh file "<dir>/<prefix>XXXXXX<suffix>" exclusively, drawing new names on a clash.
-int create_named(const std::string& dir, std::string_view prefix, std::string_view suffix,
-                 int flags, mode_t mode, std::string& path, std::string_view what) {
+// The signals that remove a registered staging file wait while a file is given a name and
+// registered, so that no named staging file exists unregistered.
+sigset_t hold_stop_signals() {
+    sigset_t stop, previous;
+    sigemptyset(&stop);
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stop, s);
+    ::sigprocmask(SIG_BLOCK, &stop, &previous);
+    return previous;
+}
+
+void release_stop_signals(const sigset_t& previous) {
+    ::sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
+// Creates a fresh file "<prefix>XXXXXX<suffix>" in the folder exclusively, drawing new names on
+// a clash. A staging file is registered as it appears.
+int create_named(int directory_fd, std::string_view prefix, std::string_view suffix, int flags,
+                 mode_t mode, bool staging, std::string& name, const std::string& context) {
     for (std::uint64_t attempt = 0; attempt < 2147483648ull; ++attempt) {
-        path = dir + "/";
-        path += prefix;
-        path += random_suffix();
-        path += suffix;
-        int fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        name = prefix;
+        name += random_suffix(context);
+        name += suffix;
+        sigset_t held = hold_stop_signals();
+        int fd = ::openat(directory_fd, name.c_str(), flags | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        int err = errno;
+        if (fd >= 0 && staging) register_staging_file(directory_fd, name);
+        release_stop_signals(held);
         if (fd >= 0) return fd;
-        if (errno != EEXIST)
-            fatal_stop("could not create " + std::string(what) + ": " + os_error_detail(errno));
+        if (err != EEXIST) fatal_stop(context + ": " + os_error_detail(err));
     }
-    fatal_stop("could not create " + std::string(what) + ": too many temporary files exist");
+    fatal_stop(context + ": too many temporary files exist");
 }
 
 std::string temporary_directory() {
@@ -89,71 +109,176 @@ std::string directory_of(std::string_view path) {
     return std::string(path.substr(0, slash));
 }
 
-[[noreturn]] void output_failure(const std::string& path, int err) {
-    fatal_stop("could not create output file " + path + ": " + os_error_detail(err));
+std::string leaf_of(std::string_view path) {
+    size_t slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
-// The file a symbolic link at the output path leads to: writing the element file writes
-// through the link, and the rename must replace the file, not the link.
-std::string follow_links(const std::string& path) {
-    std::string current = path;
+std::string_view file_kind(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a named pipe (FIFO)";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISLNK(mode)) return "a symbolic link";
+    return "an unknown kind of file";
+}
+
+[[noreturn]] void output_refused(std::string_view shown, std::string_view reason) {
+    fatal_stop("could not create output file " + path_text(shown) + ": " + std::string(reason));
+}
+
+[[noreturn]] void output_failure(std::string_view shown, int err) {
+    output_refused(shown, os_error_detail(err));
+}
+
+std::string not_regular(const std::string& path, mode_t mode) {
+    return path_text(path) + " is " + std::string(file_kind(mode)) + ", not a regular file";
+}
+
+int open_directory(int base_fd, const std::string& path, std::string_view shown) {
+    int fd = ::openat(base_fd, path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) output_failure(shown, errno);
+    return fd;
+}
+
+// The output as it really is: a folder held open and the entry in it.
+struct OutputPlace {
+    int directory_fd = -1;
+    std::string name; // the entry in that folder
+    std::string path; // the same as a path, for messages
+    bool exists = false;
+    struct stat status {};
+};
+
+// A link is followed only where the kernel follows one in a sticky world-writable folder: when
+// it belongs to the running user or to the folder's owner. Any other link may be a trap set
+// by another user to have this run replace a file of their choosing.
+void check_link_owner(int directory_fd, const struct stat& link, const std::string& path,
+                      std::string_view shown) {
+    if (link.st_uid == ::geteuid()) return;
+    struct stat folder {};
+    if (::fstat(directory_fd, &folder) != 0) output_failure(shown, errno);
+    if (link.st_uid == folder.st_uid) return;
+    output_refused(shown, "the symbolic link " + path_text(path) + " belongs to user " +
+                              std::to_string(link.st_uid) +
+                              ", who is neither the running user nor the owner of its folder, "
+                              "so it is not followed");
+}
+
+// Symbolic links at the output path are followed, each relative to the folder that holds it,
+// so that the element file is written through them and the rename replaces the file, not the
+// link. Nothing found on the way is opened but folders.
+OutputPlace locate_output(const std::string& shown) {
+    OutputPlace place;
+    place.path = shown;
+    place.directory_fd = open_directory(AT_FDCWD, directory_of(shown), shown);
+    place.name = leaf_of(shown);
+    bool must_be_directory = false; // the link's target ended with a slash
     for (int hops = 0;; ++hops) {
-        struct stat st {};
-        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
-        if (hops == 40) output_failure(path, ELOOP);
-        std::string target(PATH_MAX, '\0');
-        ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
-        if (n < 0) output_failure(path, errno);
-        target.resize(static_cast<size_t>(n));
-        current = target.starts_with('/') ? target : directory_of(current) + "/" + target;
+        if (::fstatat(place.directory_fd, place.name.c_str(), &place.status, AT_SYMLINK_NOFOLLOW) !=
+            0) {
+            if (errno != ENOENT) output_failure(shown, errno);
+            if (must_be_directory) output_failure(shown, EISDIR);
+            return place;
+        }
+        if (!S_ISLNK(place.status.st_mode)) {
+            if (must_be_directory && !S_ISDIR(place.status.st_mode)) output_failure(shown, ENOTDIR);
+            place.exists = true;
+            return place;
+        }
+        if (hops == 40) output_failure(shown, ELOOP);
+        check_link_owner(place.directory_fd, place.status, place.path, shown);
+        char buffer[PATH_MAX];
+        ssize_t n = ::readlinkat(place.directory_fd, place.name.c_str(), buffer, sizeof buffer);
+        if (n < 0) output_failure(shown, errno);
+        if (static_cast<size_t>(n) == sizeof buffer) output_failure(shown, ENAMETOOLONG);
+        std::string_view target(buffer, static_cast<size_t>(n));
+        must_be_directory = false;
+        while (target.size() > 1 && target.ends_with('/')) {
+            target.remove_suffix(1);
+            must_be_directory = true;
+        }
+        bool absolute = target.starts_with('/');
+        int next =
+            open_directory(absolute ? AT_FDCWD : place.directory_fd, directory_of(target), shown);
+        ::close(place.directory_fd);
+        place.directory_fd = next;
+        std::string base = directory_of(place.path);
+        place.path =
+            absolute || base == "." ? std::string(target) : base + "/" + std::string(target);
+        place.name = target == "/" ? "." : leaf_of(target);
     }
 }
 
-void copy_file(int from, int to) {
+// A replaced file keeps its owner, group and permissions. Only a privileged process may give a
+// file away, and others may set only a group they belong to: where neither is allowed, the file
+// is the runner's, as a new one would be. The owner goes first, since a change of owner clears
+// the set-user-ID bits.
+void keep_owner_and_mode(int fd, const struct stat& old) {
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0 && errno == EPERM)
+        (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    (void)::fchmod(fd, old.st_mode & 07777);
+}
+
+std::string staging_path_text(const OutputSink& sink) {
+    std::string base = directory_of(sink.target_path);
+    return path_text(base == "." ? sink.staging_name : base + "/" + sink.staging_name);
+}
+
+void copy_file(int from, int to, const std::string& context) {
     char buf[1 << 16];
-    if (::lseek(from, 0, SEEK_SET) < 0)
-        fatal_stop("could not write output file: " + os_error_detail(errno));
+    if (::lseek(from, 0, SEEK_SET) < 0) fatal_stop(context + ": " + os_error_detail(errno));
     for (;;) {
         ssize_t n = ::read(from, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) fatal_stop("could not write output file: " + os_error_detail(errno));
+        if (n < 0) fatal_stop(context + ": " + os_error_detail(errno));
         if (n == 0) return;
         if (int err = write_all(to, std::string_view(buf, static_cast<size_t>(n))); err != 0)
-            fatal_stop("could not write output file: " + os_error_detail(err));
+            fatal_stop(context + ": " + os_error_detail(err));
     }
 }
 
-// Gives the finished staging file a name beside the output and renames it over the output.
-void commit_staging(OutputSink& sink) {
-    std::string linked;
-    if (!sink.named_staging) {
-        std::string proc = "/proc/self/fd/" + std::to_string(sink.fd);
-        for (int attempt = 0; attempt < 100 && linked.empty(); ++attempt) {
-            std::string candidate = sink.directory + "/.quillmark-" + random_suffix() + ".tmp";
-            if (::linkat(sink.fd, "", AT_FDCWD, candidate.c_str(), AT_EMPTY_PATH) == 0 ||
-                ::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) ==
-                    0)
-                linked = candidate;
-            else if (errno != EEXIST)
-                break;
+// Gives the anonymous staging file a name beside the output, registered as it appears.
+void name_staging(OutputSink& sink, const std::string& context) {
+    std::string proc = "/proc/self/fd/" + std::to_string(sink.fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string candidate = ".quillmark-" + random_suffix(context) + ".tmp";
+        sigset_t held = hold_stop_signals();
+        bool linked =
+            ::linkat(sink.fd, "", sink.directory_fd, candidate.c_str(), AT_EMPTY_PATH) == 0 ||
+            ::linkat(AT_FDCWD, proc.c_str(), sink.directory_fd, candidate.c_str(),
+                     AT_SYMLINK_FOLLOW) == 0;
+        int err = errno;
+        if (linked) register_staging_file(sink.directory_fd, candidate);
+        release_stop_signals(held);
+        if (linked) {
+            sink.staging_name = candidate;
+            return;
         }
-        if (linked.empty()) {
-            // No way to name an anonymous file here: copy it into a named one.
-            int fd = create_named(sink.directory, ".quillmark-", ".tmp", O_WRONLY, 0666, linked,
-                                  "output file " + sink.target_path);
-            register_staging_file(linked);
-            struct stat st {};
-            if (::fstat(sink.fd, &st) == 0) ::fchmod(fd, st.st_mode & 07777);
-            copy_file(sink.fd, fd);
-            ::close(fd);
-        }
-        register_staging_file(linked);
-    } else {
-        linked = sink.staging_path;
+        if (err != EEXIST) break;
     }
-    if (::rename(linked.c_str(), sink.target_path.c_str()) != 0)
-        fatal_stop("could not write output file " + sink.target_path + ": " +
-                   os_error_detail(errno));
+    // No way to name an anonymous file here: copy it into a named one.
+    int fd = create_named(sink.directory_fd, ".quillmark-", ".tmp", O_WRONLY, 0666, true,
+                          sink.staging_name, context);
+    struct stat st {};
+    if (::fstat(sink.fd, &st) == 0) keep_owner_and_mode(fd, st);
+    copy_file(sink.fd, fd, "could not write staging file " + staging_path_text(sink));
+    ::close(fd);
+}
+
+// Renames the finished staging file over the output.
+void commit_staging(OutputSink& sink) {
+    std::string context = "could not write output file " + path_text(sink.shown_path);
+    if (!sink.named_staging) name_staging(sink, context);
+    // The place is checked again: it may have changed while the drawing was converted.
+    struct stat now {};
+    if (::fstatat(sink.directory_fd, sink.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+        !S_ISREG(now.st_mode))
+        fatal_stop(context + ": " + not_regular(sink.target_path, now.st_mode));
+    if (::renameat(sink.directory_fd, sink.staging_name.c_str(), sink.directory_fd,
+                   sink.name.c_str()) != 0)
+        fatal_stop(context + ": " + os_error_detail(errno));
     forget_staging_file();
 }
 
@@ -161,27 +286,31 @@ void commit_staging(OutputSink& sink) {
 
 int create_temporary_file() {
     std::string dir = temporary_directory();
+    std::string context = "could not create temporary file in " + path_text(dir);
     int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) return fd;
-    if (!tmpfile_unsupported(errno))
-        fatal_stop("could not create temporary file: " + os_error_detail(errno));
-    std::string path;
-    fd = create_named(dir, ".tmp", "", O_RDWR, 0600, path, "temporary file");
-    ::unlink(path.c_str());
+    if (!tmpfile_unsupported(errno)) fatal_stop(context + ": " + os_error_detail(errno));
+    int dir_fd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dir_fd < 0) fatal_stop(context + ": " + os_error_detail(errno));
+    std::string name;
+    fd = create_named(dir_fd, ".tmp", "", O_RDWR, 0600, false, name, context);
+    ::unlinkat(dir_fd, name.c_str(), 0);
+    ::close(dir_fd);
     return fd;
 }
 
 OutputSink open_output(const RunOptions& options) {
     int tmp = create_temporary_file();
+    OutputSink sink;
     if (options.stdout_mode) {
-        OutputSink sink;
         sink.fd = tmp;
         sink.stdout_mode = true;
+        sink.document_place = "a temporary file in " + path_text(temporary_directory());
         return sink;
     }
     std::string shown =
         options.output_path ? *options.output_path : output_path(options.input_path);
-    OutputSink sink = locate_output(shown);
+    sink = locate_file(shown);
     open_staging(sink);
 
     ::close(tmp);
@@ -193,86 +322,99 @@ OutputSink open_output(const RunOptions& options) {
     return sink;
 }
 
-OutputSink locate_output(const std::string& shown_path) {
+OutputSink locate_file(const std::string& shown) {
     OutputSink sink;
-    sink.shown_path = shown_path;
-    sink.target_path = follow_links(shown_path);
-    sink.directory = directory_of(sink.target_path);
-
-    // Fail now, with the error opening the output would give, rather than after converting.
-    struct stat existing {};
-    if (::stat(sink.target_path.c_str(), &existing) == 0) {
-        if (S_ISDIR(existing.st_mode)) output_failure(shown_path, EISDIR);
-        int probe = ::open(sink.target_path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
-        if (probe < 0) output_failure(shown_path, errno);
-        ::close(probe);
-    } else if (errno != ENOENT) {
-        output_failure(shown_path, errno);
+    sink.shown_path = shown;
+    OutputPlace place = locate_output(shown);
+    if (place.exists) {
+        if (S_ISDIR(place.status.st_mode)) output_failure(shown, EISDIR);
+        // A device, pipe or socket is never opened, nor replaced by a regular file.
+        if (!S_ISREG(place.status.st_mode))
+            output_refused(shown, not_regular(place.path, place.status.st_mode));
+        // Fail now, with the error opening the file for writing would give, rather than after
+        // converting.
+        if (::faccessat(place.directory_fd, place.name.c_str(), W_OK,
+                        AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
+            output_failure(shown, errno);
     }
-    // The folder must take a new file: the staging file is made there.
-    struct stat folder {};
-    if (::stat(sink.directory.c_str(), &folder) != 0) output_failure(shown_path, errno);
-    if (!S_ISDIR(folder.st_mode)) output_failure(shown_path, ENOTDIR);
-    if (::faccessat(AT_FDCWD, sink.directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0)
-        output_failure(shown_path, errno);
+    // Likewise for the folder, where the staging file is made.
+    if (::faccessat(place.directory_fd, ".", W_OK | X_OK, AT_EACCESS) != 0)
+        output_failure(shown, errno);
+    sink.directory_fd = place.directory_fd;
+    sink.name = place.name;
+    sink.target_path = place.path;
+    sink.document_place = path_text(shown);
     return sink;
 }
 
 void open_staging(OutputSink& sink) {
     const std::string& shown = sink.shown_path;
-    sink.fd = ::open(sink.directory.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    // The staging file is made relative to the folder, so that its name, longer than the
+    // output's, never makes a path too long.
+    sink.fd = ::openat(sink.directory_fd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     if (sink.fd < 0) {
         if (!tmpfile_unsupported(errno)) output_failure(shown, errno);
         sink.named_staging = true;
-        sink.fd = create_named(sink.directory, ".quillmark-", ".tmp", O_RDWR, 0666,
-                               sink.staging_path, "output file " + shown);
-        register_staging_file(sink.staging_path);
+        sink.fd =
+            create_named(sink.directory_fd, ".quillmark-", ".tmp", O_RDWR, 0666, true,
+                         sink.staging_name, "could not create output file " + path_text(shown));
     }
-    // A replaced file keeps its permissions; the place may have changed since it was located.
+    // Looked at again here: the picture's place was located before the drawing was converted.
     struct stat existing {};
-    if (::stat(sink.target_path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
-        ::fchmod(sink.fd, existing.st_mode & 07777);
+    if (::fstatat(sink.directory_fd, sink.name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(existing.st_mode))
+        keep_owner_and_mode(sink.fd, existing);
 }
 
 bool same_place(const OutputSink& a, const OutputSink& b) {
-    auto leaf = [](const std::string& path) { return path.substr(path.rfind('/') + 1); };
-    struct stat da {
-    }, db{};
-    return leaf(a.target_path) == leaf(b.target_path) && ::stat(a.directory.c_str(), &da) == 0 &&
-           ::stat(b.directory.c_str(), &db) == 0 && da.st_dev == db.st_dev &&
-           da.st_ino == db.st_ino;
+    struct stat folder_a {};
+    struct stat folder_b {};
+    return a.name == b.name && ::fstat(a.directory_fd, &folder_a) == 0 &&
+           ::fstat(b.directory_fd, &folder_b) == 0 && folder_a.st_dev == folder_b.st_dev &&
+           folder_a.st_ino == folder_b.st_ino;
+}
+
+void write_bytes(OutputSink& sink, std::string_view bytes) {
+    if (int err = write_all(sink.fd, bytes); err != 0)
+        fatal_stop("could not write output file " + path_text(sink.shown_path) + ": " +
+                   os_error_detail(err));
+}
+
+void commit_output(OutputSink& sink) {
+    commit_staging(sink);
 }
 
 namespace {
 
 constexpr size_t READ_BACK_CHUNK = size_t{1} << 20;
 
-[[noreturn]] void read_back_failure(int err) {
-    fatal_stop("could not read back the document: " + os_error_detail(err));
+[[noreturn]] void read_back_failure(const OutputSink& sink, std::string_view reason) {
+    fatal_stop("could not read back the document from " + sink.document_place + ": " +
+               std::string(reason));
 }
 
 // Reads up to `size` bytes at the file position; 0 only at the end of the file.
-size_t read_some(int fd, char* buf, size_t size) {
+size_t read_some(const OutputSink& sink, char* buf, size_t size) {
     for (;;) {
-        ssize_t n = ::read(fd, buf, size);
+        ssize_t n = ::read(sink.fd, buf, size);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) read_back_failure(errno);
+        if (n < 0) read_back_failure(sink, os_error_detail(errno));
         return static_cast<size_t>(n);
     }
 }
 
-void rewind_file(int fd) {
-    if (::lseek(fd, 0, SEEK_SET) < 0) read_back_failure(errno);
+void rewind_file(const OutputSink& sink) {
+    if (::lseek(sink.fd, 0, SEEK_SET) < 0) read_back_failure(sink, os_error_detail(errno));
 }
 
 // The document is read back twice in chunks, never held whole: first to check that all of
 // it is UTF-8, so nothing is printed when it is not, then to print it.
-void print_read_back(int fd) {
+void print_read_back(const OutputSink& sink) {
     auto buf = std::make_unique_for_overwrite<char[]>(READ_BACK_CHUNK + 4);
-    rewind_file(fd);
+    rewind_file(sink);
     size_t carried = 0; // the start of a character cut by the previous chunk's end
     bool valid = true;
-    while (size_t n = read_some(fd, buf.get() + carried, READ_BACK_CHUNK)) {
+    while (size_t n = read_some(sink, buf.get() + carried, READ_BACK_CHUNK)) {
         size_t have = carried + n;
         Utf8Scan scan = scan_utf8(std::string_view(buf.get(), have));
         valid = scan.valid;
@@ -281,10 +423,9 @@ void print_read_back(int fd) {
         std::memmove(buf.get(), buf.get() + scan.complete, carried);
     }
     // A character cut by the end of the file is malformed too.
-    if (!valid || carried != 0)
-        fatal_stop("could not read back the document: stream did not contain valid UTF-8");
-    rewind_file(fd);
-    while (size_t n = read_some(fd, buf.get(), READ_BACK_CHUNK))
+    if (!valid || carried != 0) read_back_failure(sink, "stream did not contain valid UTF-8");
+    rewind_file(sink);
+    while (size_t n = read_some(sink, buf.get(), READ_BACK_CHUNK))
         print_stdout(std::string_view(buf.get(), n));
 }
 
@@ -294,26 +435,27 @@ OutputStream document_stream(const OutputSink& sink) {
     return make_output_stream(sink.fd, 1 << 18);
 }
 
-void check_written(WriteFailure written) {
+void check_written(const OutputSink& sink, WriteFailure written) {
     if (written) {
-        if (*written == 0) fatal_stop("could not write the document: formatter error");
-        fatal_stop("could not write the document: " + os_error_detail(*written));
+        std::string context = "could not write the document to " + sink.document_place + ": ";
+        if (*written == 0) fatal_stop(context + "formatter error");
+        fatal_stop(context + os_error_detail(*written));
     }
 }
 
-void write_bytes(OutputSink& sink, std::string_view bytes) {
-    if (int err = write_all(sink.fd, bytes); err != 0)
-        fatal_stop("could not write output file " + sink.shown_path + ": " + os_error_detail(err));
-}
-
-void commit_output(OutputSink& sink) {
-    commit_staging(sink);
+void finish_output(OutputSink& sink, WriteFailure written, const RunOptions& options) {
+    check_written(sink, written);
+    if (!options.stdout_mode) {
+        commit_staging(sink);
+        return;
+    }
+    print_read_back(sink);
 }
 
 std::string read_back(const OutputSink& sink) {
     std::string text;
     struct stat st {};
-    if (::fstat(sink.fd, &st) != 0) read_back_failure(errno);
+    if (::fstat(sink.fd, &st) != 0) read_back_failure(sink, os_error_detail(errno));
     text.resize(static_cast<size_t>(st.st_size));
     size_t have = 0;
     for (;;) {
@@ -321,7 +463,7 @@ std::string read_back(const OutputSink& sink) {
         ssize_t n =
             ::pread(sink.fd, text.data() + have, text.size() - have, static_cast<off_t>(have));
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) read_back_failure(errno);
+        if (n < 0) read_back_failure(sink, os_error_detail(errno));
         if (n == 0) break;
         have += static_cast<size_t>(n);
     }
@@ -329,18 +471,11 @@ std::string read_back(const OutputSink& sink) {
     return text;
 }
 
-void finish_output(OutputSink& sink, WriteFailure written, const RunOptions& options) {
-    check_written(written);
-    if (!options.stdout_mode) {
-        commit_staging(sink);
-        return;
-    }
-    print_read_back(sink.fd);
-}
-
 void close_output(OutputSink& sink) {
     if (sink.fd >= 0) ::close(sink.fd);
     sink.fd = -1;
+    if (sink.directory_fd >= 0) ::close(sink.directory_fd);
+    sink.directory_fd = -1;
 }
 
 } // namespace qm

@@ -24,10 +24,12 @@ struct OutputSink {
     int fd = -1;
     bool stdout_mode = false;
     bool named_staging = false; // staging file has a name (no O_TMPFILE support)
-    std::string directory;      // the output's directory
-    std::string staging_path;   // named staging file, when used
-    std::string target_path;    // the output path, links followed
-    std::string shown_path;     // the output path as given
+    int directory_fd = -1;      // the folder of the file being replaced, links followed
+    std::string name;           // that file's name in the folder
+    std::string staging_name;   // the staging file's name in the folder, once it has one
+    std::string target_path;    // the file being replaced, as a path
+    std::string shown_path;     // the output path
+    std::string document_place; // where the document is written, as messages name it
 };
 
 // A scratch file in the temporary directory (TMPDIR honoured) that no other process can open
@@ -46,13 +48,13 @@ void close_output(OutputSink& sink);
 // and writes a second file (the picture) by the same rules.
 //
 // Checks the place of a file to be written at `shown_path` as open_output checks the
-// element's, without opening anything yet; a place that cannot take the file is a fatal stop
-// naming it.
-OutputSink locate_output(const std::string& shown_path);
+// element's, links followed, without opening a file yet; a place that cannot take the file
+// is a fatal stop naming it.
+OutputSink locate_file(const std::string& shown_path);
 // Opens the staging file of a located output.
 void open_staging(OutputSink& sink);
 // A failed write of the document is a fatal stop.
-void check_written(WriteFailure written);
+void check_written(const OutputSink& sink, WriteFailure written);
 // Writes the bytes to the sink's file; a failure is a fatal stop naming it.
 void write_bytes(OutputSink& sink, std::string_view bytes);
 // Puts the finished staging file in place by one rename.

@@ -147,7 +147,8 @@ RunOptions parse_command_line(const std::vector<std::string>& args) {
     if (args.size() < 2) fatal_stop("No file name given.", USAGE);
     RunOptions options;
     options.input_path = args[1];
-    if (!is_valid_utf8(options.input_path)) fatal_stop("the input path is not valid UTF-8");
+    if (!is_valid_utf8(options.input_path))
+        fatal_stop(path_text(options.input_path) + ": the input path is not valid UTF-8");
     auto rest = std::span(args).subspan(2);
     bool any_option = std::any_of(rest.begin(), rest.end(),
                                   [](const std::string& a) { return a.starts_with("--"); });
@@ -200,7 +201,8 @@ void write_picture(const OutputSink& element, OutputSink& picture) {
     std::string document = read_back(element);
     SvgResult svg = element_svg(document);
     if (auto* error = std::get_if<SvgError>(&svg))
-        fatal_stop("could not draw the picture for " + picture.shown_path + ": " + error->message);
+        fatal_stop("could not draw the picture for " + path_text(picture.shown_path) + ": " +
+                   error->message);
     open_staging(picture);
     write_bytes(picture, std::get<std::string>(svg));
     commit_output(picture);
@@ -209,6 +211,7 @@ void write_picture(const OutputSink& element, OutputSink& picture) {
 
 int run_conversion(int argc, char** argv) {
     Clock::time_point start = Clock::now();
+    install_stop_handlers();
     reopen_closed_standard_streams();
     std::vector<std::string> args(argv, argv + argc);
     // A closed pipe must surface as a failed write, not kill the process silently.
@@ -226,7 +229,8 @@ int run_conversion(int argc, char** argv) {
     run_data = new RunData{dxf::load_drawing(options.input_path), {}};
     dxf::LoadResult& loaded = run_data->loaded;
     if (auto* error = std::get_if<dxf::Error>(&loaded)) {
-        std::string message = "Error: " + dxf::describe(*error) + "\n";
+        std::string message =
+            "Error: " + path_text(options.input_path) + ": " + dxf::describe(*error) + "\n";
         if (options.input_path == "-v")
             message += "Hint: the -v flag goes after the drawing: quillmark <drawing.dxf> -v\n";
         print_stderr(message);
@@ -241,9 +245,9 @@ int run_conversion(int argc, char** argv) {
     std::optional<OutputSink> picture;
     if (options.svg_path) {
         // Checked before converting, as the element's place is.
-        picture = locate_output(*options.svg_path);
+        picture = locate_file(*options.svg_path);
         if (!options.stdout_mode && same_place(*picture, sink))
-            fatal_stop("the picture would replace the element: " + *options.svg_path);
+            fatal_stop("the picture would replace the element: " + path_text(*options.svg_path));
     }
     Definition& definition = run_data->definition;
     definition = start_definition(options.name_text ? std::string_view(*options.name_text)
@@ -264,7 +268,7 @@ int run_conversion(int argc, char** argv) {
         release_console();
         finish_output(sink, written, options);
     } else {
-        check_written(written);
+        check_written(sink, written);
         print_report(stats, start);
         // Printed before the element is put in place: a standard output that cannot be
         // written stops the run with the earlier element file as it was.

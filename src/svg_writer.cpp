@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numbers>
 #include <optional>
 #include <span>
@@ -223,7 +224,8 @@ std::optional<std::string_view> colour_hex(std::string_view name) {
 }
 
 struct Box {
-    double min_x = INFINITY, min_y = INFINITY, max_x = -INFINITY, max_y = -INFINITY;
+    double min_x = std::numeric_limits<double>::infinity(), min_y = min_x, max_x = -min_x,
+           max_y = -min_x;
 
     void add(double x, double y) {
         min_x = std::min(min_x, x);

@@ -957,8 +957,8 @@ TEST(HostileInput, FailuresReachTheUserAsOneLine) {
     const std::pair<std::string, std::string> cases[] = {
         {binary_dxf({{0, "SECTION"}, {2, "ENTITIES"}}, CodeWidth::Two) +
              binary_code(200, CodeWidth::Two),
-         "Error: UnexpectedGroupCode(200, offset 43)\n"},
-        {DXB_HEADER + "\x2A", "Error: UnexpectedByte(0x2a, offset 19)\n"},
+         "Error: bad.dxf: UnexpectedGroupCode(200, offset 43)\n"},
+        {DXB_HEADER + "\x2A", "Error: bad.dxf: UnexpectedByte(0x2a, offset 19)\n"},
     };
     for (const auto& [bytes, line] : cases) {
         ScratchDir dir;

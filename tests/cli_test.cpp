@@ -222,7 +222,7 @@ TEST(Cli, FlagFirstIsTakenAsThePath) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "Warning: ignored argument: pump.dxf\n"
-                     "Error: IoError(No such file or directory (os error 2))\n"
+                     "Error: -v: IoError(No such file or directory (os error 2))\n"
                      "Hint: the -v flag goes after the drawing: quillmark <drawing.dxf> -v\n");
     EXPECT_EQ(dir.entries(), names({"pump.dxf"}));
 
@@ -287,7 +287,7 @@ TEST(Cli, MissingFile) {
         RunResult r = run_quillmark(args, dir.path);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "Error: IoError(No such file or directory (os error 2))\n");
+        EXPECT_EQ(r.err, "Error: absent.dxf: IoError(No such file or directory (os error 2))\n");
         EXPECT_EQ(dir.entries(), std::vector<std::string>{});
     }
 }
@@ -298,7 +298,7 @@ TEST(Cli, DirectoryAsInput) {
     RunResult r = run_quillmark({"folder.dxf"}, dir.path);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "Error: IoError(Is a directory (os error 21))\n");
+    EXPECT_EQ(r.err, "Error: folder.dxf: IoError(Is a directory (os error 21))\n");
     EXPECT_EQ(dir.entries(), names({"folder.dxf"}));
 }
 
@@ -316,15 +316,16 @@ TEST(Cli, PathWithoutBaseName) {
     struct Case {
         std::string path, error;
     };
-    const std::string too_short = "Error: the input path is shorter than four bytes, so no "
-                                  "element name can be formed from it\n";
-    const std::string split = "Error: the input path's last four bytes begin inside a multi-byte "
+    const std::string too_short = ": the input path is shorter than four bytes, so no element "
+                                  "name can be formed from it\n";
+    const std::string split = ": the input path's last four bytes begin inside a multi-byte "
                               "character, so no element name can be formed from it\n";
-    const std::string not_utf8 = "Error: the input path is not valid UTF-8\n";
+    const std::string not_utf8 = ": the input path is not valid UTF-8\n";
+    // The path is named; bytes that are not UTF-8 are shown as escapes.
     const Case cases[] = {
-        {"a.d", too_short},
-        {"ab\xE2\x82\xAC.d", split},
-        {"bad\xFF.dxf", not_utf8},
+        {"a.d", "Error: a.d" + too_short},
+        {"ab\xE2\x82\xAC.d", "Error: ab\xE2\x82\xAC.d" + split},
+        {"bad\xFF.dxf", "Error: bad\\xFF.dxf" + not_utf8},
     };
     for (const Case& c : cases) {
         for (bool stdout_mode : {false, true}) {
@@ -336,7 +337,8 @@ TEST(Cli, PathWithoutBaseName) {
             EXPECT_EQ(r.status, 101);
             EXPECT_EQ(r.err, c.error);
             // The path is checked for UTF-8 before loading, for a base name after it.
-            std::string loaded = c.error == not_utf8 || stdout_mode ? "" : c.path + " loaded...\n";
+            std::string loaded =
+                c.error.ends_with(not_utf8) || stdout_mode ? "" : c.path + " loaded...\n";
             EXPECT_EQ(r.out, loaded);
             EXPECT_EQ(dir.entries(), names({c.path}));
             EXPECT_EQ(tmp.entries(), std::vector<std::string>{});
@@ -361,7 +363,8 @@ TEST(Cli, UnusableTemporaryDirectory) {
             if (stdout_mode) args.push_back("-v");
             RunResult r = run_quillmark(args, dir.path, {"TMPDIR=" + c.tmpdir});
             EXPECT_EQ(r.status, 101);
-            EXPECT_EQ(r.err, "Error: could not create temporary file: " + c.error + "\n");
+            EXPECT_EQ(r.err, "Error: could not create temporary file in " + c.tmpdir + ": " +
+                                 c.error + "\n");
             EXPECT_EQ(r.out, stdout_mode ? "" : "pump.dxf loaded...\n");
             EXPECT_EQ(dir.entries(), names({"plain", "pump.dxf"}));
         }
@@ -567,7 +570,7 @@ TEST(Cli, ReaderFailures) {
             RunResult r = run_quillmark(args, dir.path);
             EXPECT_EQ(r.status, 1);
             EXPECT_EQ(r.out, "");
-            EXPECT_EQ(r.err, "Error: " + c.error + "\n");
+            EXPECT_EQ(r.err, "Error: " + c.fixture + ": " + c.error + "\n");
             EXPECT_EQ(dir.entries(), names({c.fixture}));
         }
     }

@@ -212,6 +212,6 @@ TEST(CommandLine, ClosedStandardStreams) {
     // A drawing that cannot be loaded has nothing to print there: its status stays 1.
     RunResult absent = run_with_closed({"absent.dxf"}, dir.path, {1});
     EXPECT_EQ(absent.status, 1);
-    EXPECT_EQ(absent.err, "Error: IoError(No such file or directory (os error 2))\n");
+    EXPECT_EQ(absent.err, "Error: absent.dxf: IoError(No such file or directory (os error 2))\n");
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"huge.dxf"});
 }

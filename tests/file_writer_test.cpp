@@ -49,12 +49,13 @@ TEST(BaseName, CutsFourBytes) {
 
 TEST(BaseNameDeathTest, NoBaseNameIsAFatalStop) {
     EXPECT_EXIT(qm::output_path("abc"), testing::ExitedWithCode(101),
-                "^Error: the input path is shorter than four bytes, so no element name can be "
+                "^Error: abc: the input path is shorter than four bytes, so no element name can be "
                 "formed from it\n$");
     EXPECT_EXIT(qm::output_path("a\xE2\x82\xAC"
                                 "xy"),
                 testing::ExitedWithCode(101),
-                "^Error: the input path's last four bytes begin inside a multi-byte character, so "
+                "^Error: a\xE2\x82\xAC"
+                "xy: the input path's last four bytes begin inside a multi-byte character, so "
                 "no element name can be formed from it\n$");
 }
 
@@ -133,8 +134,8 @@ TEST(FinishOutputDeathTest, FailedWriteLeavesTheElementFileAlone) {
             qm::finish_output(sink, qm::write_document(root, out), options);
         },
         testing::ExitedWithCode(101),
-        "^Error: could not write the document: No space left on device \\(os error 28, kind: "
-        "storage full\\)\n$");
+        "^Error: could not write the document to " + dir.path.string() +
+            "/pump.elmt: No space left on device \\(os error 28, kind: storage full\\)\n$");
     EXPECT_EQ(qm::test::read_file(dir / "pump.elmt"), "earlier");
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"pump.dxf", "pump.elmt"}));
 }
@@ -222,7 +223,7 @@ TEST(FinishOutputDeathTest, MalformedByteAfterTheFirstChunkPrintsNothing) {
     value += "\xFF";
     value += "tail";
     EXPECT_EXIT(printed_document(dir, value), testing::ExitedWithCode(101),
-                "^Error: could not read back the document: stream did not contain valid "
-                "UTF-8\n$");
+                "^Error: could not read back the document from a temporary file in [^:]+: stream "
+                "did not contain valid UTF-8\n$");
     EXPECT_EQ(qm::test::read_file(dir / "printed"), "");
 }

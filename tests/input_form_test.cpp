@@ -165,7 +165,8 @@ TEST(InputForm, EndlessDeviceFailsTheRunAtOnce) {
     RunResult run = run_quillmark({"/dev/zero"}, dir.path);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_TRUE(run.err.starts_with(ZEROS_REFUSED)) << run.err;
+    // The run's line names the drawing before the reader's description.
+    EXPECT_TRUE(run.err.starts_with("Error: /dev/zero: " + ZEROS_REFUSED.substr(7))) << run.err;
     EXPECT_EQ(run.err.back(), '\n');
     EXPECT_TRUE(dir.entries().empty());
 }

@@ -195,7 +195,7 @@ TEST(TextReader, CutFileFailsTheRunAndCreatesNothing) {
     RunResult run = run_quillmark({"cut.dxf"}, dir.path);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "Error: UnexpectedEndOfInput\n");
+    EXPECT_EQ(run.err, "Error: cut.dxf: UnexpectedEndOfInput\n");
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"cut.dxf"});
 }
 
@@ -229,7 +229,7 @@ TEST(TextReader, MissingFileIsAnInputOutputError) {
     ScratchDir dir;
     RunResult run = run_quillmark({"absent.dxf"}, dir.path);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "Error: IoError(No such file or directory (os error 2))\n");
+    EXPECT_EQ(run.err, "Error: absent.dxf: IoError(No such file or directory (os error 2))\n");
     EXPECT_TRUE(dir.entries().empty());
 }
 

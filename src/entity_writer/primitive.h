@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <span>
 #include <string>
@@ -45,12 +46,20 @@ struct PrimitiveList {
     // Set when the writer refuses the entity as a whole (a spline that cannot be a curve):
     // what is wrong with it. A refused entity leaves no primitive.
     std::optional<std::string> refusal;
+    // Text the primitives point to that no entity holds (a composed style, a decoded value):
+    // a deque never moves what it holds, so the views stay valid until the list is cleared.
+    std::deque<std::string> strings;
 };
+
+inline std::string_view keep(PrimitiveList& list, std::string text) {
+    return list.strings.emplace_back(std::move(text));
+}
 
 inline void clear(PrimitiveList& list) {
     list.items.clear();
     list.points.clear();
     list.refusal.reset();
+    list.strings.clear();
 }
 
 inline std::span<const dxf::Point2> points_of(const PrimitiveList& list, const Primitive& p) {

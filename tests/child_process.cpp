@@ -1,0 +1,140 @@
+#include "child_process.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "test_support.h"
+
+extern char** environ;
+
+namespace qm::test {
+
+namespace {
+
+std::vector<std::string> child_environment(const ChildOptions& options) {
+    std::vector<std::string> add = options.env;
+    if (options.without_tmpfile) {
+        add.push_back("LD_PRELOAD=" QUILLMARK_NO_TMPFILE_SHIM);
+        // The sanitizer runtime would otherwise insist on being loaded first.
+        add.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+    }
+    std::vector<std::string> envs;
+    for (char** e = environ; *e != nullptr; ++e) {
+        std::string entry = *e;
+        bool replaced = false;
+        for (const auto& a : add)
+            if (entry.substr(0, entry.find('=') + 1) == a.substr(0, a.find('=') + 1))
+                replaced = true;
+        if (!replaced) envs.push_back(entry);
+    }
+    envs.insert(envs.end(), add.begin(), add.end());
+    return envs;
+}
+
+} // namespace
+
+Child start_child(const std::vector<std::string>& args, const std::filesystem::path& cwd,
+                  const ChildOptions& options) {
+    std::vector<std::string> argv_s = {QUILLMARK_BINARY};
+    argv_s.insert(argv_s.end(), args.begin(), args.end());
+    std::vector<std::string> env_s = child_environment(options);
+    std::vector<char*> argv, envp;
+    for (auto& a : argv_s) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env_s) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    Child child;
+    char err_template[] = "/tmp/qmchild-err-XXXXXX";
+    int err_fd = ::mkstemp(err_template);
+    if (err_fd < 0) throw std::runtime_error("mkstemp failed");
+    child.err_path = err_template;
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    if (options.stdout_room != 0) {
+        int size = ::fcntl(out[1], F_SETPIPE_SZ, 4096);
+        if (size < 0 || static_cast<size_t>(size) < options.stdout_room)
+            throw std::runtime_error("cannot size the pipe");
+        std::string filler(static_cast<size_t>(size) - options.stdout_room, '#');
+        if (::write(out[1], filler.data(), filler.size()) != static_cast<ssize_t>(filler.size()))
+            throw std::runtime_error("cannot fill the pipe");
+    }
+
+    // Everything the child needs is prepared above: after fork it only makes system calls.
+    pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        int in = ::open("/dev/null", O_RDONLY);
+        ::dup2(in, 0);
+        ::dup2(out[1], 1);
+        ::dup2(err_fd, 2);
+        if (::chdir(cwd.c_str()) != 0) ::_exit(126);
+        for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGALRM}) ::signal(s, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (options.address_space_limit != 0) {
+            rlimit limit{options.address_space_limit, options.address_space_limit};
+            ::setrlimit(RLIMIT_AS, &limit);
+        }
+        // A pending alarm survives exec.
+        ::alarm(options.time_limit_s);
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    ::close(err_fd);
+    child.pid = pid;
+    child.out_fd = out[0];
+    return child;
+}
+
+std::string read_until(Child& child, const std::string& text) {
+    std::string got;
+    char buf[4096];
+    while (got.find(text) == std::string::npos) {
+        ssize_t n = ::read(child.out_fd, buf, sizeof buf);
+        if (n <= 0) break;
+        got.append(buf, static_cast<size_t>(n));
+    }
+    return got;
+}
+
+ChildResult wait_child(Child& child) {
+    ChildResult r;
+    r.out = read_until(child, std::string(1, '\0')); // to the end
+    ::close(child.out_fd);
+    int wstatus = 0;
+    ::waitpid(child.pid, &wstatus, 0);
+    r.exited = WIFEXITED(wstatus);
+    r.status = r.exited ? WEXITSTATUS(wstatus) : WTERMSIG(wstatus);
+    r.err = read_file(child.err_path);
+    std::filesystem::remove(child.err_path);
+    return r;
+}
+
+ChildResult run_child(const std::vector<std::string>& args, const std::filesystem::path& cwd,
+                      const ChildOptions& options) {
+    Child child = start_child(args, cwd, options);
+    return wait_child(child);
+}
+
+bool built_with_address_sanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
+
+} // namespace qm::test
