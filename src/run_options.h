@@ -12,12 +12,13 @@ struct RunOptions {
     bool stdout_mode = false;
     std::optional<std::string> name_text = {}; // --name: the element's name instead of the cut path
     std::optional<std::string> output_path = {}; // --output: where the element goes instead
+    std::optional<std::string> svg_path = {};    // --svg: where the picture of the element goes
     bool fit = false; // --fit: the frame holds the drawn content and the origin
     std::optional<std::string> terminal_layer = {}; // --terminals: POINTs here are terminals
     std::optional<double> scale = {};               // --scale: every length multiplied
 };
 
-enum class OptionId { Name, Output, Fit, Terminals, Scale };
+enum class OptionId { Name, Output, Svg, Fit, Terminals, Scale };
 
 // One option that may follow the drawing, written "--NAME" or "--NAME=VALUE".
 struct OptionSpec {
@@ -28,11 +29,12 @@ struct OptionSpec {
 };
 
 // Every option the program accepts, in the order the usage text lists them. Conversion options
-// join this table as they are built (--full, --max-primitives=N, --monochrome, --svg=FILE);
-// until then they are unknown options.
+// join this table as they are built (--full, --max-primitives=N, --monochrome); until then
+// they are unknown options.
 inline constexpr OptionSpec OPTIONS[] = {
     {OptionId::Name, "name", "TEXT", "the element's name text instead of the cut path"},
     {OptionId::Output, "output", "FILE", "write the element to FILE, not beside the drawing"},
+    {OptionId::Svg, "svg", "FILE", "also write a picture of the element to FILE, in SVG"},
     {OptionId::Fit, "fit", "", "a frame around the drawn content and the origin"},
     {OptionId::Terminals, "terminals", "LAYER", "the POINTs on LAYER become terminals"},
     {OptionId::Scale, "scale", "F", "every coordinate and length times F (positive)"},
