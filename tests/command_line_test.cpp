@@ -75,11 +75,11 @@ TEST(CommandLine, HelpAndVersion) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
     EXPECT_TRUE(help.out.starts_with(USAGE_LINE)) << help.out;
-    for (const qm::OptionSpec& option : qm::OPTIONS)
-        EXPECT_NE(
-            help.out.find("  --" + std::string(option.name) + "=" + std::string(option.value_name)),
-            std::string::npos)
-            << option.name;
+    for (const qm::OptionSpec& option : qm::OPTIONS) {
+        std::string form = "  --" + std::string(option.name);
+        if (!option.value_name.empty()) form += "=" + std::string(option.value_name);
+        EXPECT_NE(help.out.find(form + " "), std::string::npos) << option.name;
+    }
     for (const char* text : {"  -v ", "--version", "Exit status:", "  101 "})
         EXPECT_NE(help.out.find(text), std::string::npos) << text;
 
@@ -108,7 +108,15 @@ TEST(CommandLine, UsageErrorsStopBeforeAnythingIsMade) {
     };
     const Case cases[] = {
         // Conversion options not built yet are unknown, like any other.
-        {{"--full"}, "unknown option: --full"},
+        {{"--full=yes"}, "option --full takes no value"},
+        {{"--full", "--full"}, "option --full is given twice"},
+        {{"--max-primitives=1e6"},
+         "the value of --max-primitives is not a whole number from 0 to 18446744073709551615: 1e6"},
+        {{"--max-primitives=-1"},
+         "the value of --max-primitives is not a whole number from 0 to 18446744073709551615: -1"},
+        {{"--max-primitives=18446744073709551616"},
+         "the value of --max-primitives is not a whole number from 0 to 18446744073709551615: "
+         "18446744073709551616"},
         {{"--scale=2"}, "unknown option: --scale"},
         {{"--v"}, "unknown option: --v"},
         {{"--"}, "unknown option: --"},
