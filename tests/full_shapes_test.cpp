@@ -240,6 +240,14 @@ TEST(FitCurve, RunsThroughEveryFitPointSmoothlyAndStraightWhereTheyAreInLine) {
     for (Vec2 p : out) EXPECT_NEAR(p.y, 2 * p.x, 1e-12);
     EXPECT_EQ(out.size(), 3u); // in line: no bend, no points between
 
+    // A tight zigzag asks for far more chords than any curve is given.
+    std::vector<Point2> zigzag;
+    for (int i = 0; i < 2000; ++i) zigzag.push_back({i * 1e-3, i % 2 == 0 ? 0.0 : 1e3});
+    out.clear();
+    append_fit_curve_points(out, zigzag, false);
+    EXPECT_LE(out.size(), zigzag.size() + MAX_CURVE_SEGMENTS);
+    EXPECT_GT(out.size(), zigzag.size() + MAX_CURVE_SEGMENTS / 2);
+
     const Point2 broken[] = {{0, 0}, {std::nan(""), 1}};
     out.clear();
     append_fit_curve_points(out, broken, false);

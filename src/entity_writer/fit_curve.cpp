@@ -64,21 +64,33 @@ void append_fit_curve_points(std::vector<Vec2>& out, std::span<const dxf::Point2
     std::vector<double> mx = usable ? second_derivatives(h, xs) : std::vector<double>(p.size());
     std::vector<double> my = usable ? second_derivatives(h, ys) : std::vector<double>(p.size());
 
+    // A cubic's chord strays at most h^2 |S''| / 8 from it, and |S''| is largest at an end of
+    // the span.
     const double stretch = max_stretch(m);
+    std::vector<std::size_t> steps(h.size(), 1);
+    double total = 0;
+    for (std::size_t i = 0; i < h.size(); ++i) {
+        const double bend = std::max(std::hypot(mx[i], my[i]), std::hypot(mx[i + 1], my[i + 1]));
+        const double need =
+            tolerance > 0 ? h[i] * std::sqrt(bend * stretch / (8 * tolerance)) : HUGE_VAL;
+        const double capped =
+            std::isfinite(need) || !(tolerance > 0)
+                ? std::clamp(std::ceil(need), 1.0, static_cast<double>(MAX_SPAN_SEGMENTS))
+                : 1.0;
+        steps[i] = static_cast<std::size_t>(capped);
+        total += capped - 1;
+    }
+    // Over the budget, every span gives up the same share of its extra chords.
+    if (total > static_cast<double>(MAX_CURVE_SEGMENTS)) {
+        const double share = static_cast<double>(MAX_CURVE_SEGMENTS) / total;
+        for (std::size_t& n : steps)
+            n = 1 + static_cast<std::size_t>(static_cast<double>(n - 1) * share);
+    }
+
     out.push_back(apply(m, p[0]));
     for (std::size_t i = 0; i + 1 < p.size(); ++i) {
-        // A cubic's chord strays at most h^2 |S''| / 8 from it, and |S''| is largest at an end
-        // of the span.
-        const double bend = std::max(std::hypot(mx[i], my[i]), std::hypot(mx[i + 1], my[i + 1]));
-        const double need = h[i] * std::sqrt(bend * stretch / (8 * tolerance));
-        std::size_t steps = 1;
-        if (tolerance > 0 && std::isfinite(need))
-            steps = static_cast<std::size_t>(
-                std::clamp(std::ceil(need), 1.0, static_cast<double>(MAX_SPAN_SEGMENTS)));
-        else if (!(tolerance > 0))
-            steps = MAX_SPAN_SEGMENTS;
-        for (std::size_t k = 1; k < steps; ++k) {
-            const double t = h[i] * static_cast<double>(k) / static_cast<double>(steps);
+        for (std::size_t k = 1; k < steps[i]; ++k) {
+            const double t = h[i] * static_cast<double>(k) / static_cast<double>(steps[i]);
             out.push_back(apply(m, {on_span(t, h[i], xs[i], xs[i + 1], mx[i], mx[i + 1]),
                                     on_span(t, h[i], ys[i], ys[i + 1], my[i], my[i + 1])}));
         }

@@ -12,8 +12,11 @@
 
 namespace qm {
 
-// The most chords one span between two fit points is cut into.
+// The most chords one span between two fit points is cut into, and the most one curve is cut
+// into beyond one per span: a few bytes of fit points cannot ask for an endless polygon. Above
+// them the tolerance is no longer met.
 inline constexpr std::size_t MAX_SPAN_SEGMENTS = 1000;
+inline constexpr std::size_t MAX_CURVE_SEGMENTS = 65536;
 
 // Appends points of the curve through `fit` under the map, every fit point exactly where the
 // map puts it, the chords between them within about `tolerance` of the curve measured after

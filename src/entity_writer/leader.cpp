@@ -29,6 +29,8 @@ void draw_leader(const dxf::DxfEntity& entity, const DrawContext& context, Primi
     std::size_t next = 1;
     while (next + 1 < path.size() && path[next].x == path[0].x && path[next].y == path[0].y) ++next;
     const double stretch = std::hypot(path[next].x - path[0].x, path[next].y - path[0].y);
+    // A path that stays at one point has nothing to draw, nor a direction for its arrow.
+    if (stretch == 0) return;
     Primitive& p = out.items.emplace_back();
     p.kind = PrimitiveKind::Line;
     p.x = path[0].x;
