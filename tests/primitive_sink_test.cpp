@@ -129,9 +129,10 @@ TEST(PrimitiveSink, RendersTextsEscapedAndPolygonsNumbered) {
     list.points = {{0, -0.0}, {10, 2.5}};
     end_polygon(list);
     std::string buffer;
-    EXPECT_EQ(render_attributes(buffer, list.items[0], list),
-              " x=\"1.5\" y=\"-0\" rotation=\"-90\" color=\"#0000ff\" "
-              "text=\"a&lt;b &amp; &quot;c&quot;\uFFFD\" font=\"R&amp;D,3,-1,5,0,0,0,0,0,0,normal\"");
+    EXPECT_EQ(
+        render_attributes(buffer, list.items[0], list),
+        " x=\"1.5\" y=\"-0\" rotation=\"-90\" color=\"#0000ff\" "
+        "text=\"a&lt;b &amp; &quot;c&quot;\uFFFD\" font=\"R&amp;D,3,-1,5,0,0,0,0,0,0,normal\"");
     EXPECT_EQ(element_name(list.items[1].kind), "polygon");
     EXPECT_EQ(render_attributes(buffer, list.items[1], list),
               " x1=\"0\" y1=\"-0\" x2=\"10\" y2=\"2.5\" closed=\"true\" antialias=\"false\" "
