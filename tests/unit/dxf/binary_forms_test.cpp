@@ -1,13 +1,11 @@
 // Binary DXF and DXB: the tag sources, their failures, and one drawing read in every form.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <charconv>
-#include <cstdlib>
 #include <limits>
-#include <new>
 #include <sstream>
 
+#include "drawing_forms.h"
 #include "dxf/binary_tags.h"
 #include "dxf/dxb.h"
 #include "dxf/reader.h"
@@ -19,67 +17,6 @@
 using namespace qm::test;
 using namespace qm::dxf;
 using namespace std::string_literals;
-
-// The largest single allocation made while `counting` is set: a declared count must never
-// turn into a reservation.
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<size_t> largest{0};
-std::atomic<size_t> allocated{0};
-
-void* counted(size_t size) {
-    if (counting.load(std::memory_order_relaxed)) {
-        allocated += size;
-        size_t seen = largest.load();
-        while (size > seen && !largest.compare_exchange_weak(seen, size)) {
-        }
-    }
-    void* p = std::malloc(size == 0 ? 1 : size);
-    if (p == nullptr) throw std::bad_alloc();
-    return p;
-}
-} // namespace
-
-void* operator new(size_t size) {
-    return counted(size);
-}
-void* operator new[](size_t size) {
-    return counted(size);
-}
-// Every form that can pair with the deletes below goes through malloc too, or a sanitizer
-// sees its own operator new freed by free().
-void* operator new(size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return counted(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return counted(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -343,274 +280,6 @@ TEST(BinaryTags, Failures) {
 
 namespace {
 
-// A drawing that uses every value type: header, tables, a block, entities with subclass
-// markers, handles, XDATA and chunks, and objects.
-const Pairs DRAWING = {
-    {0, "SECTION"},
-    {2, "HEADER"},
-    {9, "$ACADVER"},
-    {1, "AC1015"},
-    {9, "$DWGCODEPAGE"},
-    {3, "ANSI_1252"},
-    {9, "$EXTMIN"},
-    {10, "-1.25"},
-    {20, "0"},
-    {30, "0"},
-    {9, "$LUNITS"},
-    {70, "2"},
-    {9, "$HANDSEED"},
-    {5, "FFFF"},
-    {0, "ENDSEC"},
-
-    {0, "SECTION"},
-    {2, "TABLES"},
-    {0, "TABLE"},
-    {2, "LAYER"},
-    {5, "2"},
-    {70, "1"},
-    {0, "LAYER"},
-    {5, "10"},
-    {100, "AcDbSymbolTableRecord"},
-    {2, "walls"},
-    {70, "0"},
-    {62, "-7"},
-    {6, "CONTINUOUS"},
-    {290, "1"},
-    {370, "-3"},
-    {390, "F"},
-    {0, "ENDTAB"},
-    {0, "ENDSEC"},
-
-    {0, "SECTION"},
-    {2, "BLOCKS"},
-    {0, "BLOCK"},
-    {8, "0"},
-    {2, "knob"},
-    {70, "0"},
-    {10, "0"},
-    {20, "0"},
-    {30, "0"},
-    {0, "CIRCLE"},
-    {8, "0"},
-    {10, "0"},
-    {20, "0"},
-    {40, "1"},
-    {0, "ENDBLK"},
-    {0, "ENDSEC"},
-
-    {0, "SECTION"},
-    {2, "ENTITIES"},
-    {0, "LINE"},
-    {5, "1A"},
-    {330, "1F"},
-    {100, "AcDbEntity"},
-    {8, "walls"},
-    {62, "1"},
-    {420, "16711680"},
-    {370, "25"},
-    {100, "AcDbLine"},
-    {10, "0"},
-    {20, "0.5"},
-    {30, "0"},
-    {11, "100"},
-    {21, "-50.25"},
-    {31, "0"},
-    {39, "2"},
-    {1001, "APP"},
-    {1002, "{"},
-    {1000, "note"},
-    {1070, "3"},
-    {1071, "70000"},
-    {1040, "0.125"},
-    {1010, "1"},
-    {1020, "2"},
-    {1030, "3"},
-    {1004, "DEADBEEF"},
-    {1005, "1A"},
-    {1002, "}"},
-    {0, "CIRCLE"},
-    {5, "1B"},
-    {102, "{ACAD_REACTORS"},
-    {330, "2A"},
-    {102, "}"},
-    {8, "0"},
-    {10, "5"},
-    {20, "6"},
-    {30, "0"},
-    {40, "2.5"},
-    {210, "0"},
-    {220, "0"},
-    {230, "1"},
-    {0, "ARC"},
-    {8, "0"},
-    {10, "1"},
-    {20, "2"},
-    {40, "3"},
-    {50, "45"},
-    {51, "270.5"},
-    {0, "ELLIPSE"},
-    {8, "0"},
-    {10, "0"},
-    {20, "0"},
-    {11, "4"},
-    {21, "0"},
-    {40, "0.5"},
-    {41, "0"},
-    {42, "6.283185307179586"},
-    {0, "TEXT"},
-    {8, "0"},
-    {10, "3"},
-    {20, "4"},
-    {40, "2.5"},
-    {1, "Lamp"},
-    {50, "90"},
-    {7, "Standard"},
-    {72, "1"},
-    {73, "2"},
-    {0, "SOLID"},
-    {8, "0"},
-    {10, "0"},
-    {20, "0"},
-    {11, "1"},
-    {21, "0"},
-    {12, "0"},
-    {22, "1"},
-    {13, "1"},
-    {23, "1"},
-    {0, "LWPOLYLINE"},
-    {8, "0"},
-    {90, "3"},
-    {70, "1"},
-    {43, "0"},
-    {10, "0"},
-    {20, "0"},
-    {10, "4"},
-    {20, "0"},
-    {42, "0.5"},
-    {10, "4"},
-    {20, "3"},
-    {0, "POLYLINE"},
-    {8, "0"},
-    {66, "1"},
-    {10, "0"},
-    {20, "0"},
-    {30, "0"},
-    {70, "1"},
-    {0, "VERTEX"},
-    {8, "0"},
-    {10, "1"},
-    {20, "1"},
-    {0, "VERTEX"},
-    {8, "0"},
-    {10, "2"},
-    {20, "1"},
-    {42, "-1"},
-    {0, "VERTEX"},
-    {8, "0"},
-    {10, "2"},
-    {20, "2"},
-    {0, "SEQEND"},
-    {8, "0"},
-    {0, "SPLINE"},
-    {8, "0"},
-    {210, "0"},
-    {220, "0"},
-    {230, "1"},
-    {70, "8"},
-    {71, "2"},
-    {72, "6"},
-    {73, "3"},
-    {74, "0"},
-    {42, "1e-10"},
-    {43, "1e-10"},
-    {40, "0"},
-    {40, "0"},
-    {40, "0"},
-    {40, "1"},
-    {40, "1"},
-    {40, "1"},
-    {10, "0"},
-    {20, "0"},
-    {30, "0"},
-    {10, "1"},
-    {20, "2"},
-    {30, "0"},
-    {10, "2"},
-    {20, "0"},
-    {30, "0"},
-    {0, "INSERT"},
-    {8, "0"},
-    {66, "1"},
-    {2, "knob"},
-    {10, "7"},
-    {20, "7"},
-    {0, "ATTRIB"},
-    {8, "0"},
-    {10, "7"},
-    {20, "8"},
-    {40, "1"},
-    {1, "A1"},
-    {2, "TAG"},
-    {70, "0"},
-    {280, "0"},
-    {0, "SEQEND"},
-    {8, "0"},
-    {0, "MTEXT"},
-    {8, "0"},
-    {10, "0"},
-    {20, "0"},
-    {40, "1"},
-    {1, "hello"},
-    {0, "POINT"},
-    {8, "0"},
-    {10, "9"},
-    {20, "9"},
-    {0, "3DFACE"},
-    {8, "0"},
-    {10, "0"},
-    {20, "0"},
-    {30, "0"},
-    {11, "1"},
-    {21, "0"},
-    {31, "0"},
-    {12, "1"},
-    {22, "1"},
-    {32, "1"},
-    {13, "0"},
-    {23, "1"},
-    {33, "1"},
-    {0, "HATCH"},
-    {8, "0"},
-    {91, "1"},
-    {92, "1"},
-    {93, "0"},
-    {97, "0"},
-    {75, "0"},
-    {76, "1"},
-    {98, "0"},
-    {450, "0"},
-    {460, "0.5"},
-    {470, "LINEAR"},
-    {0, "ENDSEC"},
-
-    {0, "SECTION"},
-    {2, "OBJECTS"},
-    {0, "DICTIONARY"},
-    {5, "C"},
-    {330, "0"},
-    {100, "AcDbDictionary"},
-    {281, "1"},
-    {3, "ACAD_GROUP"},
-    {350, "D"},
-    {0, "XRECORD"},
-    {5, "E"},
-    {160, "123456789012"},
-    {310, "00FF10"},
-    {1071, "-5"},
-    {0, "ENDSEC"},
-    {0, "EOF"},
-};
-
 const std::vector<std::string> DRAWING_ENTITIES = {
     "LINE [1A] 0 0.5 100 -50.25 2",
     "CIRCLE [1B] 5 6 2.5 0",
@@ -628,42 +297,11 @@ const std::vector<std::string> DRAWING_ENTITIES = {
     "HATCH []",
 };
 
-// The one drawing in every form: a file name and its bytes.
-std::vector<std::pair<std::string, std::string>> every_form() {
-    return {
-        {"text", text_dxf(DRAWING)},
-        {"text with byte-order mark", "\xEF\xBB\xBF" + text_dxf(DRAWING)},
-        {"UTF-16, little-endian", utf16_with_bom(text_dxf(DRAWING), false)},
-        {"UTF-16, big-endian", utf16_with_bom(text_dxf(DRAWING), true)},
-        {"binary, one-byte codes", binary_dxf(DRAWING, CodeWidth::One)},
-        {"binary, two-byte codes", binary_dxf(DRAWING, CodeWidth::Two)},
-    };
-}
-
 } // namespace
 
 TEST(EveryForm, GivesTheSameEntities) {
     for (const auto& [form, bytes] : every_form())
         EXPECT_EQ(load_entities(bytes), DRAWING_ENTITIES) << form;
-}
-
-TEST(EveryForm, GivesTheSameElementFile) {
-    std::string first;
-    for (const auto& [form, bytes] : every_form()) {
-        SCOPED_TRACE(form);
-        ScratchDir dir;
-        write_file(dir / "drawing.dxf", bytes);
-        RunResult run = run_quillmark({"drawing.dxf"}, dir.path);
-        ASSERT_EQ(run.status, 0) << run.err;
-        EXPECT_NE(run.out.find("Splines: 1\nTexts: 1\nEllipses: 1\nPolylines: 1\nLwPolylines: "
-                               "1\nSolids: 1\nCurrently Unsupported: 4\n"),
-                  std::string::npos)
-            << run.out;
-        std::string element = mask_uuid(read_file(dir / "drawing.elmt"));
-        ASSERT_FALSE(element.empty());
-        if (first.empty()) first = element;
-        EXPECT_EQ(element, first);
-    }
 }
 
 // ---- DXB ---------------------------------------------------------------------------------
@@ -825,58 +463,6 @@ TEST(Dxb, EachRecordGivesItsTags) {
               Lines{"0/POINT 10/1 20/1"});
 }
 
-namespace {
-
-const std::vector<DxbItem> DXB_DRAWING = {
-    {dxb::LAYER, {}, "walls"},
-    {dxb::COLOUR, {3}},
-    {dxb::LINE, {0, 0, 100, 50}},
-    {dxb::LINE_EXTENSION, {100, 0}},
-    {dxb::LINE_3D, {1, 2, 3, 4, 5, 6}},
-    {dxb::POINT, {7, 8}},
-    {dxb::SCALE, {0.5}},
-    {dxb::CIRCLE, {10, 20, 4}},
-    {dxb::ARC, {2, 2, 6, 0, 90}},
-    {dxb::TRACE, {0, 0, 0, 2, 4, 0, 4, 2}},
-    {dxb::SOLID, {0, 0, 2, 0, 0, 2, 2, 2}},
-    {dxb::NUMBER_MODE, {1}},
-    {dxb::FACE_3D, {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0.5}},
-    {dxb::POLYLINE, {1}},
-    {dxb::WIDTH, {0.5, 0.5}},
-    {dxb::VERTEX, {0.25, 0}},
-    {dxb::BULGE, {1}},
-    {dxb::VERTEX, {10, 0}},
-    {dxb::VERTEX, {10, 10}},
-    {dxb::SEQEND},
-    {dxb::LINE, {1.5, 2.5, 3.5, 4.5}},
-};
-
-// The same drawing as a DXF writer would give it.
-const Pairs DXB_TWIN = {
-    {0, "SECTION"}, {2, "ENTITIES"}, {0, "LINE"},   {8, "walls"},    {62, "3"},     {10, "0"},
-    {20, "0"},      {11, "100"},     {21, "50"},    {0, "LINE"},     {8, "walls"},  {62, "3"},
-    {10, "100"},    {20, "50"},      {11, "100"},   {21, "0"},       {0, "3DLINE"}, {8, "walls"},
-    {62, "3"},      {10, "1"},       {20, "2"},     {30, "3"},       {11, "4"},     {21, "5"},
-    {31, "6"},      {0, "POINT"},    {8, "walls"},  {62, "3"},       {10, "7"},     {20, "8"},
-    {0, "CIRCLE"},  {8, "walls"},    {62, "3"},     {10, "5"},       {20, "10"},    {40, "2"},
-    {0, "ARC"},     {8, "walls"},    {62, "3"},     {10, "1"},       {20, "1"},     {40, "3"},
-    {50, "0"},      {51, "90"},      {0, "TRACE"},  {8, "walls"},    {62, "3"},     {10, "0"},
-    {20, "0"},      {11, "0"},       {21, "1"},     {12, "2"},       {22, "0"},     {13, "2"},
-    {23, "1"},      {0, "SOLID"},    {8, "walls"},  {62, "3"},       {10, "0"},     {20, "0"},
-    {11, "1"},      {21, "0"},       {12, "0"},     {22, "1"},       {13, "1"},     {23, "1"},
-    {0, "3DFACE"},  {8, "walls"},    {62, "3"},     {10, "0"},       {20, "0"},     {30, "0"},
-    {11, "1"},      {21, "0"},       {31, "0"},     {12, "1"},       {22, "1"},     {32, "0"},
-    {13, "0"},      {23, "1"},       {33, "0.5"},   {0, "POLYLINE"}, {8, "walls"},  {62, "3"},
-    {66, "1"},      {70, "1"},       {40, "0.5"},   {41, "0.5"},     {0, "VERTEX"}, {8, "walls"},
-    {62, "3"},      {10, "0.25"},    {20, "0"},     {42, "1"},       {0, "VERTEX"}, {8, "walls"},
-    {62, "3"},      {10, "10"},      {20, "0"},     {0, "VERTEX"},   {8, "walls"},  {62, "3"},
-    {10, "10"},     {20, "10"},      {0, "SEQEND"}, {8, "walls"},    {62, "3"},     {0, "LINE"},
-    {8, "walls"},   {62, "3"},       {10, "1.5"},   {20, "2.5"},     {11, "3.5"},   {21, "4.5"},
-    {0, "ENDSEC"},  {0, "EOF"},
-};
-
-} // namespace
-
 TEST(Dxb, GivesTheSameEntitiesAsItsTextTwin) {
     std::vector<std::string> expected = {
         "LINE [] 0 0 100 50 0",
@@ -893,20 +479,6 @@ TEST(Dxb, GivesTheSameEntitiesAsItsTextTwin) {
     };
     EXPECT_EQ(load_entities(text_dxf(DXB_TWIN)), expected);
     EXPECT_EQ(load_entities(dxb_file(DXB_DRAWING)), expected);
-
-    std::string element[2];
-    for (int i = 0; i < 2; ++i) {
-        ScratchDir dir;
-        write_file(dir / "drawing.dxf", i == 0 ? text_dxf(DXB_TWIN) : dxb_file(DXB_DRAWING));
-        RunResult run = run_quillmark({"drawing.dxf"}, dir.path);
-        ASSERT_EQ(run.status, 0) << run.err;
-        for (const char* count : {"Circles: 1\n", "Lines: 4\n", "Arcs: 1\n", "Polylines: 1\n",
-                                  "Solids: 1\n", "Currently Unsupported: 3\n"})
-            EXPECT_NE(run.out.find(count), std::string::npos) << count << run.out;
-        element[i] = mask_uuid(read_file(dir / "drawing.elmt"));
-    }
-    EXPECT_FALSE(element[0].empty());
-    EXPECT_EQ(element[1], element[0]);
 }
 
 TEST(Dxb, Failures) {
@@ -949,61 +521,4 @@ TEST(Dxb, Failures) {
          "ParseFloatError(invalid number inf, offset 33)"},
     };
     for (const Case& c : cases) EXPECT_EQ(load_failure(c.bytes), c.expected) << c.name;
-}
-
-// ---- hostile input -------------------------------------------------------------------------
-
-TEST(HostileInput, FailuresReachTheUserAsOneLine) {
-    const std::pair<std::string, std::string> cases[] = {
-        {binary_dxf({{0, "SECTION"}, {2, "ENTITIES"}}, CodeWidth::Two) +
-             binary_code(200, CodeWidth::Two),
-         "Error: bad.dxf: UnexpectedGroupCode(200, offset 43)\n"},
-        {DXB_HEADER + "\x2A", "Error: bad.dxf: UnexpectedByte(0x2a, offset 19)\n"},
-    };
-    for (const auto& [bytes, line] : cases) {
-        ScratchDir dir;
-        write_file(dir / "bad.dxf", bytes);
-        RunResult run = run_quillmark({"bad.dxf"}, dir.path);
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, line);
-        EXPECT_EQ(run.out, "");
-        EXPECT_EQ(dir.entries(), std::vector<std::string>{"bad.dxf"});
-    }
-}
-
-// Declared counts of vertices, knots and loops far beyond what the file holds.
-TEST(HostileInput, DeclaredCountsAllocateNothingLarge) {
-    const Pairs pairs = {
-        {0, "SECTION"},     {2, "ENTITIES"},
-        {0, "LWPOLYLINE"},  {90, "2147483647"},
-        {10, "0"},          {20, "0"},
-        {10, "1"},          {20, "1"},
-        {0, "SPLINE"},      {71, "3"},
-        {72, "32767"},      {73, "32767"},
-        {74, "32767"},      {40, "0"},
-        {40, "1"},          {10, "0"},
-        {20, "0"},          {30, "0"},
-        {0, "POLYLINE"},    {66, "1"},
-        {71, "32767"},      {72, "32767"},
-        {0, "HATCH"},       {91, "2147483647"},
-        {93, "2147483647"}, {160, "9223372036854775807"},
-        {0, "ENDSEC"},      {0, "EOF"},
-    };
-    const std::string forms[] = {text_dxf(pairs), binary_dxf(pairs, CodeWidth::One),
-                                 binary_dxf(pairs, CodeWidth::Two)};
-    for (const std::string& bytes : forms) {
-        ASSERT_LT(bytes.size(), 400u);
-        largest = 0;
-        allocated = 0;
-        counting = true;
-        LoadResult result = load_drawing_from_bytes(bytes);
-        counting = false;
-        ASSERT_TRUE(std::holds_alternative<DxfDrawing>(result))
-            << describe(std::get<Error>(result));
-        // The HATCH is kept with what little it holds.
-        EXPECT_EQ(std::get<DxfDrawing>(result).entities.size(), 4u);
-        // The drawing's string storage takes one block of a mebibyte; nothing beyond that.
-        EXPECT_LE(largest.load(), size_t{1} << 20);
-        EXPECT_LE(allocated.load(), size_t{2} << 20);
-    }
 }

@@ -1,4 +1,4 @@
-#include "child_process.h"
+#include "run_program.h"
 
 #include <csignal>
 #include <fcntl.h>
@@ -15,7 +15,7 @@ namespace qm::test {
 
 namespace {
 
-std::vector<std::string> child_environment(const ChildOptions& options) {
+std::vector<std::string> child_environment(const RunOptions& options) {
     std::vector<std::string> add = options.env;
     if (options.without_tmpfile) {
         add.push_back("LD_PRELOAD=" QUILLMARK_NO_TMPFILE_SHIM);
@@ -37,8 +37,8 @@ std::vector<std::string> child_environment(const ChildOptions& options) {
 
 } // namespace
 
-Child start_child(const std::vector<std::string>& args, const std::filesystem::path& cwd,
-                  const ChildOptions& options) {
+Child start_quillmark(const std::vector<std::string>& args, const std::filesystem::path& cwd,
+                      const RunOptions& options) {
     std::vector<std::string> argv_s = {QUILLMARK_BINARY};
     argv_s.insert(argv_s.end(), args.begin(), args.end());
     std::vector<std::string> env_s = child_environment(options);
@@ -49,12 +49,24 @@ Child start_child(const std::vector<std::string>& args, const std::filesystem::p
     envp.push_back(nullptr);
 
     Child child;
-    char err_template[] = "/tmp/qmchild-err-XXXXXX";
-    int err_fd = ::mkstemp(err_template);
-    if (err_fd < 0) throw std::runtime_error("mkstemp failed");
-    child.err_path = err_template;
-    int out[2];
-    if (::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    int err_fd = -1;
+    if (!options.stderr_closed) {
+        char err_template[] = "/tmp/qmchild-err-XXXXXX";
+        err_fd = ::mkstemp(err_template);
+        if (err_fd < 0) throw std::runtime_error("mkstemp failed");
+        child.err_path = err_template;
+    }
+    int out[2] = {-1, -1};
+    if (options.stdout_to == Stdout::Read || options.stdout_to == Stdout::ClosedPipe) {
+        if (::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+        if (options.stdout_to == Stdout::ClosedPipe) {
+            ::close(out[0]);
+            out[0] = -1;
+        }
+    } else if (options.stdout_to == Stdout::FullDevice) {
+        out[1] = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+        if (out[1] < 0) throw std::runtime_error("cannot open /dev/full");
+    }
     if (options.stdout_room != 0) {
         int size = ::fcntl(out[1], F_SETPIPE_SZ, 4096);
         if (size < 0 || static_cast<size_t>(size) < options.stdout_room)
@@ -63,15 +75,21 @@ Child start_child(const std::vector<std::string>& args, const std::filesystem::p
         if (::write(out[1], filler.data(), filler.size()) != static_cast<ssize_t>(filler.size()))
             throw std::runtime_error("cannot fill the pipe");
     }
+    int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (in < 0) throw std::runtime_error("cannot open /dev/null");
 
     // Everything the child needs is prepared above: after fork it only makes system calls.
     pid_t pid = ::fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
-        int in = ::open("/dev/null", O_RDONLY);
+        // The descriptors above are all past 2, so each dup2 leaves the others alone.
         ::dup2(in, 0);
-        ::dup2(out[1], 1);
-        ::dup2(err_fd, 2);
+        if (out[1] >= 0) ::dup2(out[1], 1);
+        if (err_fd >= 0) ::dup2(err_fd, 2);
+        if (options.stdin_closed) ::close(0);
+        if (options.stdout_to == Stdout::Closed) ::close(1);
+        if (options.stderr_closed) ::close(2);
+        if (err_fd >= 0) ::close(err_fd);
         if (::chdir(cwd.c_str()) != 0) ::_exit(126);
         for (int s : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGALRM}) ::signal(s, SIG_DFL);
         sigset_t none;
@@ -86,8 +104,9 @@ Child start_child(const std::vector<std::string>& args, const std::filesystem::p
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
-    ::close(out[1]);
-    ::close(err_fd);
+    ::close(in);
+    if (out[1] >= 0) ::close(out[1]);
+    if (err_fd >= 0) ::close(err_fd);
     child.pid = pid;
     child.out_fd = out[0];
     return child;
@@ -95,8 +114,8 @@ Child start_child(const std::vector<std::string>& args, const std::filesystem::p
 
 std::string read_until(Child& child, const std::string& text) {
     std::string got;
-    char buf[4096];
-    while (got.find(text) == std::string::npos) {
+    char buf[65536];
+    while (child.out_fd >= 0 && got.find(text) == std::string::npos) {
         ssize_t n = ::read(child.out_fd, buf, sizeof buf);
         if (n <= 0) break;
         got.append(buf, static_cast<size_t>(n));
@@ -104,23 +123,32 @@ std::string read_until(Child& child, const std::string& text) {
     return got;
 }
 
-ChildResult wait_child(Child& child) {
-    ChildResult r;
+RunResult wait_quillmark(Child& child) {
+    RunResult r;
     r.out = read_until(child, std::string(1, '\0')); // to the end
-    ::close(child.out_fd);
+    if (child.out_fd >= 0) ::close(child.out_fd);
     int wstatus = 0;
     ::waitpid(child.pid, &wstatus, 0);
     r.exited = WIFEXITED(wstatus);
-    r.status = r.exited ? WEXITSTATUS(wstatus) : WTERMSIG(wstatus);
-    r.err = read_file(child.err_path);
-    std::filesystem::remove(child.err_path);
+    r.status = r.exited ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    if (!child.err_path.empty()) {
+        r.err = read_file(child.err_path);
+        std::filesystem::remove(child.err_path);
+    }
     return r;
 }
 
-ChildResult run_child(const std::vector<std::string>& args, const std::filesystem::path& cwd,
-                      const ChildOptions& options) {
-    Child child = start_child(args, cwd, options);
-    return wait_child(child);
+RunResult run_quillmark(const std::vector<std::string>& args, const std::filesystem::path& cwd,
+                        const RunOptions& options) {
+    Child child = start_quillmark(args, cwd, options);
+    return wait_quillmark(child);
+}
+
+RunResult run_quillmark(const std::vector<std::string>& args, const std::filesystem::path& cwd,
+                        const std::vector<std::string>& env) {
+    RunOptions options;
+    options.env = env;
+    return run_quillmark(args, cwd, options);
 }
 
 bool built_with_address_sanitizer() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "run_program.h"
 #include "test_support.h"
 
 using namespace qm::test;

@@ -188,17 +188,6 @@ auto case_name = [](const auto& param_info) { return std::string(param_info.para
 INSTANTIATE_TEST_SUITE_P(TextReader, Tolerated, ::testing::ValuesIn(TOLERATED), case_name);
 INSTANTIATE_TEST_SUITE_P(TextReader, Refused, ::testing::ValuesIn(REFUSED), case_name);
 
-// The run as a whole: a failed load prints one line, exits 1 and leaves nothing behind.
-TEST(TextReader, CutFileFailsTheRunAndCreatesNothing) {
-    ScratchDir dir;
-    write_file(dir / "cut.dxf", "0\nSECTION\n2\nENTITIES\n" + LINE_PAIRS);
-    RunResult run = run_quillmark({"cut.dxf"}, dir.path);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "Error: cut.dxf: UnexpectedEndOfInput\n");
-    EXPECT_EQ(dir.entries(), std::vector<std::string>{"cut.dxf"});
-}
-
 // A file that shrinks after it was opened: its pages past the new end fail when the mapped
 // load reads them, which ends the load as a failed read does.
 TEST(TextReader, FileThatShrinksWhileItLoadsIsAnInputOutputError) {
@@ -223,14 +212,6 @@ TEST(TextReader, FileThatShrinksWhileItLoadsIsAnInputOutputError) {
     ::close(fd);
     ASSERT_TRUE(loaded.has_value());
     EXPECT_TRUE(std::holds_alternative<qm::dxf::DxfDrawing>(*loaded));
-}
-
-TEST(TextReader, MissingFileIsAnInputOutputError) {
-    ScratchDir dir;
-    RunResult run = run_quillmark({"absent.dxf"}, dir.path);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "Error: absent.dxf: IoError(No such file or directory (os error 2))\n");
-    EXPECT_TRUE(dir.entries().empty());
 }
 
 } // namespace

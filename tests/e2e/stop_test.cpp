@@ -5,7 +5,7 @@
 #include <csignal>
 #include <thread>
 
-#include "child_process.h"
+#include "run_program.h"
 #include "test_support.h"
 
 using namespace qm::test;
@@ -35,15 +35,15 @@ bool has_staging_file(const ScratchDir& dir) {
 TEST(Stop, OutOfMemoryIsAFatalStopThatLeavesNothing) {
     if (built_with_address_sanitizer())
         GTEST_SKIP() << "the address sanitizer needs more address space than any limit leaves";
-    ChildOptions limited;
+    RunOptions limited;
     limited.address_space_limit = 48ull << 20;
     // The address space is capped once the named staging file exists.
-    ChildOptions squeezed;
+    RunOptions squeezed;
     squeezed.env = {"NO_TMPFILE_SQUEEZE=1"};
     squeezed.without_tmpfile = true;
     struct Case {
         const char* what;
-        ChildOptions options;
+        RunOptions options;
     };
     const Case cases[] = {
         {"while loading", limited},
@@ -54,7 +54,7 @@ TEST(Stop, OutOfMemoryIsAFatalStopThatLeavesNothing) {
         ScratchDir dir;
         write_file(dir / "pump.dxf", drawing);
         write_file(dir / "pump.elmt", OLD);
-        ChildResult r = run_child({"pump.dxf"}, dir.path, c.options);
+        RunResult r = run_quillmark({"pump.dxf"}, dir.path, c.options);
         EXPECT_TRUE(r.exited) << c.what << ": ended by signal " << r.status;
         EXPECT_EQ(r.status, 101) << c.what;
         EXPECT_EQ(r.err, "Error: out of memory\n") << c.what;
@@ -72,10 +72,10 @@ TEST(Stop, SignalRemovesTheNamedStagingFile) {
         write_file(dir / "pump.elmt", OLD);
         // The run blocks on its full standard output right after the staging file is made,
         // until the signal comes.
-        ChildOptions options;
+        RunOptions options;
         options.without_tmpfile = true;
         options.stdout_room = std::string("pump.dxf loaded...\n").size();
-        Child child = start_child({"pump.dxf"}, dir.path, options);
+        Child child = start_quillmark({"pump.dxf"}, dir.path, options);
         bool staged = false;
         for (int wait = 0; wait < 10000 && !staged; ++wait) {
             staged = has_staging_file(dir);
@@ -83,9 +83,9 @@ TEST(Stop, SignalRemovesTheNamedStagingFile) {
         }
         EXPECT_TRUE(staged) << signal_number;
         ::kill(child.pid, signal_number);
-        ChildResult r = wait_child(child);
+        RunResult r = wait_quillmark(child);
         EXPECT_FALSE(r.exited) << signal_number << ": exited with " << r.status << ", " << r.err;
-        EXPECT_EQ(r.status, signal_number);
+        EXPECT_EQ(r.status, 128 + signal_number);
         EXPECT_EQ(dir.entries(), (std::vector<std::string>{"pump.dxf", "pump.elmt"}))
             << signal_number;
         EXPECT_EQ(read_file(dir / "pump.elmt"), OLD);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "run_program.h"
 #include "test_support.h"
 
 using namespace qm::test;

@@ -4,14 +4,11 @@
 #include <csignal>
 #include <fcntl.h>
 #include <regex>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "run_program.h"
 #include "test_support.h"
-
-extern char** environ;
 
 using namespace qm::test;
 namespace fs = std::filesystem;
@@ -71,63 +68,13 @@ std::vector<std::string> entries_of(const fs::path& dir) {
     return v;
 }
 
-enum class BrokenStdout { FullDevice, ClosedPipe };
-
 // Runs the program with standard output on /dev/full or on a pipe whose reader is gone.
 RunResult run_with_broken_stdout(const std::vector<std::string>& args, const fs::path& cwd,
-                                 BrokenStdout kind, const std::vector<std::string>& env = {}) {
-    ScratchDir capture;
-    std::string err_path = (capture / "err").string();
-    int pipe_fds[2] = {-1, -1};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (kind == BrokenStdout::FullDevice) {
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
-    } else {
-        EXPECT_EQ(::pipe2(pipe_fds, O_CLOEXEC), 0);
-        ::close(pipe_fds[0]);
-        posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
-    }
-    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-    // The child starts with the default action for SIGPIPE, whatever the test runner set.
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
-
-    std::vector<std::string> argv_s = {QUILLMARK_BINARY};
-    argv_s.insert(argv_s.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : argv_s) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env_s;
-    for (char** e = environ; *e != nullptr; ++e) env_s.push_back(*e);
-    env_s.insert(env_s.end(), env.begin(), env.end());
-    std::vector<char*> envp;
-    for (auto& e : env_s) envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-    if (pipe_fds[1] >= 0) ::close(pipe_fds[1]);
-    RunResult r;
-    if (rc != 0) {
-        ADD_FAILURE() << "posix_spawn failed";
-        return r;
-    }
-    int wstatus = 0;
-    ::waitpid(pid, &wstatus, 0);
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    r.err = read_file(err_path);
-    return r;
+                                 Stdout broken, const std::vector<std::string>& env = {}) {
+    RunOptions options;
+    options.env = env;
+    options.stdout_to = broken;
+    return run_quillmark(args, cwd, options);
 }
 
 } // namespace
@@ -464,9 +411,9 @@ TEST(Cli, FailedRunLeavesTheElementFileAlone) {
         auto before = dir.entries();
         RunResult r;
         if (what == "stdout full")
-            r = run_with_broken_stdout({input}, dir.path, BrokenStdout::FullDevice);
+            r = run_with_broken_stdout({input}, dir.path, Stdout::FullDevice);
         else if (what == "stdout closed pipe")
-            r = run_with_broken_stdout({input}, dir.path, BrokenStdout::ClosedPipe);
+            r = run_with_broken_stdout({input}, dir.path, Stdout::ClosedPipe);
         else if (what == "unusable TMPDIR")
             r = run_quillmark({input}, dir.path, {"TMPDIR=" + (dir / "missing").string()});
         else
@@ -479,12 +426,12 @@ TEST(Cli, FailedRunLeavesTheElementFileAlone) {
 
 TEST(Cli, StandardOutputThatCannotBeWritten) {
     struct Case {
-        BrokenStdout kind;
+        Stdout kind;
         std::string error;
     };
     const Case cases[] = {
-        {BrokenStdout::FullDevice, "No space left on device (os error 28, kind: storage full)"},
-        {BrokenStdout::ClosedPipe, "Broken pipe (os error 32, kind: broken pipe)"},
+        {Stdout::FullDevice, "No space left on device (os error 28, kind: storage full)"},
+        {Stdout::ClosedPipe, "Broken pipe (os error 32, kind: broken pipe)"},
     };
     for (const Case& c : cases) {
         for (bool stdout_mode : {false, true}) {

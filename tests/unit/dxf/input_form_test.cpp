@@ -159,14 +159,3 @@ TEST(InputForm, StreamIsJudgedByItsFirstBlock) {
     EXPECT_TRUE(late.summary.starts_with("Error: ParseFloatError(invalid number \"x\""))
         << late.summary;
 }
-
-TEST(InputForm, EndlessDeviceFailsTheRunAtOnce) {
-    ScratchDir dir;
-    RunResult run = run_quillmark({"/dev/zero"}, dir.path);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, "");
-    // The run's line names the drawing before the reader's description.
-    EXPECT_TRUE(run.err.starts_with("Error: /dev/zero: " + ZEROS_REFUSED.substr(7))) << run.err;
-    EXPECT_EQ(run.err.back(), '\n');
-    EXPECT_TRUE(dir.entries().empty());
-}

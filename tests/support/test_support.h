@@ -1,5 +1,5 @@
 #pragma once
-// Helpers shared by the tests: scratch folders, files, running the built program.
+// Helpers shared by the tests: scratch folders, files, drawings and documents as text.
 
 #include <filesystem>
 #include <functional>
@@ -23,17 +23,6 @@ struct ScratchDir {
 
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& bytes);
-
-struct RunResult {
-    int status = -1; // exit status, or 128 + signal
-    std::string out;
-    std::string err;
-};
-
-// Runs the built quillmark with these arguments in `cwd`; `env` entries ("NAME=value") are
-// added to (or override) the environment. Standard input is /dev/null.
-RunResult run_quillmark(const std::vector<std::string>& args, const std::filesystem::path& cwd,
-                        const std::vector<std::string>& env = {});
 
 // The document with the identifier's 36 characters replaced by a fixed mask, after checking
 // that they have the form of a version-4 UUID (returns "" when they do not).

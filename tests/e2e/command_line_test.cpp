@@ -2,16 +2,12 @@
 // streams the program is started with.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "run_options.h"
+#include "run_program.h"
 #include "test_support.h"
-
-extern char** environ;
 
 using namespace qm::test;
 namespace fs = std::filesystem;
@@ -30,41 +26,17 @@ std::string one_point() {
     return entities_dxf({{0, "POINT"}});
 }
 
-// Runs the program with the given standard descriptors closed; the others go to files.
+// Runs the program with the given standard descriptors closed.
 RunResult run_with_closed(const std::vector<std::string>& args, const fs::path& cwd,
                           std::initializer_list<int> closed) {
-    ScratchDir capture;
-    std::string paths[3] = {"/dev/null", (capture / "out").string(), (capture / "err").string()};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    for (int fd = 0; fd < 3; ++fd) {
-        if (std::find(closed.begin(), closed.end(), fd) != closed.end())
-            posix_spawn_file_actions_addclose(&actions, fd);
-        else
-            posix_spawn_file_actions_addopen(&actions, fd, paths[fd].c_str(),
-                                             fd == 0 ? O_RDONLY : O_WRONLY | O_CREAT | O_TRUNC,
-                                             0600);
-    }
-    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-    std::vector<std::string> argv_s = {QUILLMARK_BINARY};
-    argv_s.insert(argv_s.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : argv_s) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    RunResult r;
-    if (rc != 0) {
-        ADD_FAILURE() << "posix_spawn failed";
-        return r;
-    }
-    int wstatus = 0;
-    ::waitpid(pid, &wstatus, 0);
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    if (fs::exists(paths[1])) r.out = read_file(paths[1]);
-    if (fs::exists(paths[2])) r.err = read_file(paths[2]);
-    return r;
+    auto is_closed = [&](int fd) {
+        return std::find(closed.begin(), closed.end(), fd) != closed.end();
+    };
+    RunOptions options;
+    options.stdin_closed = is_closed(0);
+    if (is_closed(1)) options.stdout_to = Stdout::Closed;
+    options.stderr_closed = is_closed(2);
+    return run_quillmark(args, cwd, options);
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "child_process.h"
+#include "run_program.h"
 #include "test_support.h"
 
 using namespace qm::test;
@@ -108,9 +108,9 @@ TEST(OutputPlace, SpecialFileIsRefusedAndLeftAsItIs) {
         mode_t kind = lstat_of(special).st_mode & S_IFMT;
         auto before = dir.entries();
 
-        ChildOptions options;
+        RunOptions options;
         options.time_limit_s = 20;
-        ChildResult r = run_child(args, dir.path, options);
+        RunResult r = run_quillmark(args, dir.path, options);
         if (reader >= 0) ::close(reader);
         EXPECT_TRUE(r.exited) << what << ": ended by signal " << r.status;
         EXPECT_EQ(r.status, 101) << what;
@@ -142,7 +142,7 @@ TEST(OutputPlace, LinkOfAnotherUserIsFollowedOnlyInTheirFolder) {
             ASSERT_EQ(::chown(box.c_str(), OTHER_USER, OTHER_GROUP), 0);
         }
 
-        ChildResult r = run_child({"pump.dxf"}, box);
+        RunResult r = run_quillmark({"pump.dxf"}, box);
         EXPECT_TRUE(fs::is_symlink(box / "pump.elmt"));
         if (their_folder) {
             EXPECT_EQ(r.status, 0) << r.err;
@@ -170,9 +170,9 @@ TEST(OutputPlace, ReplacedFileKeepsOwnerGroupAndMode) {
         ASSERT_EQ(::chown((dir / "pump.elmt").c_str(), OTHER_USER, OTHER_GROUP), 0);
         ASSERT_EQ(::chmod((dir / "pump.elmt").c_str(), 0640), 0);
 
-        ChildOptions options;
+        RunOptions options;
         options.without_tmpfile = without_tmpfile;
-        ChildResult r = run_child({"pump.dxf"}, dir.path, options);
+        RunResult r = run_quillmark({"pump.dxf"}, dir.path, options);
         ASSERT_EQ(r.status, 0) << r.err;
         struct stat st = lstat_of(dir / "pump.elmt");
         EXPECT_EQ(st.st_uid, OTHER_USER) << without_tmpfile;
@@ -206,9 +206,9 @@ TEST(OutputPlace, FolderPathNearTheLimitConverts) {
     ::close(fd);
 
     for (bool without_tmpfile : {false, true}) {
-        ChildOptions options;
+        RunOptions options;
         options.without_tmpfile = without_tmpfile;
-        ChildResult r = run_child({folder + "/pump.dxf"}, dir.path, options);
+        RunResult r = run_quillmark({folder + "/pump.dxf"}, dir.path, options);
         EXPECT_EQ(r.status, 0) << without_tmpfile << ": " << r.err;
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(entries_at(deep), (std::vector<std::string>{"pump.dxf", "pump.elmt"}));

@@ -4,6 +4,7 @@
 
 #include <regex>
 
+#include "run_program.h"
 #include "test_support.h"
 
 using namespace qm::test;
