@@ -1,5 +1,7 @@
 #include "reader_helpers.h"
 
+#include <gtest/gtest.h>
+
 #include <charconv>
 #include <cstdint>
 #include <initializer_list>
@@ -90,6 +92,15 @@ std::string drawing_summary(const dxf::DxfDrawing& drawing) {
     std::string out;
     for (const auto& e : drawing.entities) put(out, {entity_summary(e), "\n"});
     return out;
+}
+
+dxf::DxfDrawing load_dxf(std::string_view bytes) {
+    dxf::LoadResult result = dxf::load_drawing_from_bytes(bytes);
+    if (auto* error = std::get_if<dxf::Error>(&result)) {
+        ADD_FAILURE() << "load failed: " << dxf::describe(*error);
+        return {};
+    }
+    return std::move(std::get<dxf::DxfDrawing>(result));
 }
 
 std::string load_summary(std::string_view bytes) {

@@ -12,6 +12,9 @@ namespace qm::test {
 std::string entity_summary(const dxf::DxfEntity& entity);
 std::string drawing_summary(const dxf::DxfDrawing& drawing);
 
+// The drawing the bytes hold; a failed load fails the test and gives an empty drawing.
+dxf::DxfDrawing load_dxf(std::string_view bytes);
+
 // The summary of the loaded drawing, or "Error: " and the description of the failure.
 std::string load_summary(std::string_view bytes);
 

@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -41,6 +43,11 @@ std::string streamed(const std::function<void(OutputStream&)>& write, size_t cap
     ::close(fd);
     if (got != size) throw std::runtime_error("cannot read the written document back");
     return text;
+}
+
+std::string written(const XmlNode& root, size_t capacity) {
+    return streamed([&](OutputStream& out) { EXPECT_EQ(write_document(root, out), std::nullopt); },
+                    capacity);
 }
 
 std::string read_file(const std::filesystem::path& path) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "output_stream.h"
+#include "xml_tree.h"
 
 namespace qm::test {
 
@@ -41,5 +42,8 @@ std::string header_document(const std::string& name_text);
 
 // Everything `write` hands to a stream of this capacity, read back from an in-memory file.
 std::string streamed(const std::function<void(OutputStream&)>& write, size_t capacity = 1 << 16);
+// The document of this tree as write_document gives it through such a stream; a failed write
+// fails the test.
+std::string written(const XmlNode& root, size_t capacity = 1 << 16);
 
 } // namespace qm::test

@@ -11,6 +11,7 @@
 
 #include "dxf/reader.h"
 #include "dxf_encoder.h"
+#include "reader_helpers.h"
 #include "test_support.h"
 
 namespace qm::dxf {
@@ -25,17 +26,9 @@ using namespace qm::dxf;
 using qm::test::binary_dxf;
 using qm::test::CodeWidth;
 using qm::test::entities_dxf;
+using qm::test::load_dxf;
 using qm::test::text_dxf;
 using Pairs = std::vector<std::pair<int, std::string>>;
-
-DxfDrawing load(const std::string& bytes) {
-    LoadResult result = load_drawing_from_bytes(bytes);
-    if (auto* error = std::get_if<Error>(&result)) {
-        ADD_FAILURE() << "load failed: " << describe(*error);
-        return {};
-    }
-    return std::move(std::get<DxfDrawing>(result));
-}
 
 std::vector<Point2> points(std::span<const Point2> span) {
     return {span.begin(), span.end()};
@@ -254,7 +247,7 @@ TEST(FieldTables, EachGroupLandsInItsField) {
         SCOPED_TRACE(c.type);
         Pairs pairs = {{0, c.type}};
         pairs.insert(pairs.end(), c.groups.begin(), c.groups.end());
-        DxfDrawing drawing = load(entities_dxf(pairs));
+        DxfDrawing drawing = load_dxf(entities_dxf(pairs));
         ASSERT_EQ(drawing.entities.size(), 1u);
         EXPECT_EQ(drawing.entities[0].type(), c.expected);
         c.check(drawing.entities[0]);
@@ -268,7 +261,7 @@ TEST(FieldTables, OmittedGroupsTakeTheDefaults) {
     for (const char* type : {"ELLIPSE", "TEXT", "INSERT", "MTEXT", "ATTDEF", "LEADER", "HATCH",
                              "LWPOLYLINE", "POLYLINE"})
         pairs.push_back({0, type});
-    DxfDrawing drawing = load(entities_dxf(pairs));
+    DxfDrawing drawing = load_dxf(entities_dxf(pairs));
     ASSERT_EQ(drawing.entities.size(), 9u);
     for (const DxfEntity& e : drawing.entities) {
         EXPECT_EQ(drawing.name(e.common.layer), "");
@@ -314,7 +307,7 @@ TEST(FieldTables, OmittedGroupsTakeTheDefaults) {
 }
 
 TEST(DrawingModel, CommonGroupsOfEveryEntity) {
-    DxfDrawing drawing = load(entities_dxf(
+    DxfDrawing drawing = load_dxf(entities_dxf(
         {{0, "CIRCLE"}, {8, "WALLS"}, {6, "DASHED"}, {62, "3"},          {420, "16711935"},
          {370, "35"},   {48, "2.5"},  {60, "1"},     {210, "0"},         {220, "0"},
          {230, "-1"},   {40, "2"},    {0, "POINT"},  {8, "WALLS"},       {62, "0"},
@@ -366,7 +359,7 @@ TEST(DrawingModel, BlocksKeepTheirEntitiesWithTheSameFolding) {
         {2, "ENTITIES"}, {0, "INSERT"}, {2, "FRAME"},
         {0, "ENDSEC"},   {0, "EOF"},
     };
-    DxfDrawing drawing = load(text_dxf(pairs));
+    DxfDrawing drawing = load_dxf(text_dxf(pairs));
     ASSERT_EQ(drawing.entities.size(), 1u);
     EXPECT_EQ(std::get<InsertFields>(drawing.entities[0].fields).block, "FRAME");
     ASSERT_EQ(drawing.blocks.size(), 2u);
@@ -410,7 +403,7 @@ TEST(DrawingModel, LayerAndLinetypeTables) {
     };
     for (const std::string& bytes :
          {text_dxf(pairs), binary_dxf(pairs, CodeWidth::One), binary_dxf(pairs, CodeWidth::Two)}) {
-        DxfDrawing drawing = load(bytes);
+        DxfDrawing drawing = load_dxf(bytes);
         ASSERT_EQ(drawing.linetypes.size(), 1u);
         const DxfLinetype& dashdot = drawing.linetypes[0];
         EXPECT_EQ(dashdot.name, "DASHDOT");
@@ -438,7 +431,7 @@ TEST(DrawingModel, LayerAndLinetypeTables) {
 }
 
 TEST(DrawingModel, HeaderVariables) {
-    DxfDrawing drawing = load(text_dxf(
+    DxfDrawing drawing = load_dxf(text_dxf(
         {{0, "SECTION"},   {2, "HEADER"},   {9, "$ACADVER"}, {1, "AC1015"},  {9, "$INSUNITS"},
          {70, "4"},        {9, "$LTSCALE"}, {40, "2.5"},     {9, "$PDMODE"}, {70, "34"},
          {9, "$PDSIZE"},   {40, "-5"},      {9, "$EXTMIN"},  {10, "-1"},     {20, "-2"},
@@ -451,7 +444,7 @@ TEST(DrawingModel, HeaderVariables) {
     EXPECT_EQ(drawing.header.extmin, (Point2{-1, -2}));
     EXPECT_EQ(drawing.header.extmax, (Point2{30, 40}));
 
-    DxfDrawing bare = load(entities_dxf({}));
+    DxfDrawing bare = load_dxf(entities_dxf({}));
     EXPECT_EQ(bare.header.insunits, 0);
     EXPECT_EQ(bare.header.ltscale, 1);
     EXPECT_EQ(bare.header.pdmode, 0);
@@ -570,7 +563,7 @@ TEST(DrawingModel, HatchWithBothBoundaryKinds) {
     wrapped.insert(wrapped.end(), pairs.begin(), pairs.end());
     wrapped.insert(wrapped.end(), {{0, "ENDSEC"}, {0, "EOF"}});
     for (const std::string& bytes : {text_dxf(wrapped), binary_dxf(wrapped, CodeWidth::Two)}) {
-        DxfDrawing drawing = load(bytes);
+        DxfDrawing drawing = load_dxf(bytes);
         ASSERT_EQ(drawing.entities.size(), 1u);
         const auto& hatch = std::get<HatchFields>(drawing.entities[0].fields);
         EXPECT_EQ(hatch.pattern, "ANSI31");

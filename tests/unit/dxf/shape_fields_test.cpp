@@ -2,27 +2,15 @@
 #include <gtest/gtest.h>
 
 #include "dxf/reader.h"
+#include "reader_helpers.h"
 #include "test_support.h"
 
 using namespace qm;
 using namespace qm::test;
 
-namespace {
-
-dxf::DxfDrawing load(const std::vector<std::pair<int, std::string>>& pairs) {
-    dxf::LoadResult result = dxf::load_drawing_from_bytes(entities_dxf(pairs));
-    if (auto* error = std::get_if<dxf::Error>(&result)) {
-        ADD_FAILURE() << dxf::describe(*error);
-        return {};
-    }
-    return std::move(std::get<dxf::DxfDrawing>(result));
-}
-
-} // namespace
-
 TEST(ShapeFields, DefaultsOfOmittedGroups) {
-    dxf::DxfDrawing d =
-        load({{0, "LINE"}, {0, "CIRCLE"}, {0, "ARC"}, {0, "ELLIPSE"}, {0, "TEXT"}, {0, "SOLID"}});
+    dxf::DxfDrawing d = load_dxf(entities_dxf(
+        {{0, "LINE"}, {0, "CIRCLE"}, {0, "ARC"}, {0, "ELLIPSE"}, {0, "TEXT"}, {0, "SOLID"}}));
     ASSERT_EQ(d.entities.size(), 6u);
     const auto& line = std::get<dxf::LineFields>(d.entities[0].fields);
     EXPECT_EQ(line.x1, 0);
@@ -50,21 +38,21 @@ TEST(ShapeFields, DefaultsOfOmittedGroups) {
 }
 
 TEST(ShapeFields, LastOfARepeatedGroupWins) {
-    dxf::DxfDrawing d = load({{0, "LINE"},
-                              {10, "1"},
-                              {10, "2"},
-                              {39, "0.3"},
-                              {39, "0.7"},
-                              {0, "TEXT"},
-                              {1, "first"},
-                              {1, "second"},
-                              {7, "ROMANS"},
-                              {7, "Standard"},
-                              {420, "255"},
-                              {420, "65280"},
-                              {0, "ARC"},
-                              {51, "10"},
-                              {51, "20"}});
+    dxf::DxfDrawing d = load_dxf(entities_dxf({{0, "LINE"},
+                                               {10, "1"},
+                                               {10, "2"},
+                                               {39, "0.3"},
+                                               {39, "0.7"},
+                                               {0, "TEXT"},
+                                               {1, "first"},
+                                               {1, "second"},
+                                               {7, "ROMANS"},
+                                               {7, "Standard"},
+                                               {420, "255"},
+                                               {420, "65280"},
+                                               {0, "ARC"},
+                                               {51, "10"},
+                                               {51, "20"}}));
     ASSERT_EQ(d.entities.size(), 3u);
     const auto& line = std::get<dxf::LineFields>(d.entities[0].fields);
     EXPECT_EQ(line.x1, 2);
@@ -121,7 +109,7 @@ TEST(ShapeFields, GroupCodesOfEachField) {
          {23, "8"},
          {33, "9"},
          {39, "0.5"}});
-    dxf::DxfDrawing d = load(groups);
+    dxf::DxfDrawing d = load_dxf(entities_dxf(groups));
     ASSERT_EQ(d.entities.size(), 4u);
     EXPECT_EQ(d.entities[0].type(), dxf::EntityType::Line);
     const auto& line = std::get<dxf::LineFields>(d.entities[0].fields);

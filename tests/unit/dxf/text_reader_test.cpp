@@ -6,24 +6,17 @@
 #include <cstring>
 
 #include "dxf/reader.h"
+#include "reader_helpers.h"
 #include "test_support.h"
 
 using namespace qm::dxf;
 using qm::test::entities_dxf;
+using qm::test::load_dxf;
 using qm::test::text_dxf;
 
 namespace {
 
 using Pairs = std::vector<std::pair<int, std::string>>;
-
-DxfDrawing load(const std::string& bytes) {
-    LoadResult result = load_drawing_from_bytes(bytes);
-    if (auto* error = std::get_if<Error>(&result)) {
-        ADD_FAILURE() << "load failed: " << describe(*error);
-        return {};
-    }
-    return std::move(std::get<DxfDrawing>(result));
-}
 
 std::string types_of(const DxfDrawing& drawing) {
     std::string s;
@@ -134,12 +127,12 @@ TEST(TextReader, FoldingRules) {
         {"MTEXT alone", MTEXT, "MTEXT"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(types_of(load(entities_dxf(c.entities))), c.types) << c.what;
+        EXPECT_EQ(types_of(load_dxf(entities_dxf(c.entities))), c.types) << c.what;
     }
 }
 
 TEST(TextReader, PolylineCarriesItsVertices) {
-    DxfDrawing drawing = load(entities_dxf(
+    DxfDrawing drawing = load_dxf(entities_dxf(
         concat({entity("POLYLINE", {{66, "1"}, {10, "0"}, {20, "0"}, {39, "0.5"}}),
                 entity("VERTEX", {{10, "1"}, {20, "2"}}), entity("VERTEX", {{10, "3"}, {20, "4"}}),
                 entity("VERTEX", {{10, "5"}, {20, "6"}}), entity("VERTEX", {{10, "7"}, {20, "8"}}),
@@ -173,12 +166,12 @@ TEST(TextReader, BlockDefinitionsAreNeverDelivered) {
                                   {2, "BLK"},
                                   {0, "ENDSEC"},
                                   {0, "EOF"}});
-    EXPECT_EQ(types_of(load(bytes)), "INSERT");
+    EXPECT_EQ(types_of(load_dxf(bytes)), "INSERT");
 }
 
 TEST(TextReader, FieldsLastValueWins) {
     const LineFields line = std::get<LineFields>(
-        load(entities_dxf(entity("LINE", {{10, "1"}, {10, "2"}, {21, "5"}, {21, "-6"}})))
+        load_dxf(entities_dxf(entity("LINE", {{10, "1"}, {10, "2"}, {21, "5"}, {21, "-6"}})))
             .entities[0]
             .fields);
     EXPECT_EQ(line.x1, 2.0);
@@ -188,14 +181,14 @@ TEST(TextReader, FieldsLastValueWins) {
 
 // Integers spelled unsigned carry the same bits as in binary DXF.
 TEST(TextReader, UnsignedSpellingsWrapLikeBinaryValues) {
-    DxfDrawing drawing = load(entities_dxf(
+    DxfDrawing drawing = load_dxf(entities_dxf(
         concat({entity("SPLINE", {{71, "65535"}}), entity("TEXT", {{420, "4294967295"}})})));
     EXPECT_EQ(std::get<SplineFields>(drawing.entities[0].fields).degree, -1);
     EXPECT_EQ(std::get<TextFields>(drawing.entities[1].fields).true_color, -1);
 }
 
 TEST(TextReader, ApplicationGroupsAndEmbeddedObjectsAreNotFields) {
-    DxfDrawing drawing = load(entities_dxf(concat({
+    DxfDrawing drawing = load_dxf(entities_dxf(concat({
         entity("LINE", {{5, "1F"},
                         {102, "{ACAD_REACTORS"},
                         {10, "99"},
@@ -251,7 +244,7 @@ TEST(TextReader, TagSourceRules) {
         {"tiny values read as zero or subnormal", body + "10\n1e-400\n0\nENDSEC\n0\nEOF\n", 0},
     };
     for (const Case& c : cases) {
-        DxfDrawing drawing = load(c.bytes);
+        DxfDrawing drawing = load_dxf(c.bytes);
         ASSERT_EQ(types_of(drawing), "LINE") << c.what;
         EXPECT_EQ(std::get<LineFields>(drawing.entities[0].fields).x1, c.x1) << c.what;
     }
@@ -285,7 +278,7 @@ TEST(TextReader, NumberLinesReadTheSameWithOrWithoutPadding) {
             double expected = std::strtod(text.c_str(), nullptr);
             for (const char* pad : {"", " "}) {
                 std::string bytes = body + "10\n" + pad + text + end + "0\nENDSEC\n0\nEOF\n";
-                DxfDrawing drawing = load(bytes);
+                DxfDrawing drawing = load_dxf(bytes);
                 ASSERT_EQ(types_of(drawing), "LINE") << text;
                 double x1 = std::get<LineFields>(drawing.entities[0].fields).x1;
                 EXPECT_EQ(std::memcmp(&x1, &expected, sizeof x1), 0)
@@ -298,7 +291,7 @@ TEST(TextReader, NumberLinesReadTheSameWithOrWithoutPadding) {
 TEST(TextReader, StringValuesKeepAllButTheLineEnd) {
     std::string bytes = "0\r\nSECTION\r\n2\r\nENTITIES\r\n0\r\nTEXT\r\n1\r\n  two  words \r\r\n"
                         "7\r\n Style\r\n0\r\nENDSEC\r\n0\r\nEOF\r\n";
-    DxfDrawing drawing = load(bytes);
+    DxfDrawing drawing = load_dxf(bytes);
     ASSERT_EQ(types_of(drawing), "TEXT");
     const auto& text = std::get<TextFields>(drawing.entities[0].fields);
     EXPECT_EQ(text.value, "  two  words "); // CR CR LF is one line end
@@ -312,7 +305,7 @@ TEST(TextReader, SkippedSections) {
          {2, "LAYER"},      {0, "ENDTAB"}, {0, "ENDSEC"},   {0, "SECTION"},  {2, "OBJECTS"},
          {0, "DICTIONARY"}, {0, "ENDSEC"}, {0, "SECTION"},  {2, "ENTITIES"}, {0, "POINT"},
          {0, "ENDSEC"},     {0, "EOF"}});
-    EXPECT_EQ(types_of(load(bytes)), "POINT");
+    EXPECT_EQ(types_of(load_dxf(bytes)), "POINT");
 }
 
 TEST(TextReader, Failures) {

@@ -8,6 +8,7 @@
 #include "entity_writer/conventions.h"
 #include "entity_writer/lwpolyline.h"
 #include "entity_writer/polyline.h"
+#include "reader_helpers.h"
 #include "rendered.h"
 #include "test_support.h"
 
@@ -33,13 +34,12 @@ std::string polygon_text(const Points& points, std::string_view style) {
 
 // The single polyline of the drawing, through its writer.
 test::Rendered convert_one(const Groups& groups) {
-    dxf::LoadResult loaded = dxf::load_drawing_from_bytes(entities_dxf(groups));
-    const auto* drawing = std::get_if<dxf::DxfDrawing>(&loaded);
-    if (drawing == nullptr || drawing->entities.size() != 1) {
+    dxf::DxfDrawing drawing = test::load_dxf(entities_dxf(groups));
+    if (drawing.entities.size() != 1) {
         ADD_FAILURE() << "expected a drawing of one entity";
         return {};
     }
-    const dxf::DxfEntity& entity = drawing->entities.front();
+    const dxf::DxfEntity& entity = drawing.entities.front();
     if (entity.type() == dxf::EntityType::LwPolyline)
         return test::render_entity(write_lwpolyline, entity);
     if (entity.type() == dxf::EntityType::Polyline)

@@ -10,6 +10,7 @@
 #include "entity_writer/spline.h"
 #include "entity_writer/spline_curve.h"
 #include "number_text.h"
+#include "reader_helpers.h"
 #include "rendered.h"
 #include "test_support.h"
 
@@ -271,13 +272,12 @@ TEST(SplineCurve, LinearEvaluationLiesOnTheSegments) {
 }
 
 TEST(SplineFields, ReadsDegreeKnotsAndControlPoints) {
-    dxf::LoadResult loaded = dxf::load_drawing_from_bytes(test::entities_dxf({
+    dxf::DxfDrawing drawing = test::load_dxf(test::entities_dxf({
         {0, "SPLINE"}, {5, "2F"}, {70, "11"}, {72, "9"},     {73, "9"}, {40, "3"},
         {40, "1"},     {40, "2"}, {10, "1"},  {20, "2"},     {30, "0"}, {41, "2"},
         {10, "3"},     {20, "4"}, {10, "5"},  {20, "6"},     {30, "0"}, {11, "7"},
         {21, "8"},     {31, "9"}, {12, "1"},  {0, "SPLINE"}, {71, "3"},
     }));
-    const auto& drawing = std::get<dxf::DxfDrawing>(loaded);
     ASSERT_EQ(drawing.entities.size(), 2u);
     const auto& first = std::get<dxf::SplineFields>(drawing.entities[0].fields);
     EXPECT_EQ(drawing.entities[0].handle, "2F");

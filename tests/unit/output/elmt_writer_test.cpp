@@ -9,15 +9,6 @@
 
 using qm::test::header_document;
 
-namespace {
-
-std::string document_of(const qm::XmlNode& root) {
-    return qm::test::streamed(
-        [&](qm::OutputStream& out) { EXPECT_EQ(qm::write_document(root, out), std::nullopt); });
-}
-
-} // namespace
-
 TEST(UuidText, VersionAndVariantBitsAndLayout) {
     std::array<std::uint8_t, 16> counting{};
     for (size_t i = 0; i < 16; ++i) counting[i] = static_cast<std::uint8_t>(i);
@@ -42,7 +33,7 @@ TEST(StartDefinition, HeaderWithEmptyDescription) {
     EXPECT_EQ(d.description.name(), "description");
     EXPECT_EQ(d.description.content(), qm::XmlContent::Empty);
     d.root.append_child(std::move(d.description));
-    EXPECT_EQ(qm::test::mask_uuid(document_of(d.root)),
+    EXPECT_EQ(qm::test::mask_uuid(qm::test::written(d.root)),
               header_document("pump") + "\t<description />\n</definition>\n");
 }
 
@@ -52,7 +43,7 @@ TEST(StartDefinition, DescriptionWithPrimitives) {
     line.set_attribute("x1", 0.0);
     d.description.append_child(std::move(line));
     d.root.append_child(std::move(d.description));
-    EXPECT_EQ(qm::test::mask_uuid(document_of(d.root)),
+    EXPECT_EQ(qm::test::mask_uuid(qm::test::written(d.root)),
               header_document("drawings/pump") +
                   "\t<description>\n\t\t<line x1=\"0\" />\n\t</description>\n</definition>\n");
 }

@@ -13,18 +13,12 @@
 
 using qm::XmlContent;
 using qm::XmlNode;
+using qm::test::written;
 
 namespace {
 
 std::string zeros(size_t n) {
     return std::string(n, '0');
-}
-
-// Everything write_document hands to a stream, read back from an in-memory file.
-std::string written(const XmlNode& root, size_t capacity = 1 << 16) {
-    return qm::test::streamed(
-        [&](qm::OutputStream& out) { EXPECT_EQ(qm::write_document(root, out), std::nullopt); },
-        capacity);
 }
 
 const std::string DECLARATION = "<?xml version = \"1.0\" encoding = \"UTF-8\"?>\n";
