@@ -10,11 +10,15 @@
 
 namespace qm::test {
 
+namespace {
+
 std::string little_endian(std::uint64_t value, int bytes) {
     std::string s;
     for (int i = 0; i < bytes; ++i) s += static_cast<char>((value >> (8 * i)) & 0xFF);
     return s;
 }
+
+} // namespace
 
 std::string double_bytes(double value) {
     return little_endian(std::bit_cast<std::uint64_t>(value), 8);

@@ -13,8 +13,7 @@ using Pairs = std::vector<std::pair<int, std::string>>;
 
 enum class CodeWidth { One, Two };
 
-// Little-endian bytes of an integer, and the eight bytes of a double.
-std::string little_endian(std::uint64_t value, int bytes);
+// The eight bytes of a double, little-endian.
 std::string double_bytes(double value);
 
 // One group code: one byte (FF and two bytes for codes above 254) or always two bytes.

@@ -79,14 +79,14 @@ void append_utf16(std::string& out, std::uint32_t unit, bool big_endian) {
     out += big_endian ? lo : hi;
 }
 
-} // namespace
-
 std::string entity_summary(const dxf::DxfEntity& entity) {
     std::string out(dxf::type_name(entity.type()));
     if (!entity.handle.empty()) put(out, {" #", entity.handle});
     std::visit(Summarize{out}, entity.fields);
     return out;
 }
+
+} // namespace
 
 std::string drawing_summary(const dxf::DxfDrawing& drawing) {
     std::string out;

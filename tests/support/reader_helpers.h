@@ -9,7 +9,6 @@
 namespace qm::test {
 
 // One line per entity: its type and fields, numbers in shortest form.
-std::string entity_summary(const dxf::DxfEntity& entity);
 std::string drawing_summary(const dxf::DxfDrawing& drawing);
 
 // The drawing the bytes hold; a failed load fails the test and gives an empty drawing.

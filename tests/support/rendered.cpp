@@ -25,17 +25,6 @@ Attributes parse_attributes(std::string_view text) {
     return list;
 }
 
-std::vector<std::pair<std::string, std::string>>
-render_all(Writer writer, const dxf::DxfEntity& entity, const Transform& t) {
-    PrimitiveList list;
-    writer(entity, t, list);
-    std::vector<std::pair<std::string, std::string>> all;
-    std::string buffer;
-    for (const Primitive& p : list.items)
-        all.emplace_back(element_name(p.kind), render_attributes(buffer, p, list));
-    return all;
-}
-
 Rendered render_entity(Writer writer, const dxf::DxfEntity& entity, const Transform& t) {
     PrimitiveList list;
     writer(entity, t, list);

@@ -37,9 +37,6 @@ using Writer = void (*)(const dxf::DxfEntity&, const Transform&, PrimitiveList&)
 // The primitives of one entity, each rendered; the first is also read back as a Rendered.
 Rendered render_entity(Writer writer, const dxf::DxfEntity& entity,
                        const Transform& t = ROOT_TRANSFORM);
-// Every primitive of the entity, element name and attribute text.
-std::vector<std::pair<std::string, std::string>>
-render_all(Writer writer, const dxf::DxfEntity& entity, const Transform& t);
 
 Attributes parse_attributes(std::string_view text);
 

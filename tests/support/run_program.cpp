@@ -35,6 +35,18 @@ std::vector<std::string> child_environment(const RunOptions& options) {
     return envs;
 }
 
+// Reads the child's standard output until `text` has appeared or the output ends.
+std::string read_until(Child& child, const std::string& text) {
+    std::string got;
+    char buf[65536];
+    while (child.out_fd >= 0 && got.find(text) == std::string::npos) {
+        ssize_t n = ::read(child.out_fd, buf, sizeof buf);
+        if (n <= 0) break;
+        got.append(buf, static_cast<size_t>(n));
+    }
+    return got;
+}
+
 } // namespace
 
 Child start_quillmark(const std::vector<std::string>& args, const std::filesystem::path& cwd,
@@ -110,17 +122,6 @@ Child start_quillmark(const std::vector<std::string>& args, const std::filesyste
     child.pid = pid;
     child.out_fd = out[0];
     return child;
-}
-
-std::string read_until(Child& child, const std::string& text) {
-    std::string got;
-    char buf[65536];
-    while (child.out_fd >= 0 && got.find(text) == std::string::npos) {
-        ssize_t n = ::read(child.out_fd, buf, sizeof buf);
-        if (n <= 0) break;
-        got.append(buf, static_cast<size_t>(n));
-    }
-    return got;
 }
 
 RunResult wait_quillmark(Child& child) {

@@ -48,10 +48,6 @@ struct Child {
 Child start_quillmark(const std::vector<std::string>& args, const std::filesystem::path& cwd,
                       const RunOptions& options = {});
 
-// Reads the child's standard output until `text` has appeared or the output ends; returns
-// what was read.
-std::string read_until(Child& child, const std::string& text);
-
 // Reads the rest of the output and waits for the end of the run.
 RunResult wait_quillmark(Child& child);
 
