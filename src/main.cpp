@@ -18,6 +18,7 @@
 #include "fatal_stop.h"
 #include "file_writer.h"
 #include "run_options.h"
+#include "shown_text.h"
 #include "utf8.h"
 
 namespace qm {
@@ -37,23 +38,6 @@ struct RunData {
 RunData* run_data = nullptr;
 
 constexpr std::string_view USAGE = "Usage: quillmark <drawing.dxf> [--option...] [-v]";
-
-// An argument as it may be shown on one line: control bytes are written as \xNN.
-std::string shown_argument(std::string_view arg) {
-    static constexpr char HEX[] = "0123456789ABCDEF";
-    std::string shown;
-    for (char c : arg) {
-        auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            shown += "\\x";
-            shown += HEX[byte >> 4];
-            shown += HEX[byte & 0xF];
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
-}
 
 std::string usage_text() {
     std::string text = std::string(USAGE) + "\n       quillmark --help | --version\n\n";
@@ -106,7 +90,8 @@ void apply_option(const std::string& arg, RunOptions& options) {
     for (const OptionSpec& option : OPTIONS)
         if (option.name == name) spec = &option;
     std::string dashed = "--" + std::string(name);
-    if (spec == nullptr) option_failure("unknown option: " + shown_argument(dashed));
+    if (spec == nullptr)
+        option_failure("unknown option: " + shown_text(dashed, NonUtf8Bytes::Kept));
     if (spec->value_name.empty()) {
         if (equals != std::string_view::npos)
             option_failure("option " + dashed + " takes no value");
@@ -133,7 +118,7 @@ void apply_option(const std::string& arg, RunOptions& options) {
 }
 
 void warn_ignored(const std::string& arg) {
-    print_stderr("Warning: ignored argument: " + shown_argument(arg) + "\n");
+    print_stderr("Warning: ignored argument: " + shown_text(arg, NonUtf8Bytes::Kept) + "\n");
 }
 
 // Without an option the two-argument rule holds: "-v" counts only as the sole argument after
@@ -143,7 +128,7 @@ RunOptions parse_command_line(const std::vector<std::string>& args) {
     RunOptions options;
     options.input_path = args[1];
     if (!is_valid_utf8(options.input_path))
-        fatal_stop(path_text(options.input_path) + ": the input path is not valid UTF-8");
+        fatal_stop(shown_text(options.input_path) + ": the input path is not valid UTF-8");
     auto rest = std::span(args).subspan(2);
     bool any_option = std::any_of(rest.begin(), rest.end(),
                                   [](const std::string& a) { return a.starts_with("--"); });
@@ -209,7 +194,7 @@ int run_conversion(int argc, char** argv) {
     dxf::LoadResult& loaded = run_data->loaded;
     if (auto* error = std::get_if<dxf::Error>(&loaded)) {
         std::string message =
-            "Error: " + path_text(options.input_path) + ": " + dxf::describe(*error) + "\n";
+            "Error: " + shown_text(options.input_path) + ": " + dxf::describe(*error) + "\n";
         if (options.input_path == "-v")
             message += "Hint: the -v flag goes after the drawing: quillmark <drawing.dxf> -v\n";
         print_stderr(message);
