@@ -12,9 +12,10 @@ struct RunOptions {
     bool stdout_mode = false;
     std::optional<std::string> name_text = {}; // --name: the element's name instead of the cut path
     std::optional<std::string> output_path = {}; // --output: where the element goes instead
+    std::optional<std::string> svg_path = {};    // --svg: where the picture of the element goes
 };
 
-enum class OptionId { Name, Output };
+enum class OptionId { Name, Output, Svg };
 
 // One option that may follow the drawing, written "--NAME" or "--NAME=VALUE".
 struct OptionSpec {
@@ -26,10 +27,11 @@ struct OptionSpec {
 
 // Every option the program accepts, in the order the usage text lists them. Conversion options
 // join this table as they are built (--full, --max-primitives=N, --monochrome, --fit,
-// --terminals=LAYER, --scale=F, --svg=FILE); until then they are unknown options.
+// --terminals=LAYER, --scale=F); until then they are unknown options.
 inline constexpr OptionSpec OPTIONS[] = {
     {OptionId::Name, "name", "TEXT", "the element's name text instead of the cut path"},
     {OptionId::Output, "output", "FILE", "write the element to FILE, not beside the drawing"},
+    {OptionId::Svg, "svg", "FILE", "also write a picture of the element to FILE, in SVG"},
 };
 
 } // namespace qm

@@ -62,14 +62,17 @@ Child start_quillmark(const std::vector<std::string>& args, const std::filesyste
 
     Child child;
     int err_fd = -1;
-    if (!options.stderr_closed) {
+    bool shared = options.shared_output_fd >= 0;
+    if (!options.stderr_closed && !shared) {
         char err_template[] = "/tmp/qmchild-err-XXXXXX";
         err_fd = ::mkstemp(err_template);
         if (err_fd < 0) throw std::runtime_error("mkstemp failed");
         child.err_path = err_template;
     }
     int out[2] = {-1, -1};
-    if (options.stdout_to == Stdout::Read || options.stdout_to == Stdout::ClosedPipe) {
+    if (shared) {
+        // Left to the dup2 calls below.
+    } else if (options.stdout_to == Stdout::Read || options.stdout_to == Stdout::ClosedPipe) {
         if (::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
         if (options.stdout_to == Stdout::ClosedPipe) {
             ::close(out[0]);
@@ -98,6 +101,10 @@ Child start_quillmark(const std::vector<std::string>& args, const std::filesyste
         ::dup2(in, 0);
         if (out[1] >= 0) ::dup2(out[1], 1);
         if (err_fd >= 0) ::dup2(err_fd, 2);
+        if (shared) {
+            ::dup2(options.shared_output_fd, 1);
+            ::dup2(options.shared_output_fd, 2);
+        }
         if (options.stdin_closed) ::close(0);
         if (options.stdout_to == Stdout::Closed) ::close(1);
         if (options.stderr_closed) ::close(2);

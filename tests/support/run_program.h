@@ -28,6 +28,9 @@ struct RunOptions {
     Stdout stdout_to = Stdout::Read;
     bool stdin_closed = false; // otherwise standard input is /dev/null
     bool stderr_closed = false;
+    // When not -1, standard output and standard error both go to this descriptor, which stays
+    // the test's; the result then holds neither.
+    int shared_output_fd = -1;
 };
 
 struct RunResult {
