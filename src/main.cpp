@@ -20,6 +20,7 @@
 #include "file_writer.h"
 #include "full_conversion.h"
 #include "run_options.h"
+#include "shown_text.h"
 #include "svg_writer.h"
 #include "utf8.h"
 
@@ -40,23 +41,6 @@ struct RunData {
 RunData* run_data = nullptr;
 
 constexpr std::string_view USAGE = "Usage: quillmark <drawing.dxf> [--option...] [-v]";
-
-// An argument as it may be shown on one line: control bytes are written as \xNN.
-std::string shown_argument(std::string_view arg) {
-    static constexpr char HEX[] = "0123456789ABCDEF";
-    std::string shown;
-    for (char c : arg) {
-        auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            shown += "\\x";
-            shown += HEX[byte >> 4];
-            shown += HEX[byte & 0xF];
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
-}
 
 std::string usage_text() {
     std::string text = std::string(USAGE) + "\n       quillmark --help | --version\n\n";
@@ -109,7 +93,8 @@ void apply_option(const std::string& arg, RunOptions& options) {
     for (const OptionSpec& option : OPTIONS)
         if (option.name == name) spec = &option;
     std::string dashed = "--" + std::string(name);
-    if (spec == nullptr) option_failure("unknown option: " + shown_argument(dashed));
+    if (spec == nullptr)
+        option_failure("unknown option: " + shown_text(dashed, NonUtf8Bytes::Kept));
     if (spec->value_name.empty()) {
         if (equals != std::string_view::npos)
             option_failure("option " + dashed + " takes no value");
@@ -156,7 +141,7 @@ void apply_option(const std::string& arg, RunOptions& options) {
 }
 
 void warn_ignored(const std::string& arg) {
-    print_stderr("Warning: ignored argument: " + shown_argument(arg) + "\n");
+    print_stderr("Warning: ignored argument: " + shown_text(arg, NonUtf8Bytes::Kept) + "\n");
 }
 
 // Without an option the two-argument rule holds: "-v" counts only as the sole argument after
@@ -166,7 +151,7 @@ RunOptions parse_command_line(const std::vector<std::string>& args) {
     RunOptions options;
     options.input_path = args[1];
     if (!is_valid_utf8(options.input_path))
-        fatal_stop(path_text(options.input_path) + ": the input path is not valid UTF-8");
+        fatal_stop(shown_text(options.input_path) + ": the input path is not valid UTF-8");
     auto rest = std::span(args).subspan(2);
     bool any_option = std::any_of(rest.begin(), rest.end(),
                                   [](const std::string& a) { return a.starts_with("--"); });
@@ -244,7 +229,7 @@ void write_picture(const OutputSink& element, OutputSink& picture) {
     std::string document = read_back(element);
     SvgResult svg = element_svg(document);
     if (auto* error = std::get_if<SvgError>(&svg))
-        fatal_stop("could not draw the picture for " + path_text(picture.shown_path) + ": " +
+        fatal_stop("could not draw the picture for " + shown_text(picture.shown_path) + ": " +
                    error->message);
     open_staging(picture);
     write_bytes(picture, std::get<std::string>(svg));
@@ -275,7 +260,7 @@ int run_conversion(int argc, char** argv) {
     dxf::LoadResult& loaded = run_data->loaded;
     if (auto* error = std::get_if<dxf::Error>(&loaded)) {
         std::string message =
-            "Error: " + path_text(options.input_path) + ": " + dxf::describe(*error) + "\n";
+            "Error: " + shown_text(options.input_path) + ": " + dxf::describe(*error) + "\n";
         if (options.input_path == "-v")
             message += "Hint: the -v flag goes after the drawing: quillmark <drawing.dxf> -v\n";
         print_stderr(message);
@@ -312,7 +297,7 @@ int run_conversion(int argc, char** argv) {
         // Checked before converting, as the element's place is.
         picture = locate_file(*options.svg_path);
         if (!options.stdout_mode && same_place(*picture, sink))
-            fatal_stop("the picture would replace the element: " + path_text(*options.svg_path));
+            fatal_stop("the picture would replace the element: " + shown_text(*options.svg_path));
     }
     Definition& definition = run_data->definition;
     definition = start_definition(options.name_text ? std::string_view(*options.name_text)
