@@ -58,10 +58,6 @@ void warn_skipped(const DxfEntity& entity, std::string_view reason, bool with_ha
 
 } // namespace
 
-Transform scaled_root(double factor) {
-    return placed_by(ROOT_TRANSFORM, scaling(factor, factor));
-}
-
 void dispatch_entity(const DxfEntity& entity, PrimitiveList& list, PrimitiveSink& sink,
                      ConversionStats& stats, const DispatchSettings& settings) {
     if (!settings.terminal_layer.empty() && settings.drawing != nullptr &&

@@ -27,6 +27,8 @@ extern const std::array<ConversionKind, 9> CONVERSION_KINDS;
 
 // The report's label of every other type.
 inline constexpr std::string_view UNSUPPORTED_LABEL = "Currently Unsupported";
+// The report's line of terminals made, when they are asked for.
+inline constexpr std::string_view TERMINALS_LABEL = "Terminals";
 
 // What the command line changes in the dispatch.
 struct DispatchSettings {
@@ -35,9 +37,6 @@ struct DispatchSettings {
     std::string_view terminal_layer;
     const dxf::DxfDrawing* drawing = nullptr; // its layer names, for the terminal layer
 };
-
-// The root transform of a drawing scaled by the factor; a factor of 1 is the plain root.
-Transform scaled_root(double factor);
 
 // Routes one entity to the writer of its type, under the root transform, into the sink, and
 // counts it; any other type is only counted as unsupported. An entity the writer refuses, or

@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include "console.h"
-#include "utf8.h"
 
 namespace qm {
 
@@ -86,24 +85,6 @@ void install_stop_handlers() {
         if (::sigaction(s, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
         ::sigaction(s, &action, nullptr);
     }
-}
-
-std::string path_text(std::string_view path) {
-    bool utf8 = is_valid_utf8(path);
-    std::string text;
-    text.reserve(path.size());
-    for (char c : path) {
-        auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F || (byte >= 0x80 && !utf8)) {
-            static constexpr char HEX[] = "0123456789ABCDEF";
-            text += "\\x";
-            text += HEX[byte >> 4];
-            text += HEX[byte & 0xF];
-        } else {
-            text += c;
-        }
-    }
-    return text;
 }
 
 void register_staging_file(int directory_fd, std::string_view name) {

@@ -18,10 +18,6 @@ inline constexpr int EXIT_FATAL = 101;
 // ends with that signal. A signal that was ignored when the run started stays ignored.
 void install_stop_handlers();
 
-// A path as an error line shows it: control bytes, and every byte above 0x7F of a path that is
-// not UTF-8, as \xNN, so that the line stays one readable line.
-std::string path_text(std::string_view path);
-
 // The longest staging name that can be registered.
 inline constexpr size_t STAGING_NAME_MAX = 63;
 

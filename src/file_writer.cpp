@@ -13,6 +13,7 @@
 #include "console.h"
 #include "fatal_stop.h"
 #include "os_support.h"
+#include "shown_text.h"
 #include "utf8.h"
 
 namespace qm {
@@ -28,7 +29,7 @@ std::optional<std::string_view> base_name(std::string_view input_path) {
 std::string_view checked_base_name(std::string_view input_path) {
     auto base = base_name(input_path);
     if (!base) {
-        std::string shown = path_text(input_path) + ": ";
+        std::string shown = shown_text(input_path) + ": ";
         if (input_path.size() < 4)
             fatal_stop(shown + "the input path is shorter than four bytes, so no element name "
                                "can be formed from it");
@@ -125,7 +126,7 @@ std::string_view file_kind(mode_t mode) {
 }
 
 [[noreturn]] void output_refused(std::string_view shown, std::string_view reason) {
-    fatal_stop("could not create output file " + path_text(shown) + ": " + std::string(reason));
+    fatal_stop("could not create output file " + shown_text(shown) + ": " + std::string(reason));
 }
 
 [[noreturn]] void output_failure(std::string_view shown, int err) {
@@ -133,7 +134,7 @@ std::string_view file_kind(mode_t mode) {
 }
 
 std::string not_regular(const std::string& path, mode_t mode) {
-    return path_text(path) + " is " + std::string(file_kind(mode)) + ", not a regular file";
+    return shown_text(path) + " is " + std::string(file_kind(mode)) + ", not a regular file";
 }
 
 int open_directory(int base_fd, const std::string& path, std::string_view shown) {
@@ -160,7 +161,7 @@ void check_link_owner(int directory_fd, const struct stat& link, const std::stri
     struct stat folder {};
     if (::fstat(directory_fd, &folder) != 0) output_failure(shown, errno);
     if (link.st_uid == folder.st_uid) return;
-    output_refused(shown, "the symbolic link " + path_text(path) + " belongs to user " +
+    output_refused(shown, "the symbolic link " + shown_text(path) + " belongs to user " +
                               std::to_string(link.st_uid) +
                               ", who is neither the running user nor the owner of its folder, "
                               "so it is not followed");
@@ -223,7 +224,7 @@ void keep_owner_and_mode(int fd, const struct stat& old) {
 
 std::string staging_path_text(const OutputSink& sink) {
     std::string base = directory_of(sink.target_path);
-    return path_text(base == "." ? sink.staging_name : base + "/" + sink.staging_name);
+    return shown_text(base == "." ? sink.staging_name : base + "/" + sink.staging_name);
 }
 
 void copy_file(int from, int to, const std::string& context) {
@@ -269,7 +270,7 @@ void name_staging(OutputSink& sink, const std::string& context) {
 
 // Renames the finished staging file over the output.
 void commit_staging(OutputSink& sink) {
-    std::string context = "could not write output file " + path_text(sink.shown_path);
+    std::string context = "could not write output file " + shown_text(sink.shown_path);
     if (!sink.named_staging) name_staging(sink, context);
     // The place is checked again: it may have changed while the drawing was converted.
     struct stat now {};
@@ -286,7 +287,7 @@ void commit_staging(OutputSink& sink) {
 
 int create_temporary_file() {
     std::string dir = temporary_directory();
-    std::string context = "could not create temporary file in " + path_text(dir);
+    std::string context = "could not create temporary file in " + shown_text(dir);
     int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) return fd;
     if (!tmpfile_unsupported(errno)) fatal_stop(context + ": " + os_error_detail(errno));
@@ -305,7 +306,7 @@ OutputSink open_output(const RunOptions& options) {
     if (options.stdout_mode) {
         sink.fd = tmp;
         sink.stdout_mode = true;
-        sink.document_place = "a temporary file in " + path_text(temporary_directory());
+        sink.document_place = "a temporary file in " + shown_text(temporary_directory());
         return sink;
     }
     std::string shown =
@@ -343,7 +344,7 @@ OutputSink locate_file(const std::string& shown) {
     sink.directory_fd = place.directory_fd;
     sink.name = place.name;
     sink.target_path = place.path;
-    sink.document_place = path_text(shown);
+    sink.document_place = shown_text(shown);
     return sink;
 }
 
@@ -357,7 +358,7 @@ void open_staging(OutputSink& sink) {
         sink.named_staging = true;
         sink.fd =
             create_named(sink.directory_fd, ".quillmark-", ".tmp", O_RDWR, 0666, true,
-                         sink.staging_name, "could not create output file " + path_text(shown));
+                         sink.staging_name, "could not create output file " + shown_text(shown));
     }
     // Looked at again here: the picture's place was located before the drawing was converted.
     struct stat existing {};
@@ -376,7 +377,7 @@ bool same_place(const OutputSink& a, const OutputSink& b) {
 
 void write_bytes(OutputSink& sink, std::string_view bytes) {
     if (int err = write_all(sink.fd, bytes); err != 0)
-        fatal_stop("could not write output file " + path_text(sink.shown_path) + ": " +
+        fatal_stop("could not write output file " + shown_text(sink.shown_path) + ": " +
                    os_error_detail(err));
 }
 

@@ -19,8 +19,10 @@
 #include "elmt_writer.h"
 #include "fatal_stop.h"
 #include "file_writer.h"
+#include "full_conversion.h"
 #include "primitive_box.h"
 #include "run_options.h"
+#include "shown_text.h"
 #include "svg_writer.h"
 #include "utf8.h"
 
@@ -41,23 +43,6 @@ struct RunData {
 RunData* run_data = nullptr;
 
 constexpr std::string_view USAGE = "Usage: quillmark <drawing.dxf> [--option...] [-v]";
-
-// An argument as it may be shown on one line: control bytes are written as \xNN.
-std::string shown_argument(std::string_view arg) {
-    static constexpr char HEX[] = "0123456789ABCDEF";
-    std::string shown;
-    for (char c : arg) {
-        auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            shown += "\\x";
-            shown += HEX[byte >> 4];
-            shown += HEX[byte & 0xF];
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
-}
 
 std::string usage_text() {
     std::string text = std::string(USAGE) + "\n       quillmark --help | --version\n\n";
@@ -119,10 +104,15 @@ void apply_option(const std::string& arg, RunOptions& options) {
     for (const OptionSpec& option : OPTIONS)
         if (option.name == name) spec = &option;
     std::string dashed = "--" + std::string(name);
-    if (spec == nullptr) option_failure("unknown option: " + shown_argument(dashed));
+    if (spec == nullptr)
+        option_failure("unknown option: " + shown_text(dashed, NonUtf8Bytes::Kept));
     if (spec->value_name.empty()) {
         if (equals != std::string_view::npos)
             option_failure("option " + dashed + " takes no value");
+        if (spec->id == OptionId::Full) {
+            if (options.full) option_failure("option --full is given twice");
+            options.full = true;
+        }
         if (spec->id == OptionId::Fit) options.fit = true;
         return;
     }
@@ -147,6 +137,17 @@ void apply_option(const std::string& arg, RunOptions& options) {
         if (value.empty()) option_failure("the value of " + dashed + " is empty");
         set_once(options.svg_path, value, name);
         break;
+    case OptionId::MaxPrimitives: {
+        if (options.max_primitives) option_failure("option " + dashed + " is given twice");
+        std::uint64_t limit = 0;
+        auto [end, failed] = std::from_chars(value.data(), value.data() + value.size(), limit);
+        if (value.empty() || failed != std::errc() || end != value.data() + value.size())
+            option_failure("the value of " + dashed + " is not a whole number from 0 to " +
+                           std::to_string(UINT64_MAX) + ": " +
+                           shown_text(value, NonUtf8Bytes::Kept));
+        options.max_primitives = limit;
+        break;
+    }
     case OptionId::Terminals:
         if (value.empty()) option_failure("the value of " + dashed + " is empty");
         set_once(options.terminal_layer, value, name);
@@ -155,16 +156,17 @@ void apply_option(const std::string& arg, RunOptions& options) {
         if (options.scale) option_failure("option " + dashed + " is given twice");
         options.scale = scale_factor(value);
         if (!options.scale)
-            option_failure("the value of " + dashed +
-                           " is not a positive finite number: " + shown_argument(value));
+            option_failure("the value of " + dashed + " is not a positive finite number: " +
+                           shown_text(value, NonUtf8Bytes::Kept));
         break;
+    case OptionId::Full:
     case OptionId::Fit:
         break;
     }
 }
 
 void warn_ignored(const std::string& arg) {
-    print_stderr("Warning: ignored argument: " + shown_argument(arg) + "\n");
+    print_stderr("Warning: ignored argument: " + shown_text(arg, NonUtf8Bytes::Kept) + "\n");
 }
 
 // Without an option the two-argument rule holds: "-v" counts only as the sole argument after
@@ -174,7 +176,7 @@ RunOptions parse_command_line(const std::vector<std::string>& args) {
     RunOptions options;
     options.input_path = args[1];
     if (!is_valid_utf8(options.input_path))
-        fatal_stop(path_text(options.input_path) + ": the input path is not valid UTF-8");
+        fatal_stop(shown_text(options.input_path) + ": the input path is not valid UTF-8");
     auto rest = std::span(args).subspan(2);
     bool any_option = std::any_of(rest.begin(), rest.end(),
                                   [](const std::string& a) { return a.starts_with("--"); });
@@ -203,6 +205,8 @@ bool nothing_converted(const ConversionStats& stats) {
     return stats.terminals == 0;
 }
 
+void print_elapsed(Clock::time_point start);
+
 void print_report(const ConversionStats& stats, const RunOptions& options,
                   Clock::time_point start) {
     std::string report = "Conversion complete!\n\nSTATS\n~~~~~~~~~~~~~~~\n";
@@ -214,9 +218,12 @@ void print_report(const ConversionStats& stats, const RunOptions& options,
     };
     for (const ConversionKind& kind : CONVERSION_KINDS) line(kind.label, stats.*kind.counter);
     line(UNSUPPORTED_LABEL, stats.unsupported);
-    if (options.terminal_layer) line("Terminals", stats.terminals);
+    if (options.terminal_layer) line(TERMINALS_LABEL, stats.terminals);
     print_stdout(report);
+    print_elapsed(start);
+}
 
+void print_elapsed(Clock::time_point start) {
     Clock::time_point end = Clock::now();
     auto span = end > start ? end - start : Clock::duration::zero();
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(span).count();
@@ -229,14 +236,15 @@ template <class Convert> Box measure_content(Convert& convert) {
     Box box;
     PrimitiveSink measuring{nullptr, {}, &box, {}};
     ConversionStats ignored;
+    FullStats full_ignored;
     mute_stderr(true);
-    convert(measuring, ignored);
+    convert(measuring, ignored, full_ignored);
     mute_stderr(false);
     return box;
 }
 
 void fit_frame(XmlNode& root, const Box& content) {
-    std::optional<Frame> frame = fitted_frame(content);
+    std::optional<ElementFrame> frame = fitted_frame(content);
     if (!frame) {
         print_stderr("Warning: the drawn content is too large for a frame; the frame is kept "
                      "at 10 x 10\n");
@@ -248,13 +256,34 @@ void fit_frame(XmlNode& root, const Box& content) {
     root.set_attribute("hotspot_y", frame->hotspot_y);
 }
 
+bool nothing_drawn(const FullStats& stats) {
+    return stats.primitives == 0;
+}
+
+void print_full_report(const FullStats& stats, const RunOptions& options, Clock::time_point start) {
+    std::string report = "Conversion complete!\n\nSTATS\n~~~~~~~~~~~~~~~\n";
+    auto line = [&](std::string_view label, std::uint64_t value) {
+        report += label;
+        report += ": ";
+        report += std::to_string(value);
+        report += '\n';
+    };
+    for (const FullKind& kind : FULL_KINDS) line(kind.label, stats.*kind.counter);
+    line(HIDDEN_LABEL, stats.hidden);
+    line(UNSUPPORTED_LABEL, stats.unsupported);
+    line(PRIMITIVES_LABEL, stats.primitives);
+    if (options.terminal_layer) line(TERMINALS_LABEL, stats.terminals);
+    print_stdout(report);
+    print_elapsed(start);
+}
+
 // The picture is drawn from the element as written, read back from its file, so that it
 // shows what the file says.
 void write_picture(const OutputSink& element, OutputSink& picture) {
     std::string document = read_back(element);
     SvgResult svg = element_svg(document);
     if (auto* error = std::get_if<SvgError>(&svg))
-        fatal_stop("could not draw the picture for " + path_text(picture.shown_path) + ": " +
+        fatal_stop("could not draw the picture for " + shown_text(picture.shown_path) + ": " +
                    error->message);
     open_staging(picture);
     write_bytes(picture, std::get<std::string>(svg));
@@ -279,11 +308,13 @@ int run_conversion(int argc, char** argv) {
     hold_console();
     RunOptions options = parse_command_line(args);
 
-    run_data = new RunData{dxf::load_drawing(options.input_path), {}};
+    // The full conversion also opens files that CAD programs open despite pairs between sections.
+    run_data = new RunData{
+        dxf::load_drawing(options.input_path, {.skip_pairs_between_sections = options.full}), {}};
     dxf::LoadResult& loaded = run_data->loaded;
     if (auto* error = std::get_if<dxf::Error>(&loaded)) {
         std::string message =
-            "Error: " + path_text(options.input_path) + ": " + dxf::describe(*error) + "\n";
+            "Error: " + shown_text(options.input_path) + ": " + dxf::describe(*error) + "\n";
         if (options.input_path == "-v")
             message += "Hint: the -v flag goes after the drawing: quillmark <drawing.dxf> -v\n";
         print_stderr(message);
@@ -291,7 +322,27 @@ int run_conversion(int argc, char** argv) {
         return 1;
     }
     const dxf::DxfDrawing& drawing = std::get<dxf::DxfDrawing>(loaded);
+    // The expansion is counted before anything is made: a drawing over the limit is refused
+    // like one that cannot be loaded.
+    std::optional<FullPlan> plan;
+    if (options.full) {
+        auto planned =
+            plan_full_conversion(drawing, options.max_primitives.value_or(DEFAULT_MAX_PRIMITIVES));
+        if (auto* refusal = std::get_if<std::string>(&planned)) {
+            print_stderr("Error: " + shown_text(options.input_path) + ": " + *refusal + "\n");
+            release_console();
+            return 1;
+        }
+        plan = std::move(std::get<FullPlan>(planned));
+    }
     if (!options.stdout_mode) print_stdout(options.input_path + " loaded...\n");
+    if (plan) {
+        std::string warnings;
+        for (const std::string& warning : drawing.warnings)
+            warnings += "Warning: " + warning + "\n";
+        for (const std::string& warning : plan->warnings) warnings += "Warning: " + warning + "\n";
+        if (!warnings.empty()) print_stderr(warnings);
+    }
 
     ConversionStats stats;
     OutputSink sink = open_output(options);
@@ -300,19 +351,29 @@ int run_conversion(int argc, char** argv) {
         // Checked before converting, as the element's place is.
         picture = locate_file(*options.svg_path);
         if (!options.stdout_mode && same_place(*picture, sink))
-            fatal_stop("the picture would replace the element: " + path_text(*options.svg_path));
+            fatal_stop("the picture would replace the element: " + shown_text(*options.svg_path));
     }
     Definition& definition = run_data->definition;
     definition = start_definition(options.name_text ? std::string_view(*options.name_text)
                                                     : checked_base_name(options.input_path));
+    PrimitiveList list;
+    FullStats full_stats;
     DispatchSettings settings;
     if (options.scale) settings.root = scaled_root(*options.scale);
-    if (options.terminal_layer) settings.terminal_layer = *options.terminal_layer;
+    DrawOptions draw_options;
+    draw_options.scale = options.scale.value_or(1);
+    if (options.terminal_layer) {
+        settings.terminal_layer = *options.terminal_layer;
+        draw_options.terminal_layer = *options.terminal_layer;
+    }
     settings.drawing = &drawing;
-    PrimitiveList list;
-    auto convert = [&](PrimitiveSink& into, ConversionStats& counts) {
-        for (const DxfEntity& entity : drawing.entities)
-            dispatch_entity(entity, list, into, counts, settings);
+    auto convert = [&](PrimitiveSink& into, ConversionStats& counts, FullStats& full_counts) {
+        if (plan) {
+            run_full_conversion(drawing, *plan, draw_options, list, into, full_counts);
+        } else {
+            for (const DxfEntity& entity : drawing.entities)
+                dispatch_entity(entity, list, into, counts, settings);
+        }
     };
     // The frame and the terminals' sides need the content's box before the header is
     // written: a first pass converts as the second does but only measures.
@@ -325,8 +386,8 @@ int run_conversion(int argc, char** argv) {
     OutputStream out = document_stream(sink);
     DocumentStream document = begin_document(definition.root, definition.description, out);
     PrimitiveSink primitives{&document, {}, nullptr, content};
-    convert(primitives, stats);
-    if (nothing_converted(stats))
+    convert(primitives, stats, full_stats);
+    if (plan ? nothing_drawn(full_stats) : nothing_converted(stats))
         print_stderr("Warning: the element is empty: nothing in the drawing could be converted\n");
     WriteFailure written = end_document(document);
     if (options.stdout_mode) {
@@ -334,7 +395,10 @@ int run_conversion(int argc, char** argv) {
         finish_output(sink, written, options);
     } else {
         check_written(sink, written);
-        print_report(stats, options, start);
+        if (plan)
+            print_full_report(full_stats, options, start);
+        else
+            print_report(stats, options, start);
         // Printed before the element is put in place: a standard output that cannot be
         // written stops the run with the earlier element file as it was.
         release_console();

@@ -128,13 +128,13 @@ Box primitive_box(const Primitive& p, const PrimitiveList& list) {
     return box;
 }
 
-std::optional<Frame> fitted_frame(const Box& content) {
+std::optional<ElementFrame> fitted_frame(const Box& content) {
     Box box = content;
     include_point(box, 0, 0);
     auto across = fitted_span(box.min_x, box.max_x);
     auto down = fitted_span(box.min_y, box.max_y);
     if (!across || !down) return std::nullopt;
-    return Frame{across->size, down->size, -across->from, -down->from};
+    return ElementFrame{across->size, down->size, -across->from, -down->from};
 }
 
 char nearest_side(const Box& box, double x, double y) {

@@ -30,7 +30,7 @@ void include_box(Box& box, const Box& other);
 Box primitive_box(const Primitive& primitive, const PrimitiveList& list);
 
 // The element's frame: the definition's width, height and hotspot.
-struct Frame {
+struct ElementFrame {
     std::int32_t width = 10;
     std::int32_t height = 10;
     std::int32_t hotspot_x = 0;
@@ -41,7 +41,7 @@ struct Frame {
 // the hotspot is the origin's place in it. A side of no extent (all of it on the origin's
 // line) gets 10 units from the origin on. Empty when the frame's numbers go past a billion
 // units, which the element's integers might not hold.
-std::optional<Frame> fitted_frame(const Box& content);
+std::optional<ElementFrame> fitted_frame(const Box& content);
 
 // The side of the box nearest to the point ('n' top, 's' bottom, 'w' left, 'e' right). Of
 // equally near sides, those across the box's longer extent win (the ends of a long, thin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,13 +13,15 @@ struct RunOptions {
     bool stdout_mode = false;
     std::optional<std::string> name_text = {}; // --name: the element's name instead of the cut path
     std::optional<std::string> output_path = {}; // --output: where the element goes instead
-    std::optional<std::string> svg_path = {};    // --svg: where the picture of the element goes
+    bool full = false; // --full: every entity CAD shows, block references expanded
+    std::optional<std::uint64_t> max_primitives = {}; // --max-primitives: the expansion's limit
+    std::optional<std::string> svg_path = {}; // --svg: where the picture of the element goes
     bool fit = false; // --fit: the frame holds the drawn content and the origin
     std::optional<std::string> terminal_layer = {}; // --terminals: POINTs here are terminals
     std::optional<double> scale = {};               // --scale: every length multiplied
 };
 
-enum class OptionId { Name, Output, Svg, Fit, Terminals, Scale };
+enum class OptionId { Name, Output, Full, MaxPrimitives, Svg, Fit, Terminals, Scale };
 
 // One option that may follow the drawing, written "--NAME" or "--NAME=VALUE".
 struct OptionSpec {
@@ -29,11 +32,13 @@ struct OptionSpec {
 };
 
 // Every option the program accepts, in the order the usage text lists them. Conversion options
-// join this table as they are built (--full, --max-primitives=N, --monochrome); until then
-// they are unknown options.
+// join this table as they are built (--monochrome); until then they are unknown options.
 inline constexpr OptionSpec OPTIONS[] = {
     {OptionId::Name, "name", "TEXT", "the element's name text instead of the cut path"},
     {OptionId::Output, "output", "FILE", "write the element to FILE, not beside the drawing"},
+    {OptionId::Full, "full", "", "draw the drawing as CAD shows it, block references expanded"},
+    {OptionId::MaxPrimitives, "max-primitives", "N",
+     "refuse a full conversion that would make more than N primitives (10000000)"},
     {OptionId::Svg, "svg", "FILE", "also write a picture of the element to FILE, in SVG"},
     {OptionId::Fit, "fit", "", "a frame around the drawn content and the origin"},
     {OptionId::Terminals, "terminals", "LAYER", "the POINTs on LAYER become terminals"},

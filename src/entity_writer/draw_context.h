@@ -25,10 +25,14 @@ struct Inherited {
 struct DrawOptions {
     bool monochrome = false;         // every primitive black, texts "#000000"
     std::string_view terminal_layer; // POINTs on this layer are terminals; empty: none are
+    double scale = 1;                // the drawing's lengths in the element multiplied by this
 };
+
+struct DrawingTables;
 
 struct DrawContext {
     const dxf::DxfDrawing* drawing = nullptr;
+    const DrawingTables* tables = nullptr; // the drawing's layers by name id (drawing_tables.h)
     Transform transform = ROOT_TRANSFORM;
     Inherited inherited;
     DrawOptions options;

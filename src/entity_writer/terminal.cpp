@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "entity_writer/drawing_tables.h"
 #include "entity_writer/geometry.h"
 
 namespace qm {
@@ -66,7 +67,10 @@ bool is_terminal(const dxf::DxfEntity& entity, const DrawContext& context) {
     if (context.options.terminal_layer.empty() || context.drawing == nullptr ||
         entity.type() != dxf::EntityType::Point)
         return false;
-    std::uint32_t layer = entity.common.layer == 0 ? context.inherited.layer : entity.common.layer;
+    std::uint32_t layer =
+        context.tables != nullptr
+            ? effective_layer(*context.tables, entity.common.layer, context.inherited)
+            : (entity.common.layer == 0 ? context.inherited.layer : entity.common.layer);
     return same_layer_name(layer_name(*context.drawing, layer), context.options.terminal_layer);
 }
 

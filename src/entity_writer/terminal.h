@@ -32,7 +32,7 @@ char orientation_of_angle(double degrees, const Transform& t);
 void write_terminal(const dxf::DxfEntity& entity, const Transform& t, PrimitiveList& out);
 
 // For a walk through block references: true for a POINT on the context's terminal layer,
-// where a POINT on layer "0" takes the reference's layer.
+// where a POINT on layer "0" takes the layer of the reference that draws it.
 bool is_terminal(const dxf::DxfEntity& entity, const DrawContext& context);
 // write_terminal under the context's transform.
 void draw_terminal(const dxf::DxfEntity& entity, const DrawContext& context, PrimitiveList& out);
