@@ -131,7 +131,7 @@ void apply_option(const std::string& arg, RunOptions& options) {
         auto [end, failed] = std::from_chars(value.data(), value.data() + value.size(), limit);
         if (value.empty() || failed != std::errc() || end != value.data() + value.size())
             option_failure("the value of " + dashed + " is not a whole number from 0 to " +
-                           std::to_string(UINT64_MAX) + ": " + shown_argument(value));
+                           std::to_string(UINT64_MAX) + ": " + shown_text(value, NonUtf8Bytes::Kept));
         options.max_primitives = limit;
         break;
     }
@@ -275,7 +275,7 @@ int run_conversion(int argc, char** argv) {
         auto planned =
             plan_full_conversion(drawing, options.max_primitives.value_or(DEFAULT_MAX_PRIMITIVES));
         if (auto* refusal = std::get_if<std::string>(&planned)) {
-            print_stderr("Error: " + path_text(options.input_path) + ": " + *refusal + "\n");
+            print_stderr("Error: " + shown_text(options.input_path) + ": " + *refusal + "\n");
             release_console();
             return 1;
         }
