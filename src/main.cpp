@@ -110,6 +110,7 @@ void apply_option(const std::string& arg, RunOptions& options) {
     if (spec->value_name.empty()) {
         if (equals != std::string_view::npos)
             option_failure("option " + dashed + " takes no value");
+        if (spec->id == OptionId::Monochrome) options.monochrome = true;
         return;
     }
     if (equals == std::string_view::npos)
@@ -128,6 +129,8 @@ void apply_option(const std::string& arg, RunOptions& options) {
     case OptionId::Output:
         if (value.empty()) option_failure("the value of " + dashed + " is empty");
         set_once(options.output_path, value, name);
+        break;
+    case OptionId::Monochrome:
         break;
     }
 }

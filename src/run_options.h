@@ -12,9 +12,10 @@ struct RunOptions {
     bool stdout_mode = false;
     std::optional<std::string> name_text = {}; // --name: the element's name instead of the cut path
     std::optional<std::string> output_path = {}; // --output: where the element goes instead
+    bool monochrome = false; // --monochrome: the full conversion draws every primitive black
 };
 
-enum class OptionId { Name, Output };
+enum class OptionId { Name, Output, Monochrome };
 
 // One option that may follow the drawing, written "--NAME" or "--NAME=VALUE".
 struct OptionSpec {
@@ -30,6 +31,7 @@ struct OptionSpec {
 inline constexpr OptionSpec OPTIONS[] = {
     {OptionId::Name, "name", "TEXT", "the element's name text instead of the cut path"},
     {OptionId::Output, "output", "FILE", "write the element to FILE, not beside the drawing"},
+    {OptionId::Monochrome, "monochrome", "", "with --full, draw every primitive in black"},
 };
 
 } // namespace qm

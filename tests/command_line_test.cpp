@@ -75,11 +75,11 @@ TEST(CommandLine, HelpAndVersion) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
     EXPECT_TRUE(help.out.starts_with(USAGE_LINE)) << help.out;
-    for (const qm::OptionSpec& option : qm::OPTIONS)
-        EXPECT_NE(
-            help.out.find("  --" + std::string(option.name) + "=" + std::string(option.value_name)),
-            std::string::npos)
-            << option.name;
+    for (const qm::OptionSpec& option : qm::OPTIONS) {
+        std::string form = "  --" + std::string(option.name);
+        if (!option.value_name.empty()) form += "=" + std::string(option.value_name);
+        EXPECT_NE(help.out.find(form + " "), std::string::npos) << option.name;
+    }
     for (const char* text : {"  -v ", "--version", "Exit status:", "  101 "})
         EXPECT_NE(help.out.find(text), std::string::npos) << text;
 
