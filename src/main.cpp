@@ -1,6 +1,7 @@
 // The entry point and one conversion run: command line, load, dispatch, output, report.
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <csignal>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "elmt_writer.h"
 #include "fatal_stop.h"
 #include "file_writer.h"
+#include "full_conversion.h"
 #include "run_options.h"
 #include "utf8.h"
 
@@ -110,7 +112,14 @@ void apply_option(const std::string& arg, RunOptions& options) {
     if (spec->value_name.empty()) {
         if (equals != std::string_view::npos)
             option_failure("option " + dashed + " takes no value");
-        if (spec->id == OptionId::Monochrome) options.monochrome = true;
+        if (spec->id == OptionId::Full) {
+            if (options.full) option_failure("option --full is given twice");
+            options.full = true;
+        }
+        if (spec->id == OptionId::Monochrome) {
+            if (options.monochrome) option_failure("option --monochrome is given twice");
+            options.monochrome = true;
+        }
         return;
     }
     if (equals == std::string_view::npos)
@@ -130,6 +139,17 @@ void apply_option(const std::string& arg, RunOptions& options) {
         if (value.empty()) option_failure("the value of " + dashed + " is empty");
         set_once(options.output_path, value, name);
         break;
+    case OptionId::MaxPrimitives: {
+        if (options.max_primitives) option_failure("option " + dashed + " is given twice");
+        std::uint64_t limit = 0;
+        auto [end, failed] = std::from_chars(value.data(), value.data() + value.size(), limit);
+        if (value.empty() || failed != std::errc() || end != value.data() + value.size())
+            option_failure("the value of " + dashed + " is not a whole number from 0 to " +
+                           std::to_string(UINT64_MAX) + ": " + shown_argument(value));
+        options.max_primitives = limit;
+        break;
+    }
+    case OptionId::Full:
     case OptionId::Monochrome:
         break;
     }
@@ -166,6 +186,8 @@ RunOptions parse_command_line(const std::vector<std::string>& args) {
     }
     if (options.stdout_mode && options.output_path)
         option_failure("-v and --output cannot be used together");
+    // Only the full conversion has colours to take away.
+    if (options.monochrome && !options.full) option_failure("option --monochrome needs --full");
     return options;
 }
 
@@ -174,6 +196,8 @@ bool nothing_converted(const ConversionStats& stats) {
         if (stats.*kind.counter != 0) return false;
     return true;
 }
+
+void print_elapsed(Clock::time_point start);
 
 void print_report(const ConversionStats& stats, Clock::time_point start) {
     std::string report = "Conversion complete!\n\nSTATS\n~~~~~~~~~~~~~~~\n";
@@ -186,11 +210,34 @@ void print_report(const ConversionStats& stats, Clock::time_point start) {
     for (const ConversionKind& kind : CONVERSION_KINDS) line(kind.label, stats.*kind.counter);
     line(UNSUPPORTED_LABEL, stats.unsupported);
     print_stdout(report);
+    print_elapsed(start);
+}
 
+void print_elapsed(Clock::time_point start) {
     Clock::time_point end = Clock::now();
     auto span = end > start ? end - start : Clock::duration::zero();
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(span).count();
     print_stdout("\nTime Elapsed: " + std::to_string(ms) + " ms\n");
+}
+
+bool nothing_drawn(const FullStats& stats) {
+    return stats.primitives == 0;
+}
+
+void print_full_report(const FullStats& stats, Clock::time_point start) {
+    std::string report = "Conversion complete!\n\nSTATS\n~~~~~~~~~~~~~~~\n";
+    auto line = [&](std::string_view label, std::uint64_t value) {
+        report += label;
+        report += ": ";
+        report += std::to_string(value);
+        report += '\n';
+    };
+    for (const FullKind& kind : FULL_KINDS) line(kind.label, stats.*kind.counter);
+    line(HIDDEN_LABEL, stats.hidden);
+    line(UNSUPPORTED_LABEL, stats.unsupported);
+    line(PRIMITIVES_LABEL, stats.primitives);
+    print_stdout(report);
+    print_elapsed(start);
 }
 
 int run_conversion(int argc, char** argv) {
@@ -219,7 +266,24 @@ int run_conversion(int argc, char** argv) {
         return 1;
     }
     const dxf::DxfDrawing& drawing = std::get<dxf::DxfDrawing>(loaded);
+    // The expansion is counted before anything is made: a drawing over the limit is refused
+    // like one that cannot be loaded.
+    std::optional<FullPlan> plan;
+    if (options.full) {
+        auto planned =
+            plan_full_conversion(drawing, options.max_primitives.value_or(DEFAULT_MAX_PRIMITIVES));
+        if (auto* refusal = std::get_if<std::string>(&planned)) {
+            print_stderr("Error: " + path_text(options.input_path) + ": " + *refusal + "\n");
+            return 1;
+        }
+        plan = std::move(std::get<FullPlan>(planned));
+    }
     if (!options.stdout_mode) print_stdout(options.input_path + " loaded...\n");
+    if (plan) {
+        std::string warnings;
+        for (const std::string& warning : plan->warnings) warnings += "Warning: " + warning + "\n";
+        if (!warnings.empty()) print_stderr(warnings);
+    }
 
     ConversionStats stats;
     OutputSink sink = open_output(options);
@@ -233,13 +297,22 @@ int run_conversion(int argc, char** argv) {
     DocumentStream document = begin_document(definition.root, definition.description, out);
     PrimitiveSink primitives{&document, {}};
     PrimitiveList list;
-    for (const DxfEntity& entity : drawing.entities)
-        dispatch_entity(entity, list, primitives, stats);
-    if (nothing_converted(stats))
+    FullStats full_stats;
+    if (plan) {
+        run_full_conversion(drawing, *plan, DrawOptions{options.monochrome}, list, primitives,
+                            full_stats);
+    } else {
+        for (const DxfEntity& entity : drawing.entities)
+            dispatch_entity(entity, list, primitives, stats);
+    }
+    if (plan ? nothing_drawn(full_stats) : nothing_converted(stats))
         print_stderr("Warning: the element is empty: nothing in the drawing could be converted\n");
     finish_output(sink, end_document(document), options);
     if (options.stdout_mode) return 0;
-    print_report(stats, start);
+    if (plan)
+        print_full_report(full_stats, start);
+    else
+        print_report(stats, start);
     close_output(sink);
     return 0;
 }

@@ -108,7 +108,15 @@ TEST(CommandLine, UsageErrorsStopBeforeAnythingIsMade) {
     };
     const Case cases[] = {
         // Conversion options not built yet are unknown, like any other.
-        {{"--full"}, "unknown option: --full"},
+        {{"--full=yes"}, "option --full takes no value"},
+        {{"--full", "--full"}, "option --full is given twice"},
+        {{"--max-primitives=1e6"},
+         "the value of --max-primitives is not a whole number from 0 to 18446744073709551615: 1e6"},
+        {{"--max-primitives=-1"},
+         "the value of --max-primitives is not a whole number from 0 to 18446744073709551615: -1"},
+        {{"--max-primitives=18446744073709551616"},
+         "the value of --max-primitives is not a whole number from 0 to 18446744073709551615: "
+         "18446744073709551616"},
         {{"--scale=2"}, "unknown option: --scale"},
         {{"--v"}, "unknown option: --v"},
         {{"--"}, "unknown option: --"},

@@ -26,8 +26,11 @@ struct DrawOptions {
     bool monochrome = false; // every primitive black, texts "#000000"
 };
 
+struct DrawingTables;
+
 struct DrawContext {
     const dxf::DxfDrawing* drawing = nullptr;
+    const DrawingTables* tables = nullptr; // the drawing's layers by name id (drawing_tables.h)
     Transform transform = ROOT_TRANSFORM;
     Inherited inherited;
     DrawOptions options;

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "entity_writer/conventions.h"
+#include "entity_writer/drawing_tables.h"
 #include "entity_writer/styles.h"
 
 namespace qm {
@@ -47,10 +48,16 @@ EntityLooks entity_looks(const dxf::CommonFields& common, const DrawContext& con
     const dxf::DxfDrawing& drawing = context.drawing ? *context.drawing : NO_DRAWING;
     const Inherited& inherited = context.inherited;
 
-    // Layer "0" inside a block stands for the layer of the reference drawing it.
-    const bool on_layer_zero = layer_name(drawing, common.layer) == "0";
-    const dxf::DxfLayer* layer =
-        find_layer(drawing, on_layer_zero ? inherited.layer : common.layer);
+    // Layer "0" inside a block stands for the layer of the reference drawing it. The run's
+    // tables find it by index; without them the table is searched.
+    const dxf::DxfLayer* layer = nullptr;
+    if (context.tables != nullptr) {
+        const std::uint32_t id = effective_layer(*context.tables, common.layer, inherited);
+        if (id < context.tables->layer.size()) layer = context.tables->layer[id];
+    } else {
+        const bool on_layer_zero = layer_name(drawing, common.layer) == "0";
+        layer = find_layer(drawing, on_layer_zero ? inherited.layer : common.layer);
+    }
 
     EntityLooks looks;
     // A layer without an entry draws in the foreground colour, continuous, default weight.
