@@ -255,7 +255,9 @@ int run_conversion(int argc, char** argv) {
     }
     RunOptions options = parse_command_line(args);
 
-    run_data = new RunData{dxf::load_drawing(options.input_path), {}};
+    // The full conversion also opens files that CAD programs open despite pairs between sections.
+    run_data = new RunData{
+        dxf::load_drawing(options.input_path, {.skip_pairs_between_sections = options.full}), {}};
     dxf::LoadResult& loaded = run_data->loaded;
     if (auto* error = std::get_if<dxf::Error>(&loaded)) {
         std::string message =
@@ -281,6 +283,8 @@ int run_conversion(int argc, char** argv) {
     if (!options.stdout_mode) print_stdout(options.input_path + " loaded...\n");
     if (plan) {
         std::string warnings;
+        for (const std::string& warning : drawing.warnings)
+            warnings += "Warning: " + warning + "\n";
         for (const std::string& warning : plan->warnings) warnings += "Warning: " + warning + "\n";
         if (!warnings.empty()) print_stderr(warnings);
     }

@@ -118,6 +118,22 @@ void font_text(AttributeText& attrs, std::string_view family, double size) {
     attrs.text("font", font);
 }
 
+std::string_view end_name(LineEnd end) {
+    switch (end) {
+    case LineEnd::None:
+        break;
+    case LineEnd::Simple:
+        return "simple";
+    case LineEnd::Triangle:
+        return "triangle";
+    case LineEnd::Circle:
+        return "circle";
+    case LineEnd::Diamond:
+        return "diamond";
+    }
+    return "none";
+}
+
 } // namespace
 
 bool in_range(const Primitive& p, const PrimitiveList& list) {
@@ -167,11 +183,11 @@ std::string_view render_attributes(std::string& buffer, const Primitive& p,
         attrs.number("x1", p.x);
         attrs.number("y1", p.y);
         attrs.number("length1", p.end_length1);
-        attrs.word("end1", "none");
+        attrs.word("end1", end_name(p.end1));
         attrs.number("x2", p.x2);
         attrs.number("y2", p.y2);
         attrs.number("length2", p.end_length2);
-        attrs.word("end2", "none");
+        attrs.word("end2", end_name(p.end2));
         break;
     case PrimitiveKind::Arc:
         attrs.number("x", p.x);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <numbers>
 #include <span>
+#include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -589,6 +590,8 @@ struct DxfDrawing {
     DxfHeader header;
     std::vector<std::string_view> names = {std::string_view{}}; // CommonFields' layer, linetype
     std::vector<EntityExtras> extras;
+    // What a lenient load passed over, one line each, for the driver to print as warnings.
+    std::vector<std::string> warnings;
     Arena arena;
 
     std::string_view name(std::uint32_t id) const { return id < names.size() ? names[id] : ""; }

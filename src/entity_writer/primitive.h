@@ -17,6 +17,9 @@ namespace qm {
 
 enum class PrimitiveKind : std::uint8_t { Line, Arc, Ellipse, Polygon, Text };
 
+// What the editor draws at one end of a line: nothing, or a mark of the end's length.
+enum class LineEnd : std::uint8_t { None, Simple, Triangle, Circle, Diamond };
+
 struct Primitive {
     PrimitiveKind kind = PrimitiveKind::Line;
     // Line: its first end. Arc and ellipse: the top-left corner of the bounding box. Text: the
@@ -25,6 +28,8 @@ struct Primitive {
     double x2 = 0, y2 = 0;    // line: its second end
     double end_length1 = 1.5; // line: the lengths of its two (plain) ends
     double end_length2 = 1.5;
+    LineEnd end1 = LineEnd::None; // line: the marks at its two ends
+    LineEnd end2 = LineEnd::None;
     double width = 0, height = 0; // arc and ellipse: the bounding box
     double start = 0, angle = 0;  // arc: start and sweep in degrees
     double rotation = 0;          // text: degrees, in the editor's convention
