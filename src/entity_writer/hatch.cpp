@@ -31,6 +31,10 @@ void push_point(std::vector<Vec2>& out, Vec2 p) {
     out.push_back(p);
 }
 
+double distance(Vec2 a, Vec2 b) {
+    return std::hypot(a.x - b.x, a.y - b.y);
+}
+
 // An arc or elliptic edge from its stored angles. A clockwise edge keeps 360 less each angle
 // and runs clockwise from the start to the end.
 EllipticArc edge_arc(Vec2 centre, Vec2 u, Vec2 v, const dxf::HatchEdge& edge) {
@@ -88,37 +92,39 @@ std::vector<Vec2> path_points(const dxf::HatchPath& path, const Affine2& map) {
         append_polyline_points(points, vertices, true, map);
         return points;
     }
+    std::vector<Vec2> piece;
     for (const dxf::HatchEdge& edge : path.edges) {
+        piece.clear();
         const Vec2 first{edge.x1, edge.y1};
         switch (edge.type) {
         case 1:
-            push_point(points, apply(map, first));
-            push_point(points, apply(map, Vec2{edge.x2, edge.y2}));
+            piece.push_back(apply(map, first));
+            piece.push_back(apply(map, Vec2{edge.x2, edge.y2}));
             break;
-        case 2: {
-            std::vector<Vec2> arc_points;
+        case 2:
             append_arc_points(
-                arc_points,
-                transformed(map, edge_arc(first, {edge.radius, 0}, {0, edge.radius}, edge)),
+                piece, transformed(map, edge_arc(first, {edge.radius, 0}, {0, edge.radius}, edge)),
                 CURVE_TOLERANCE);
-            for (Vec2 p : arc_points) push_point(points, p);
             break;
-        }
         case 3: {
             const Vec2 major{edge.x2, edge.y2};
             const Vec2 minor{-major.y * edge.radius, major.x * edge.radius};
-            std::vector<Vec2> arc_points;
-            append_arc_points(arc_points, transformed(map, edge_arc(first, major, minor, edge)),
+            append_arc_points(piece, transformed(map, edge_arc(first, major, minor, edge)),
                               CURVE_TOLERANCE);
-            for (Vec2 p : arc_points) push_point(points, p);
             break;
         }
         case 4:
-            append_spline_edge(points, edge, map);
+            append_spline_edge(piece, edge, map);
             break;
         default:
             break;
         }
+        // Writers do not all keep the edges head to tail: an edge whose far end meets the
+        // loop so far is taken backwards.
+        if (!points.empty() && !piece.empty() &&
+            distance(points.back(), piece.back()) < distance(points.back(), piece.front()))
+            std::reverse(piece.begin(), piece.end());
+        for (Vec2 p : piece) push_point(points, p);
     }
     // The loop's last point meets its first.
     if (points.size() > 1 && points.front().x == points.back().x &&
