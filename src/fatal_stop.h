@@ -7,9 +7,10 @@ namespace qm {
 
 inline constexpr int EXIT_FATAL = 101;
 
-// Writes "Error: <message>" (and an optional second line) to standard error and ends the
-// process with status 101 at once. A staging file registered below is removed first, so a
-// stop never leaves one behind. Allocates nothing.
+// Writes "Error: <message>" (and an optional second line) to standard error, after what the
+// run's console collected so far, and ends the process with status 101 at once. A staging
+// file registered below is removed first, so a stop never leaves one behind. Allocates
+// nothing.
 [[noreturn]] void fatal_stop(std::string_view message, std::string_view second_line = {});
 
 // Set once at the start of a run: a failed allocation anywhere becomes the fatal stop "out of

@@ -20,6 +20,7 @@
 #include "file_writer.h"
 #include "full_conversion.h"
 #include "run_options.h"
+#include "svg_writer.h"
 #include "utf8.h"
 
 namespace qm {
@@ -139,6 +140,10 @@ void apply_option(const std::string& arg, RunOptions& options) {
         if (value.empty()) option_failure("the value of " + dashed + " is empty");
         set_once(options.output_path, value, name);
         break;
+    case OptionId::Svg:
+        if (value.empty()) option_failure("the value of " + dashed + " is empty");
+        set_once(options.svg_path, value, name);
+        break;
     case OptionId::MaxPrimitives: {
         if (options.max_primitives) option_failure("option " + dashed + " is given twice");
         std::uint64_t limit = 0;
@@ -240,6 +245,20 @@ void print_full_report(const FullStats& stats, Clock::time_point start) {
     print_elapsed(start);
 }
 
+// The picture is drawn from the element as written, read back from its file, so that it
+// shows what the file says.
+void write_picture(const OutputSink& element, OutputSink& picture) {
+    std::string document = read_back(element);
+    SvgResult svg = element_svg(document);
+    if (auto* error = std::get_if<SvgError>(&svg))
+        fatal_stop("could not draw the picture for " + path_text(picture.shown_path) + ": " +
+                   error->message);
+    open_staging(picture);
+    write_bytes(picture, std::get<std::string>(svg));
+    commit_output(picture);
+    close_output(picture);
+}
+
 int run_conversion(int argc, char** argv) {
     Clock::time_point start = Clock::now();
     install_stop_handlers();
@@ -253,6 +272,8 @@ int run_conversion(int argc, char** argv) {
         print_stdout(args[1] == "--help" ? usage_text() : "quillmark " QUILLMARK_VERSION "\n");
         return 0;
     }
+    // Runs started side by side on one pipe must not mix their lines.
+    hold_console();
     RunOptions options = parse_command_line(args);
 
     // The full conversion also opens files that CAD programs open despite pairs between sections.
@@ -265,6 +286,7 @@ int run_conversion(int argc, char** argv) {
         if (options.input_path == "-v")
             message += "Hint: the -v flag goes after the drawing: quillmark <drawing.dxf> -v\n";
         print_stderr(message);
+        release_console();
         return 1;
     }
     const dxf::DxfDrawing& drawing = std::get<dxf::DxfDrawing>(loaded);
@@ -291,6 +313,13 @@ int run_conversion(int argc, char** argv) {
 
     ConversionStats stats;
     OutputSink sink = open_output(options);
+    std::optional<OutputSink> picture;
+    if (options.svg_path) {
+        // Checked before converting, as the element's place is.
+        picture = locate_file(*options.svg_path);
+        if (!options.stdout_mode && same_place(*picture, sink))
+            fatal_stop("the picture would replace the element: " + path_text(*options.svg_path));
+    }
     Definition& definition = run_data->definition;
     definition = start_definition(options.name_text ? std::string_view(*options.name_text)
                                                     : checked_base_name(options.input_path));
@@ -311,12 +340,23 @@ int run_conversion(int argc, char** argv) {
     }
     if (plan ? nothing_drawn(full_stats) : nothing_converted(stats))
         print_stderr("Warning: the element is empty: nothing in the drawing could be converted\n");
-    finish_output(sink, end_document(document), options);
-    if (options.stdout_mode) return 0;
-    if (plan)
-        print_full_report(full_stats, start);
-    else
-        print_report(stats, start);
+    WriteFailure written = end_document(document);
+    if (options.stdout_mode) {
+        release_console();
+        finish_output(sink, written, options);
+    } else {
+        check_written(sink, written);
+        if (plan)
+            print_full_report(full_stats, start);
+        else
+            print_report(stats, start);
+        // Printed before the element is put in place: a standard output that cannot be
+        // written stops the run with the earlier element file as it was.
+        release_console();
+        commit_output(sink);
+    }
+    // The element is in place (or printed) by now; a failure from here on leaves it so.
+    if (picture) write_picture(sink, *picture);
     close_output(sink);
     return 0;
 }

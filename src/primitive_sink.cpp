@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "markup.h"
 #include "number_text.h"
 
 namespace qm {
@@ -53,28 +54,12 @@ struct AttributeText {
         *p++ = '"';
         finish(p);
     }
-    // Text from the drawing, escaped: a replacement takes at most six bytes.
+    // Text from the drawing, escaped.
     void text(std::string_view name, std::string_view value) {
-        char* p = open(room(name.size() + 6 * value.size()), name);
+        char* p = open(room(name.size() + MAX_MARKUP_REPLACEMENT * value.size()), name);
         for (char c : value) {
-            std::string_view rep;
-            switch (c) {
-            case '&':
-                rep = "&amp;";
-                break;
-            case '"':
-                rep = "&quot;";
-                break;
-            case '\'':
-                rep = "&apos;";
-                break;
-            case '<':
-                rep = "&lt;";
-                break;
-            case '>':
-                rep = "&gt;";
-                break;
-            default:
+            std::string_view rep = MARKUP_REPLACEMENT[static_cast<unsigned char>(c)];
+            if (rep.empty()) {
                 *p++ = c;
                 continue;
             }

@@ -495,8 +495,9 @@ TEST(Cli, StandardOutputThatCannotBeWritten) {
             RunResult r =
                 run_with_broken_stdout(args, dir.path, c.kind, {"TMPDIR=" + tmp.path.string()});
             EXPECT_EQ(r.status, 101); // not a death by signal
-            // File mode fails at its first message, before anything is converted.
-            EXPECT_EQ(r.err, (stdout_mode ? EMPTY_WARNING : "") +
+            // File mode prints all its lines at once, after converting and before the element
+            // is put in place, so the conversion's warnings come first there too.
+            EXPECT_EQ(r.err, EMPTY_WARNING +
                                  "Error: could not write to standard output: " + c.error + "\n");
             EXPECT_EQ(dir.entries(), names({"pump.dxf"}));
             EXPECT_EQ(tmp.entries(), std::vector<std::string>{});

@@ -129,6 +129,9 @@ TEST(CommandLine, UsageErrorsStopBeforeAnythingIsMade) {
         {{"--name=a\tb"}, "the value of --name holds a control character"},
         {{"--name=\xFF"}, "the value of --name is not valid UTF-8"},
         {{"--output="}, "the value of --output is empty"},
+        {{"--svg"}, "option --svg needs a value: --svg=FILE"},
+        {{"--svg="}, "the value of --svg is empty"},
+        {{"--svg=a.svg", "--svg=b.svg"}, "option --svg is given twice"},
         {{"--output=k1.elmt", "-v"}, "-v and --output cannot be used together"},
         {{"-v", "extra", "--output=k1.elmt"}, "-v and --output cannot be used together"},
     };
@@ -216,5 +219,9 @@ TEST(CommandLine, ClosedStandardStreams) {
     RunResult file_mode = run_with_closed({"huge.dxf"}, dir.path, {1});
     EXPECT_EQ(file_mode.status, 101);
     EXPECT_EQ(file_mode.err, closed);
+    // A drawing that cannot be loaded has nothing to print there: its status stays 1.
+    RunResult absent = run_with_closed({"absent.dxf"}, dir.path, {1});
+    EXPECT_EQ(absent.status, 1);
+    EXPECT_EQ(absent.err, "Error: absent.dxf: IoError(No such file or directory (os error 2))\n");
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"huge.dxf"});
 }

@@ -121,7 +121,7 @@ TEST(PrimitiveSink, RendersTextsEscapedAndPolygonsNumbered) {
     text.y = -0.0;
     text.rotation = -90;
     text.color = 0xff;
-    text.text = "a<b & \"c\"";
+    text.text = "a<b & \"c\"\x02";
     text.font_family = "R&D";
     text.font_size = 3;
     list.items.push_back(text);
@@ -131,7 +131,7 @@ TEST(PrimitiveSink, RendersTextsEscapedAndPolygonsNumbered) {
     std::string buffer;
     EXPECT_EQ(render_attributes(buffer, list.items[0], list),
               " x=\"1.5\" y=\"-0\" rotation=\"-90\" color=\"#0000ff\" "
-              "text=\"a&lt;b &amp; &quot;c&quot;\" font=\"R&amp;D,3,-1,5,0,0,0,0,0,0,normal\"");
+              "text=\"a&lt;b &amp; &quot;c&quot;\uFFFD\" font=\"R&amp;D,3,-1,5,0,0,0,0,0,0,normal\"");
     EXPECT_EQ(element_name(list.items[1].kind), "polygon");
     EXPECT_EQ(render_attributes(buffer, list.items[1], list),
               " x1=\"0\" y1=\"-0\" x2=\"10\" y2=\"2.5\" closed=\"true\" antialias=\"false\" "

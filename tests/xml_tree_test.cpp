@@ -86,7 +86,8 @@ TEST(FormatInteger, PlainDecimal) {
 TEST(EscapeMarkup, ReplacesExactlyFiveCharacters) {
     EXPECT_EQ(qm::escape_markup("a<b&\"'>"), "a&lt;b&amp;&quot;&apos;&gt;");
     EXPECT_EQ(qm::escape_markup("&amp;"), "&amp;amp;");
-    EXPECT_EQ(qm::escape_markup("tab\tlf\ncr\r\x01"), "tab\tlf\ncr\r\x01");
+    // Control characters XML forbids would make the file unreadable: they become U+FFFD.
+    EXPECT_EQ(qm::escape_markup("tab\tlf\ncr\r\x01\x1f\x7f"), "tab\tlf\ncr\r\uFFFD\uFFFD\x7f");
     EXPECT_EQ(qm::escape_markup("Grüße €"), "Grüße €");
     EXPECT_EQ(qm::escape_markup(""), "");
     XmlNode node = XmlNode::create("n");
