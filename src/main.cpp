@@ -102,6 +102,10 @@ void apply_option(const std::string& arg, RunOptions& options) {
             if (options.full) option_failure("option --full is given twice");
             options.full = true;
         }
+        if (spec->id == OptionId::Monochrome) {
+            if (options.monochrome) option_failure("option --monochrome is given twice");
+            options.monochrome = true;
+        }
         return;
     }
     if (equals == std::string_view::npos)
@@ -136,6 +140,7 @@ void apply_option(const std::string& arg, RunOptions& options) {
         break;
     }
     case OptionId::Full:
+    case OptionId::Monochrome:
         break;
     }
 }
@@ -171,6 +176,8 @@ RunOptions parse_command_line(const std::vector<std::string>& args) {
     }
     if (options.stdout_mode && options.output_path)
         option_failure("-v and --output cannot be used together");
+    // Only the full conversion has colours to take away.
+    if (options.monochrome && !options.full) option_failure("option --monochrome needs --full");
     return options;
 }
 
@@ -311,7 +318,8 @@ int run_conversion(int argc, char** argv) {
     PrimitiveList list;
     FullStats full_stats;
     if (plan) {
-        run_full_conversion(drawing, *plan, DrawOptions{}, list, primitives, full_stats);
+        run_full_conversion(drawing, *plan, DrawOptions{options.monochrome}, list, primitives,
+                            full_stats);
     } else {
         for (const DxfEntity& entity : drawing.entities)
             dispatch_entity(entity, list, primitives, stats);

@@ -13,12 +13,13 @@ struct RunOptions {
     bool stdout_mode = false;
     std::optional<std::string> name_text = {}; // --name: the element's name instead of the cut path
     std::optional<std::string> output_path = {}; // --output: where the element goes instead
+    std::optional<std::string> svg_path = {};    // --svg: where the picture of the element goes
     bool full = false; // --full: every entity CAD shows, block references expanded
     std::optional<std::uint64_t> max_primitives = {}; // --max-primitives: the expansion's limit
-    std::optional<std::string> svg_path = {}; // --svg: where the picture of the element goes
+    bool monochrome = false; // --monochrome: the full conversion draws every primitive black
 };
 
-enum class OptionId { Name, Output, Full, MaxPrimitives, Svg };
+enum class OptionId { Name, Output, Svg, Full, MaxPrimitives, Monochrome };
 
 // One option that may follow the drawing, written "--NAME" or "--NAME=VALUE".
 struct OptionSpec {
@@ -29,15 +30,16 @@ struct OptionSpec {
 };
 
 // Every option the program accepts, in the order the usage text lists them. Conversion options
-// join this table as they are built (--monochrome, --fit, --terminals=LAYER, --scale=F); until
-// then they are unknown options.
+// join this table as they are built (--fit, --terminals=LAYER, --scale=F); until then they are
+// unknown options.
 inline constexpr OptionSpec OPTIONS[] = {
     {OptionId::Name, "name", "TEXT", "the element's name text instead of the cut path"},
     {OptionId::Output, "output", "FILE", "write the element to FILE, not beside the drawing"},
+    {OptionId::Svg, "svg", "FILE", "also write a picture of the element to FILE, in SVG"},
     {OptionId::Full, "full", "", "draw the drawing as CAD shows it, block references expanded"},
     {OptionId::MaxPrimitives, "max-primitives", "N",
      "refuse a full conversion that would make more than N primitives (10000000)"},
-    {OptionId::Svg, "svg", "FILE", "also write a picture of the element to FILE, in SVG"},
+    {OptionId::Monochrome, "monochrome", "", "with --full, draw every primitive in black"},
 };
 
 } // namespace qm

@@ -89,6 +89,8 @@ TEST(CommandLine, UsageErrorsStopBeforeAnythingIsMade) {
         {{"--max-primitives=18446744073709551616"},
          "the value of --max-primitives is not a whole number from 0 to 18446744073709551615: "
          "18446744073709551616"},
+        {{"--monochrome"}, "option --monochrome needs --full"},
+        {{"--full", "--monochrome=1"}, "option --monochrome takes no value"},
         {{"--scale=2"}, "unknown option: --scale"},
         {{"--v"}, "unknown option: --v"},
         {{"--"}, "unknown option: --"},
