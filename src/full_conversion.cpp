@@ -11,9 +11,11 @@
 #include "entity_writer/expansion_count.h"
 #include "entity_writer/face3d.h"
 #include "entity_writer/geometry.h"
+#include "entity_writer/hatch.h"
 #include "entity_writer/leader.h"
 #include "entity_writer/line.h"
 #include "entity_writer/lwpolyline.h"
+#include "entity_writer/mtext.h"
 #include "entity_writer/point.h"
 #include "entity_writer/polyline.h"
 #include "entity_writer/solid.h"
@@ -78,14 +80,14 @@ const std::array<FullKind, 18> FULL_KINDS = {{
     {EntityType::Line, "Lines", &FullStats::lines, draw_line, one},
     {EntityType::Arc, "Arcs", &FullStats::arcs, draw_arc, one},
     {EntityType::Spline, "Splines", &FullStats::splines, draw_spline, one},
-    {EntityType::Text, "Texts", &FullStats::texts, placed<write_text>, one},
+    {EntityType::Text, "Texts", &FullStats::texts, draw_text, one},
     {EntityType::Ellipse, "Ellipses", &FullStats::ellipses, draw_ellipse, one},
     {EntityType::Polyline, "Polylines", &FullStats::polylines, draw_polyline, polyline_pieces},
     {EntityType::LwPolyline, "LwPolylines", &FullStats::lw_polylines, draw_lwpolyline, one},
     {EntityType::Solid, "Solids", &FullStats::solids, draw_solid, one},
     {EntityType::Insert, "Inserts", &FullStats::inserts, nullptr, attribute_texts},
-    {EntityType::Mtext, "MTexts", &FullStats::mtexts, nullptr, mtext_lines},
-    {EntityType::Hatch, "Hatches", &FullStats::hatches, nullptr, hatch_pieces},
+    {EntityType::Mtext, "MTexts", &FullStats::mtexts, draw_mtext, mtext_lines},
+    {EntityType::Hatch, "Hatches", &FullStats::hatches, draw_hatch, hatch_pieces},
     {EntityType::Dimension, "Dimensions", &FullStats::dimensions, nullptr, none},
     {EntityType::Leader, "Leaders", &FullStats::leaders, draw_leader, leader_pieces},
     {EntityType::Attdef, "Attributes", &FullStats::attributes, nullptr, none},
@@ -220,19 +222,6 @@ std::variant<FullPlan, std::string> plan_full_conversion(const dxf::DxfDrawing& 
 
 namespace {
 
-// An ATTRIB's value as a plain text at its insertion point, in the space of its reference.
-void draw_attribute_plain(const dxf::Attribute& attribute, const DrawContext& context,
-                          PrimitiveList& out) {
-    dxf::TextFields text;
-    text.x = attribute.fields.x;
-    text.y = attribute.fields.y;
-    text.height = attribute.fields.height;
-    text.rotation = attribute.fields.rotation;
-    text.value = attribute.fields.value;
-    DxfEntity entity{text, {}, attribute.common};
-    write_text(entity, context.transform, out);
-}
-
 struct Frame {
     const std::vector<DxfEntity>* entities = nullptr;
     const std::vector<std::uint32_t>* targets = nullptr;
@@ -303,7 +292,7 @@ struct Walk {
                 effective_layer(plan.tables, attribute.common.layer, holder.inherited);
             if (layer_shown(plan.tables, layer) != LayerShown::Shown) continue;
             clear(list);
-            draw_attribute_plain(attribute, context, list);
+            draw_attribute_text(attribute, context, list);
             if (put(insert, top, &attribute) && top) ++stats.attributes;
         }
     }

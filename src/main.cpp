@@ -113,6 +113,10 @@ void apply_option(const std::string& arg, RunOptions& options) {
             if (options.full) option_failure("option --full is given twice");
             options.full = true;
         }
+        if (spec->id == OptionId::Monochrome) {
+            if (options.monochrome) option_failure("option --monochrome is given twice");
+            options.monochrome = true;
+        }
         if (spec->id == OptionId::Fit) options.fit = true;
         return;
     }
@@ -161,6 +165,7 @@ void apply_option(const std::string& arg, RunOptions& options) {
         break;
     case OptionId::Full:
     case OptionId::Fit:
+    case OptionId::Monochrome:
         break;
     }
 }
@@ -196,6 +201,8 @@ RunOptions parse_command_line(const std::vector<std::string>& args) {
     }
     if (options.stdout_mode && options.output_path)
         option_failure("-v and --output cannot be used together");
+    // Only the full conversion has colours to take away.
+    if (options.monochrome && !options.full) option_failure("option --monochrome needs --full");
     return options;
 }
 
@@ -361,6 +368,7 @@ int run_conversion(int argc, char** argv) {
     DispatchSettings settings;
     if (options.scale) settings.root = scaled_root(*options.scale);
     DrawOptions draw_options;
+    draw_options.monochrome = options.monochrome;
     draw_options.scale = options.scale.value_or(1);
     if (options.terminal_layer) {
         settings.terminal_layer = *options.terminal_layer;

@@ -89,7 +89,8 @@ TEST(CommandLine, UsageErrorsStopBeforeAnythingIsMade) {
         {{"--max-primitives=18446744073709551616"},
          "the value of --max-primitives is not a whole number from 0 to 18446744073709551615: "
          "18446744073709551616"},
-        {{"--monochrome"}, "unknown option: --monochrome"},
+        {{"--monochrome"}, "option --monochrome needs --full"},
+        {{"--full", "--monochrome=1"}, "option --monochrome takes no value"},
         {{"--v"}, "unknown option: --v"},
         {{"--"}, "unknown option: --"},
         {{"--Name=x"}, "unknown option: --Name"},

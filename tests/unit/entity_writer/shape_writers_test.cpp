@@ -252,13 +252,12 @@ TEST(WriteText, AttributesInOrder) {
     Rendered node =
         render_entity(write_text, entity_of(F{.x = 5, .y = 10, .height = 2.5, .value = "Hello"}));
     EXPECT_EQ(node.name(), "text");
-    EXPECT_EQ(node.attributes,
-              (Attributes{{"x", "5"},
-                          {"y", "-10"},
-                          {"rotation", "0"},
-                          {"color", "#000000"},
-                          {"text", "Hello"},
-                          {"font", "Arial Narrow,3,-1,5,0,0,0,0,0,0,normal"}}));
+    EXPECT_EQ(node.attributes, (Attributes{{"x", "5"},
+                                           {"y", "-10"},
+                                           {"rotation", "0"},
+                                           {"color", "#000000"},
+                                           {"text", "Hello"},
+                                           {"font", "Arial Narrow,3,-1,5,0,0,0,0,0,0,normal"}}));
     EXPECT_FALSE(node.left_out);
 
     Rendered marked = render_entity(write_text, entity_of(F{.value = "a<b & c", .style = "R&D"}));
