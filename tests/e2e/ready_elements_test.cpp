@@ -255,3 +255,75 @@ TEST(ReadyElements, ScaleMultipliesEveryLengthAndTextHeight) {
     EXPECT_EQ(mask_uuid(one.out), mask_uuid(none.out));
     EXPECT_NE(mask_uuid(one.out), "");
 }
+
+TEST(ReadyElements, FullConversionTerminalsInsideBlockReferences) {
+    // A pin block: a lead from its base to (10, 0), a POINT on "Pins" at the base without an
+    // angle, and one on layer "0" at the lead's end pointing along it.
+    const std::string drawing = text_dxf({
+        {0, "SECTION"},
+        {2, "BLOCKS"},
+        {0, "BLOCK"},
+        {2, "PIN"},
+        {10, "0"},
+        {20, "0"},
+        {0, "LINE"},
+        {10, "0"},
+        {20, "0"},
+        {11, "10"},
+        {21, "0"},
+        {0, "POINT"},
+        {8, "Pins"},
+        {10, "0"},
+        {20, "0"},
+        {0, "POINT"},
+        {8, "0"},
+        {10, "10"},
+        {20, "0"},
+        {50, "0"},
+        {0, "ENDBLK"},
+        {0, "ENDSEC"},
+        {0, "SECTION"},
+        {2, "ENTITIES"},
+        // Turned a quarter: the lead runs up from (5, 5); its layer-0 POINT takes "PINS".
+        {0, "INSERT"},
+        {8, "PINS"},
+        {2, "PIN"},
+        {10, "5"},
+        {20, "5"},
+        {50, "90"},
+        // On another layer, the layer-0 POINT stays a point.
+        {0, "INSERT"},
+        {8, "other"},
+        {2, "PIN"},
+        {10, "-20"},
+        {20, "0"},
+        {0, "ENDSEC"},
+        {0, "EOF"},
+    });
+    auto terminals = [&](std::vector<std::string> options) {
+        options.insert(options.begin(), {"--full", "--terminals=pins"});
+        std::vector<std::string> made;
+        for (const qm::XmlElement& p : element_of(drawing, options).primitives)
+            if (p.name == "terminal")
+                made.push_back(attribute(p, "x") + "," + attribute(p, "y") + "," +
+                               attribute(p, "orientation"));
+        return made;
+    };
+    // The content reaches from x = -20 to 5 and from y = -15 to 0: the first base is at its
+    // right side, the second at its left; the turned lead's end points north.
+    EXPECT_EQ(terminals({}), (std::vector<std::string>{"5,-5,e", "5,-15,n", "-20,-0,w"}));
+    EXPECT_EQ(terminals({"--scale=2"}),
+              (std::vector<std::string>{"10,-10,e", "10,-30,n", "-40,-0,w"}));
+
+    ScratchDir dir;
+    write_file(dir / "sym.dxf", drawing);
+    RunResult r = run_quillmark({"sym.dxf", "--full", "--terminals=PINS", "--fit"}, dir.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\nTerminals: 3\n\nTime Elapsed: "), std::string::npos) << r.out;
+    // The dot the other POINT draws, of diameter 1 at (-10, 0), reaches half a unit below.
+    Element framed = parsed(read_file(dir / "sym.elmt"));
+    EXPECT_EQ(framed.frame["width"], "30");
+    EXPECT_EQ(framed.frame["height"], "30");
+    EXPECT_EQ(framed.frame["hotspot_x"], "20");
+    EXPECT_EQ(framed.frame["hotspot_y"], "20");
+}
