@@ -136,7 +136,7 @@ void load_bench(benchmark::State& state, const std::string& bytes) {
     for (auto _ : state) {
         auto result = qm::dxf::load_drawing_from_bytes(bytes);
         if (std::holds_alternative<qm::dxf::Error>(result)) {
-            state.SkipWithError("this form is not read yet");
+            state.SkipWithError("the sample drawing does not load");
             return;
         }
         benchmark::DoNotOptimize(result);
@@ -149,7 +149,6 @@ void BM_load_text(benchmark::State& state) {
 }
 BENCHMARK(BM_load_text);
 
-// Binary tags through the reader's entry point, so this builds before that form is read.
 void BM_load_binary(benchmark::State& state) {
     load_bench(state, sample_entities(10000).binary);
 }

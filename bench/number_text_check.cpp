@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "../tests/number_text_reference.h"
+#include "../tests/support/number_text_reference.h"
 #include "xml_tree.h"
 
 int main(int argc, char** argv) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string_view>
 
 namespace qm {
@@ -9,9 +10,24 @@ namespace qm {
 // print_stdout then stops the run as it would on a failed write.
 void reopen_closed_standard_streams();
 
-// Writes to standard output at once; a failed write (closed pipe, full device) is a fatal stop.
+// Writes to standard output; a failed write (closed pipe, full device) is a fatal stop.
 void print_stdout(std::string_view text);
 // Best effort: standard error has nowhere to report its own failure.
 void print_stderr(std::string_view text);
+// While muted, print_stderr drops what it is given: for a pass over the drawing that only
+// measures it and would repeat the warnings of the pass that writes.
+void mute_stderr(bool muted);
+
+// From here on print_stdout and print_stderr only collect, until release_console writes what
+// each stream was given in one piece, so that runs started side by side on a shared pipe or
+// file do not mix their lines.
+void hold_console();
+// Writes what was collected, standard error's piece first, and stops collecting. When both
+// streams are the same file the two pieces go out as one write. A failed standard output
+// write is a fatal stop.
+void release_console();
+// For a stop: writes what was collected as release_console does, then the parts of the
+// stop's lines (at most eight) on standard error, all best effort. Allocates nothing.
+void release_console_for_stop(std::span<const std::string_view> lines);
 
 } // namespace qm

@@ -16,6 +16,7 @@ struct ConversionStats {
     std::uint32_t lw_polylines = 0;
     std::uint32_t solids = 0;
     std::uint32_t unsupported = 0;
+    std::uint32_t terminals = 0; // POINTs made terminals, reported only when asked for
 };
 
 } // namespace qm

@@ -11,6 +11,7 @@
 #include "entity_writer/polyline.h"
 #include "entity_writer/solid.h"
 #include "entity_writer/spline.h"
+#include "entity_writer/terminal.h"
 #include "entity_writer/text.h"
 
 namespace qm {
@@ -58,14 +59,26 @@ void warn_skipped(const DxfEntity& entity, std::string_view reason, bool with_ha
 } // namespace
 
 void dispatch_entity(const DxfEntity& entity, PrimitiveList& list, PrimitiveSink& sink,
-                     ConversionStats& stats) {
+                     ConversionStats& stats, const DispatchSettings& settings) {
+    if (!settings.terminal_layer.empty() && settings.drawing != nullptr &&
+        is_terminal_point(entity, *settings.drawing, settings.terminal_layer)) {
+        clear(list);
+        write_terminal(entity, settings.root, list);
+        if (sink_primitives(sink, list).left_out > 0) {
+            warn_skipped(entity, "a value is out of range", false);
+            ++stats.unsupported;
+            return;
+        }
+        ++stats.terminals;
+        return;
+    }
     const ConversionKind* kind = KIND_OF_TYPE[static_cast<size_t>(entity.type())];
     if (kind == nullptr) {
         if (dxf::counted_when_not_converted(entity.type())) ++stats.unsupported;
         return;
     }
     clear(list);
-    kind->write(entity, ROOT_TRANSFORM, list);
+    kind->write(entity, settings.root, list);
     // A refusal names what keeps the entity from being drawn; the handle finds it.
     if (list.refusal) {
         warn_skipped(entity, *list.refusal, true);

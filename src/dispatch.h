@@ -27,12 +27,22 @@ extern const std::array<ConversionKind, 9> CONVERSION_KINDS;
 
 // The report's label of every other type.
 inline constexpr std::string_view UNSUPPORTED_LABEL = "Currently Unsupported";
+// The report's line of terminals made, when they are asked for.
+inline constexpr std::string_view TERMINALS_LABEL = "Terminals";
+
+// What the command line changes in the dispatch.
+struct DispatchSettings {
+    Transform root = ROOT_TRANSFORM; // the drawing's placement in the element (a scale)
+    // POINTs on this layer become terminals; empty: none do.
+    std::string_view terminal_layer;
+    const dxf::DxfDrawing* drawing = nullptr; // its layer names, for the terminal layer
+};
 
 // Routes one entity to the writer of its type, under the root transform, into the sink, and
 // counts it; any other type is only counted as unsupported. An entity the writer refuses, or
 // whose values are out of range, is left out with a warning and counted as unsupported.
 // `list` is the writers' scratch, kept from entity to entity.
 void dispatch_entity(const dxf::DxfEntity& entity, PrimitiveList& list, PrimitiveSink& sink,
-                     ConversionStats& stats);
+                     ConversionStats& stats, const DispatchSettings& settings = {});
 
 } // namespace qm

@@ -10,10 +10,9 @@
 #include <fcntl.h>
 #include <new>
 #include <stdexcept>
-#include <sys/uio.h>
 #include <unistd.h>
 
-#include "utf8.h"
+#include "console.h"
 
 namespace qm {
 
@@ -28,30 +27,6 @@ char staging_name[STAGING_NAME_MAX + 1];
 // Async-signal-safe.
 void remove_staging_file() {
     if (staging_active != 0) ::unlinkat(staging_directory_fd, staging_name, 0);
-}
-
-// Writes the parts as one line group with as few writes as the descriptor allows, so that
-// parallel runs sharing standard error do not mix their lines. Allocates nothing.
-void write_stderr(iovec* parts, int count) {
-    while (count > 0) {
-        ssize_t n = ::writev(STDERR_FILENO, parts, count);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        auto written = static_cast<size_t>(n);
-        while (count > 0 && written >= parts->iov_len) {
-            written -= parts->iov_len;
-            ++parts;
-            --count;
-        }
-        if (count > 0) {
-            parts->iov_base = static_cast<char*>(parts->iov_base) + written;
-            parts->iov_len -= written;
-        }
-    }
-}
-
-iovec part(std::string_view text) {
-    return {const_cast<char*>(text.data()), text.size()};
 }
 
 [[noreturn]] void out_of_memory() {
@@ -90,9 +65,10 @@ extern "C" void on_stop_signal(int signal_number) {
 
 void fatal_stop(std::string_view message, std::string_view second_line) {
     remove_staging_file();
-    iovec parts[] = {part("Error: "), part(message), part("\n"), part(second_line),
-                     part(second_line.empty() ? "" : "\n")};
-    write_stderr(parts, 5);
+    const std::string_view parts[] = {"Error: ", message, "\n", second_line,
+                                      second_line.empty() ? "" : "\n"};
+    // What the run printed so far goes out first, so that the stop's line ends it.
+    release_console_for_stop(parts);
     std::_Exit(EXIT_FATAL);
 }
 
@@ -109,24 +85,6 @@ void install_stop_handlers() {
         if (::sigaction(s, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
         ::sigaction(s, &action, nullptr);
     }
-}
-
-std::string path_text(std::string_view path) {
-    bool utf8 = is_valid_utf8(path);
-    std::string text;
-    text.reserve(path.size());
-    for (char c : path) {
-        auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F || (byte >= 0x80 && !utf8)) {
-            static constexpr char HEX[] = "0123456789ABCDEF";
-            text += "\\x";
-            text += HEX[byte >> 4];
-            text += HEX[byte & 0xF];
-        } else {
-            text += c;
-        }
-    }
-    return text;
 }
 
 void register_staging_file(int directory_fd, std::string_view name) {

@@ -7,19 +7,16 @@ namespace qm {
 
 inline constexpr int EXIT_FATAL = 101;
 
-// Writes "Error: <message>" (and an optional second line) to standard error and ends the
-// process with status 101 at once. A staging file registered below is removed first, so a
-// stop never leaves one behind. Allocates nothing.
+// Writes "Error: <message>" (and an optional second line) to standard error, after what the
+// run's console collected so far, and ends the process with status 101 at once. A staging
+// file registered below is removed first, so a stop never leaves one behind. Allocates
+// nothing.
 [[noreturn]] void fatal_stop(std::string_view message, std::string_view second_line = {});
 
 // Set once at the start of a run: a failed allocation anywhere becomes the fatal stop "out of
 // memory", and SIGINT, SIGTERM and SIGHUP remove a registered staging file before the process
 // ends with that signal. A signal that was ignored when the run started stays ignored.
 void install_stop_handlers();
-
-// A path as an error line shows it: control bytes, and every byte above 0x7F of a path that is
-// not UTF-8, as \xNN, so that the line stays one readable line.
-std::string path_text(std::string_view path);
 
 // The longest staging name that can be registered.
 inline constexpr size_t STAGING_NAME_MAX = 63;

@@ -13,6 +13,7 @@
 #include "console.h"
 #include "fatal_stop.h"
 #include "os_support.h"
+#include "shown_text.h"
 #include "utf8.h"
 
 namespace qm {
@@ -28,7 +29,7 @@ std::optional<std::string_view> base_name(std::string_view input_path) {
 std::string_view checked_base_name(std::string_view input_path) {
     auto base = base_name(input_path);
     if (!base) {
-        std::string shown = path_text(input_path) + ": ";
+        std::string shown = shown_text(input_path) + ": ";
         if (input_path.size() < 4)
             fatal_stop(shown + "the input path is shorter than four bytes, so no element name "
                                "can be formed from it");
@@ -125,7 +126,7 @@ std::string_view file_kind(mode_t mode) {
 }
 
 [[noreturn]] void output_refused(std::string_view shown, std::string_view reason) {
-    fatal_stop("could not create output file " + path_text(shown) + ": " + std::string(reason));
+    fatal_stop("could not create output file " + shown_text(shown) + ": " + std::string(reason));
 }
 
 [[noreturn]] void output_failure(std::string_view shown, int err) {
@@ -133,7 +134,7 @@ std::string_view file_kind(mode_t mode) {
 }
 
 std::string not_regular(const std::string& path, mode_t mode) {
-    return path_text(path) + " is " + std::string(file_kind(mode)) + ", not a regular file";
+    return shown_text(path) + " is " + std::string(file_kind(mode)) + ", not a regular file";
 }
 
 int open_directory(int base_fd, const std::string& path, std::string_view shown) {
@@ -160,7 +161,7 @@ void check_link_owner(int directory_fd, const struct stat& link, const std::stri
     struct stat folder {};
     if (::fstat(directory_fd, &folder) != 0) output_failure(shown, errno);
     if (link.st_uid == folder.st_uid) return;
-    output_refused(shown, "the symbolic link " + path_text(path) + " belongs to user " +
+    output_refused(shown, "the symbolic link " + shown_text(path) + " belongs to user " +
                               std::to_string(link.st_uid) +
                               ", who is neither the running user nor the owner of its folder, "
                               "so it is not followed");
@@ -223,7 +224,7 @@ void keep_owner_and_mode(int fd, const struct stat& old) {
 
 std::string staging_path_text(const OutputSink& sink) {
     std::string base = directory_of(sink.target_path);
-    return path_text(base == "." ? sink.staging_name : base + "/" + sink.staging_name);
+    return shown_text(base == "." ? sink.staging_name : base + "/" + sink.staging_name);
 }
 
 void copy_file(int from, int to, const std::string& context) {
@@ -269,7 +270,7 @@ void name_staging(OutputSink& sink, const std::string& context) {
 
 // Renames the finished staging file over the output.
 void commit_staging(OutputSink& sink) {
-    std::string context = "could not write output file " + path_text(sink.shown_path);
+    std::string context = "could not write output file " + shown_text(sink.shown_path);
     if (!sink.named_staging) name_staging(sink, context);
     // The place is checked again: it may have changed while the drawing was converted.
     struct stat now {};
@@ -286,7 +287,7 @@ void commit_staging(OutputSink& sink) {
 
 int create_temporary_file() {
     std::string dir = temporary_directory();
-    std::string context = "could not create temporary file in " + path_text(dir);
+    std::string context = "could not create temporary file in " + shown_text(dir);
     int fd = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) return fd;
     if (!tmpfile_unsupported(errno)) fatal_stop(context + ": " + os_error_detail(errno));
@@ -305,11 +306,26 @@ OutputSink open_output(const RunOptions& options) {
     if (options.stdout_mode) {
         sink.fd = tmp;
         sink.stdout_mode = true;
-        sink.document_place = "a temporary file in " + path_text(temporary_directory());
+        sink.document_place = "a temporary file in " + shown_text(temporary_directory());
         return sink;
     }
-    sink.shown_path = options.output_path ? *options.output_path : output_path(options.input_path);
-    const std::string& shown = sink.shown_path;
+    std::string shown =
+        options.output_path ? *options.output_path : output_path(options.input_path);
+    sink = locate_file(shown);
+    open_staging(sink);
+
+    ::close(tmp);
+    std::string message = shown;
+    message += " was created... \nNow converting ";
+    message += options.input_path;
+    message += "...\n";
+    print_stdout(message);
+    return sink;
+}
+
+OutputSink locate_file(const std::string& shown) {
+    OutputSink sink;
+    sink.shown_path = shown;
     OutputPlace place = locate_output(shown);
     if (place.exists) {
         if (S_ISDIR(place.status.st_mode)) output_failure(shown, EISDIR);
@@ -322,11 +338,18 @@ OutputSink open_output(const RunOptions& options) {
                         AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0)
             output_failure(shown, errno);
     }
+    // Likewise for the folder, where the staging file is made.
+    if (::faccessat(place.directory_fd, ".", W_OK | X_OK, AT_EACCESS) != 0)
+        output_failure(shown, errno);
     sink.directory_fd = place.directory_fd;
     sink.name = place.name;
     sink.target_path = place.path;
-    sink.document_place = path_text(shown);
+    sink.document_place = shown_text(shown);
+    return sink;
+}
 
+void open_staging(OutputSink& sink) {
+    const std::string& shown = sink.shown_path;
     // The staging file is made relative to the folder, so that its name, longer than the
     // output's, never makes a path too long.
     sink.fd = ::openat(sink.directory_fd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
@@ -335,17 +358,31 @@ OutputSink open_output(const RunOptions& options) {
         sink.named_staging = true;
         sink.fd =
             create_named(sink.directory_fd, ".quillmark-", ".tmp", O_RDWR, 0666, true,
-                         sink.staging_name, "could not create output file " + path_text(shown));
+                         sink.staging_name, "could not create output file " + shown_text(shown));
     }
-    if (place.exists) keep_owner_and_mode(sink.fd, place.status);
+    // Looked at again here: the picture's place was located before the drawing was converted.
+    struct stat existing {};
+    if (::fstatat(sink.directory_fd, sink.name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(existing.st_mode))
+        keep_owner_and_mode(sink.fd, existing);
+}
 
-    ::close(tmp);
-    std::string message = shown;
-    message += " was created... \nNow converting ";
-    message += options.input_path;
-    message += "...\n";
-    print_stdout(message);
-    return sink;
+bool same_place(const OutputSink& a, const OutputSink& b) {
+    struct stat folder_a {};
+    struct stat folder_b {};
+    return a.name == b.name && ::fstat(a.directory_fd, &folder_a) == 0 &&
+           ::fstat(b.directory_fd, &folder_b) == 0 && folder_a.st_dev == folder_b.st_dev &&
+           folder_a.st_ino == folder_b.st_ino;
+}
+
+void write_bytes(OutputSink& sink, std::string_view bytes) {
+    if (int err = write_all(sink.fd, bytes); err != 0)
+        fatal_stop("could not write output file " + shown_text(sink.shown_path) + ": " +
+                   os_error_detail(err));
+}
+
+void commit_output(OutputSink& sink) {
+    commit_staging(sink);
 }
 
 namespace {
@@ -399,18 +436,40 @@ OutputStream document_stream(const OutputSink& sink) {
     return make_output_stream(sink.fd, 1 << 18);
 }
 
-void finish_output(OutputSink& sink, WriteFailure written, const RunOptions& options) {
+void check_written(const OutputSink& sink, WriteFailure written) {
     if (written) {
         std::string context = "could not write the document to " + sink.document_place + ": ";
         if (*written == 0) fatal_stop(context + "formatter error");
         fatal_stop(context + os_error_detail(*written));
     }
+}
+
+void finish_output(OutputSink& sink, WriteFailure written, const RunOptions& options) {
+    check_written(sink, written);
     if (!options.stdout_mode) {
         commit_staging(sink);
         return;
     }
     print_read_back(sink);
-    close_output(sink);
+}
+
+std::string read_back(const OutputSink& sink) {
+    std::string text;
+    struct stat st {};
+    if (::fstat(sink.fd, &st) != 0) read_back_failure(sink, os_error_detail(errno));
+    text.resize(static_cast<size_t>(st.st_size));
+    size_t have = 0;
+    for (;;) {
+        if (have == text.size()) text.resize(text.size() + READ_BACK_CHUNK);
+        ssize_t n =
+            ::pread(sink.fd, text.data() + have, text.size() - have, static_cast<off_t>(have));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) read_back_failure(sink, os_error_detail(errno));
+        if (n == 0) break;
+        have += static_cast<size_t>(n);
+    }
+    text.resize(have);
+    return text;
 }
 
 void close_output(OutputSink& sink) {

@@ -44,4 +44,24 @@ OutputStream document_stream(const OutputSink& sink);
 void finish_output(OutputSink& sink, WriteFailure written, const RunOptions& options);
 void close_output(OutputSink& sink);
 
+// The same steps one by one, for a run that prints its report before the element is in place
+// and writes a second file (the picture) by the same rules.
+//
+// Checks the place of a file to be written at `shown_path` as open_output checks the
+// element's, links followed, without opening a file yet; a place that cannot take the file
+// is a fatal stop naming it.
+OutputSink locate_file(const std::string& shown_path);
+// Opens the staging file of a located output.
+void open_staging(OutputSink& sink);
+// A failed write of the document is a fatal stop.
+void check_written(const OutputSink& sink, WriteFailure written);
+// Writes the bytes to the sink's file; a failure is a fatal stop naming it.
+void write_bytes(OutputSink& sink, std::string_view bytes);
+// Puts the finished staging file in place by one rename.
+void commit_output(OutputSink& sink);
+// All that the sink's file holds, read from its start.
+std::string read_back(const OutputSink& sink);
+// True when two located outputs name the same file.
+bool same_place(const OutputSink& a, const OutputSink& b);
+
 } // namespace qm

@@ -9,13 +9,20 @@
 #include "entity_writer/circle.h"
 #include "entity_writer/ellipse.h"
 #include "entity_writer/expansion_count.h"
+#include "entity_writer/face3d.h"
 #include "entity_writer/geometry.h"
+#include "entity_writer/hatch.h"
+#include "entity_writer/leader.h"
 #include "entity_writer/line.h"
 #include "entity_writer/lwpolyline.h"
+#include "entity_writer/mtext.h"
+#include "entity_writer/point.h"
 #include "entity_writer/polyline.h"
 #include "entity_writer/solid.h"
 #include "entity_writer/spline.h"
+#include "entity_writer/terminal.h"
 #include "entity_writer/text.h"
+#include "entity_writer/trace.h"
 
 namespace qm {
 
@@ -69,26 +76,24 @@ std::uint64_t face_edges(const DxfEntity&) {
 } // namespace
 
 const std::array<FullKind, 18> FULL_KINDS = {{
-    {EntityType::Circle, "Circles", &FullStats::circles, placed<write_circle>, one},
-    {EntityType::Line, "Lines", &FullStats::lines, placed<write_line>, one},
-    {EntityType::Arc, "Arcs", &FullStats::arcs, placed<write_arc>, one},
-    {EntityType::Spline, "Splines", &FullStats::splines, placed<write_spline>, one},
-    {EntityType::Text, "Texts", &FullStats::texts, placed<write_text>, one},
-    {EntityType::Ellipse, "Ellipses", &FullStats::ellipses, placed<write_ellipse>, one},
-    {EntityType::Polyline, "Polylines", &FullStats::polylines, placed<write_polyline>,
-     polyline_pieces},
-    {EntityType::LwPolyline, "LwPolylines", &FullStats::lw_polylines, placed<write_lwpolyline>,
-     one},
-    {EntityType::Solid, "Solids", &FullStats::solids, placed<write_solid>, one},
+    {EntityType::Circle, "Circles", &FullStats::circles, draw_circle, one},
+    {EntityType::Line, "Lines", &FullStats::lines, draw_line, one},
+    {EntityType::Arc, "Arcs", &FullStats::arcs, draw_arc, one},
+    {EntityType::Spline, "Splines", &FullStats::splines, draw_spline, one},
+    {EntityType::Text, "Texts", &FullStats::texts, draw_text, one},
+    {EntityType::Ellipse, "Ellipses", &FullStats::ellipses, draw_ellipse, one},
+    {EntityType::Polyline, "Polylines", &FullStats::polylines, draw_polyline, polyline_pieces},
+    {EntityType::LwPolyline, "LwPolylines", &FullStats::lw_polylines, draw_lwpolyline, one},
+    {EntityType::Solid, "Solids", &FullStats::solids, draw_solid, one},
     {EntityType::Insert, "Inserts", &FullStats::inserts, nullptr, attribute_texts},
-    {EntityType::Mtext, "MTexts", &FullStats::mtexts, nullptr, mtext_lines},
-    {EntityType::Hatch, "Hatches", &FullStats::hatches, nullptr, hatch_pieces},
+    {EntityType::Mtext, "MTexts", &FullStats::mtexts, draw_mtext, mtext_lines},
+    {EntityType::Hatch, "Hatches", &FullStats::hatches, draw_hatch, hatch_pieces},
     {EntityType::Dimension, "Dimensions", &FullStats::dimensions, nullptr, none},
-    {EntityType::Leader, "Leaders", &FullStats::leaders, nullptr, leader_pieces},
+    {EntityType::Leader, "Leaders", &FullStats::leaders, draw_leader, leader_pieces},
     {EntityType::Attdef, "Attributes", &FullStats::attributes, nullptr, none},
-    {EntityType::Trace, "Traces", &FullStats::traces, nullptr, one},
-    {EntityType::Face3d, "3DFaces", &FullStats::faces_3d, nullptr, face_edges},
-    {EntityType::Point, "Points", &FullStats::points, nullptr, point_figure_pieces},
+    {EntityType::Trace, "Traces", &FullStats::traces, draw_trace, one},
+    {EntityType::Face3d, "3DFaces", &FullStats::faces_3d, draw_face3d, face_edges},
+    {EntityType::Point, "Points", &FullStats::points, draw_point, point_figure_pieces},
 }};
 
 namespace {
@@ -217,19 +222,6 @@ std::variant<FullPlan, std::string> plan_full_conversion(const dxf::DxfDrawing& 
 
 namespace {
 
-// An ATTRIB's value as a plain text at its insertion point, in the space of its reference.
-void draw_attribute_plain(const dxf::Attribute& attribute, const DrawContext& context,
-                          PrimitiveList& out) {
-    dxf::TextFields text;
-    text.x = attribute.fields.x;
-    text.y = attribute.fields.y;
-    text.height = attribute.fields.height;
-    text.rotation = attribute.fields.rotation;
-    text.value = attribute.fields.value;
-    DxfEntity entity{text, {}, attribute.common};
-    write_text(entity, context.transform, out);
-}
-
 struct Frame {
     const std::vector<DxfEntity>* entities = nullptr;
     const std::vector<std::uint32_t>* targets = nullptr;
@@ -300,7 +292,7 @@ struct Walk {
                 effective_layer(plan.tables, attribute.common.layer, holder.inherited);
             if (layer_shown(plan.tables, layer) != LayerShown::Shown) continue;
             clear(list);
-            draw_attribute_plain(attribute, context, list);
+            draw_attribute_text(attribute, context, list);
             if (put(insert, top, &attribute) && top) ++stats.attributes;
         }
     }
@@ -317,6 +309,7 @@ struct Walk {
         root.context.drawing = &drawing;
         root.context.tables = &plan.tables;
         root.context.options = options;
+        root.context.transform = scaled_root(options.scale);
         while (!stack.empty()) {
             Frame& frame = stack.back();
             if (frame.next == frame.entities->size()) {
@@ -356,6 +349,15 @@ struct Walk {
                     draw_attributes(entity, frame.context, inherited, top);
                 if (target == NO_BLOCK) continue;
                 push_reference(stack, entity, target, inherited);
+                continue;
+            }
+            if (is_terminal(entity, frame.context)) {
+                clear(list);
+                draw_terminal(entity, frame.context, list);
+                if (put(entity, top, &entity))
+                    ++stats.terminals;
+                else if (top)
+                    ++stats.unsupported;
                 continue;
             }
             if (kind == nullptr || kind->draw == nullptr) {

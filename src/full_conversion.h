@@ -43,6 +43,7 @@ struct FullStats {
     std::uint32_t hidden = 0; // on a layer that is off or frozen, on Defpoints, or invisible
     std::uint32_t unsupported = 0;
     std::uint64_t primitives = 0;
+    std::uint32_t terminals = 0; // every terminal made, those in block references included
 };
 
 // The most primitives one entity's writer can make: the expansion bound is computed from it

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <optional>
 #include <span>
@@ -19,7 +20,10 @@
 #include "fatal_stop.h"
 #include "file_writer.h"
 #include "full_conversion.h"
+#include "primitive_box.h"
 #include "run_options.h"
+#include "shown_text.h"
+#include "svg_writer.h"
 #include "utf8.h"
 
 namespace qm {
@@ -39,23 +43,6 @@ struct RunData {
 RunData* run_data = nullptr;
 
 constexpr std::string_view USAGE = "Usage: quillmark <drawing.dxf> [--option...] [-v]";
-
-// An argument as it may be shown on one line: control bytes are written as \xNN.
-std::string shown_argument(std::string_view arg) {
-    static constexpr char HEX[] = "0123456789ABCDEF";
-    std::string shown;
-    for (char c : arg) {
-        auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            shown += "\\x";
-            shown += HEX[byte >> 4];
-            shown += HEX[byte & 0xF];
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
-}
 
 std::string usage_text() {
     std::string text = std::string(USAGE) + "\n       quillmark --help | --version\n\n";
@@ -100,6 +87,15 @@ void set_once(std::optional<std::string>& field, std::string_view value, std::st
     field = std::string(value);
 }
 
+// A decimal number, written whole, above 0 and finite.
+std::optional<double> scale_factor(std::string_view text) {
+    double value = 0;
+    auto res = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (res.ec != std::errc() || res.ptr != text.data() + text.size()) return std::nullopt;
+    if (!std::isfinite(value) || !(value > 0)) return std::nullopt;
+    return value;
+}
+
 void apply_option(const std::string& arg, RunOptions& options) {
     std::string_view body = std::string_view(arg).substr(2);
     size_t equals = body.find('=');
@@ -108,7 +104,8 @@ void apply_option(const std::string& arg, RunOptions& options) {
     for (const OptionSpec& option : OPTIONS)
         if (option.name == name) spec = &option;
     std::string dashed = "--" + std::string(name);
-    if (spec == nullptr) option_failure("unknown option: " + shown_argument(dashed));
+    if (spec == nullptr)
+        option_failure("unknown option: " + shown_text(dashed, NonUtf8Bytes::Kept));
     if (spec->value_name.empty()) {
         if (equals != std::string_view::npos)
             option_failure("option " + dashed + " takes no value");
@@ -116,6 +113,11 @@ void apply_option(const std::string& arg, RunOptions& options) {
             if (options.full) option_failure("option --full is given twice");
             options.full = true;
         }
+        if (spec->id == OptionId::Monochrome) {
+            if (options.monochrome) option_failure("option --monochrome is given twice");
+            options.monochrome = true;
+        }
+        if (spec->id == OptionId::Fit) options.fit = true;
         return;
     }
     if (equals == std::string_view::npos)
@@ -135,23 +137,41 @@ void apply_option(const std::string& arg, RunOptions& options) {
         if (value.empty()) option_failure("the value of " + dashed + " is empty");
         set_once(options.output_path, value, name);
         break;
+    case OptionId::Svg:
+        if (value.empty()) option_failure("the value of " + dashed + " is empty");
+        set_once(options.svg_path, value, name);
+        break;
     case OptionId::MaxPrimitives: {
         if (options.max_primitives) option_failure("option " + dashed + " is given twice");
         std::uint64_t limit = 0;
         auto [end, failed] = std::from_chars(value.data(), value.data() + value.size(), limit);
         if (value.empty() || failed != std::errc() || end != value.data() + value.size())
             option_failure("the value of " + dashed + " is not a whole number from 0 to " +
-                           std::to_string(UINT64_MAX) + ": " + shown_argument(value));
+                           std::to_string(UINT64_MAX) + ": " +
+                           shown_text(value, NonUtf8Bytes::Kept));
         options.max_primitives = limit;
         break;
     }
+    case OptionId::Terminals:
+        if (value.empty()) option_failure("the value of " + dashed + " is empty");
+        set_once(options.terminal_layer, value, name);
+        break;
+    case OptionId::Scale:
+        if (options.scale) option_failure("option " + dashed + " is given twice");
+        options.scale = scale_factor(value);
+        if (!options.scale)
+            option_failure("the value of " + dashed + " is not a positive finite number: " +
+                           shown_text(value, NonUtf8Bytes::Kept));
+        break;
     case OptionId::Full:
+    case OptionId::Fit:
+    case OptionId::Monochrome:
         break;
     }
 }
 
 void warn_ignored(const std::string& arg) {
-    print_stderr("Warning: ignored argument: " + shown_argument(arg) + "\n");
+    print_stderr("Warning: ignored argument: " + shown_text(arg, NonUtf8Bytes::Kept) + "\n");
 }
 
 // Without an option the two-argument rule holds: "-v" counts only as the sole argument after
@@ -161,7 +181,7 @@ RunOptions parse_command_line(const std::vector<std::string>& args) {
     RunOptions options;
     options.input_path = args[1];
     if (!is_valid_utf8(options.input_path))
-        fatal_stop(path_text(options.input_path) + ": the input path is not valid UTF-8");
+        fatal_stop(shown_text(options.input_path) + ": the input path is not valid UTF-8");
     auto rest = std::span(args).subspan(2);
     bool any_option = std::any_of(rest.begin(), rest.end(),
                                   [](const std::string& a) { return a.starts_with("--"); });
@@ -181,18 +201,21 @@ RunOptions parse_command_line(const std::vector<std::string>& args) {
     }
     if (options.stdout_mode && options.output_path)
         option_failure("-v and --output cannot be used together");
+    // Only the full conversion has colours to take away.
+    if (options.monochrome && !options.full) option_failure("option --monochrome needs --full");
     return options;
 }
 
 bool nothing_converted(const ConversionStats& stats) {
     for (const ConversionKind& kind : CONVERSION_KINDS)
         if (stats.*kind.counter != 0) return false;
-    return true;
+    return stats.terminals == 0;
 }
 
 void print_elapsed(Clock::time_point start);
 
-void print_report(const ConversionStats& stats, Clock::time_point start) {
+void print_report(const ConversionStats& stats, const RunOptions& options,
+                  Clock::time_point start) {
     std::string report = "Conversion complete!\n\nSTATS\n~~~~~~~~~~~~~~~\n";
     auto line = [&](std::string_view label, std::uint32_t value) {
         report += label;
@@ -202,6 +225,7 @@ void print_report(const ConversionStats& stats, Clock::time_point start) {
     };
     for (const ConversionKind& kind : CONVERSION_KINDS) line(kind.label, stats.*kind.counter);
     line(UNSUPPORTED_LABEL, stats.unsupported);
+    if (options.terminal_layer) line(TERMINALS_LABEL, stats.terminals);
     print_stdout(report);
     print_elapsed(start);
 }
@@ -213,11 +237,37 @@ void print_elapsed(Clock::time_point start) {
     print_stdout("\nTime Elapsed: " + std::to_string(ms) + " ms\n");
 }
 
+// The box of what the run draws, from a pass that converts every entity but writes nothing;
+// its warnings are left to the pass that writes.
+template <class Convert> Box measure_content(Convert& convert) {
+    Box box;
+    PrimitiveSink measuring{nullptr, {}, &box, {}};
+    ConversionStats ignored;
+    FullStats full_ignored;
+    mute_stderr(true);
+    convert(measuring, ignored, full_ignored);
+    mute_stderr(false);
+    return box;
+}
+
+void fit_frame(XmlNode& root, const Box& content) {
+    std::optional<ElementFrame> frame = fitted_frame(content);
+    if (!frame) {
+        print_stderr("Warning: the drawn content is too large for a frame; the frame is kept "
+                     "at 10 x 10\n");
+        return;
+    }
+    root.set_attribute("height", frame->height);
+    root.set_attribute("width", frame->width);
+    root.set_attribute("hotspot_x", frame->hotspot_x);
+    root.set_attribute("hotspot_y", frame->hotspot_y);
+}
+
 bool nothing_drawn(const FullStats& stats) {
     return stats.primitives == 0;
 }
 
-void print_full_report(const FullStats& stats, Clock::time_point start) {
+void print_full_report(const FullStats& stats, const RunOptions& options, Clock::time_point start) {
     std::string report = "Conversion complete!\n\nSTATS\n~~~~~~~~~~~~~~~\n";
     auto line = [&](std::string_view label, std::uint64_t value) {
         report += label;
@@ -229,8 +279,23 @@ void print_full_report(const FullStats& stats, Clock::time_point start) {
     line(HIDDEN_LABEL, stats.hidden);
     line(UNSUPPORTED_LABEL, stats.unsupported);
     line(PRIMITIVES_LABEL, stats.primitives);
+    if (options.terminal_layer) line(TERMINALS_LABEL, stats.terminals);
     print_stdout(report);
     print_elapsed(start);
+}
+
+// The picture is drawn from the element as written, read back from its file, so that it
+// shows what the file says.
+void write_picture(const OutputSink& element, OutputSink& picture) {
+    std::string document = read_back(element);
+    SvgResult svg = element_svg(document);
+    if (auto* error = std::get_if<SvgError>(&svg))
+        fatal_stop("could not draw the picture for " + shown_text(picture.shown_path) + ": " +
+                   error->message);
+    open_staging(picture);
+    write_bytes(picture, std::get<std::string>(svg));
+    commit_output(picture);
+    close_output(picture);
 }
 
 int run_conversion(int argc, char** argv) {
@@ -246,16 +311,21 @@ int run_conversion(int argc, char** argv) {
         print_stdout(args[1] == "--help" ? usage_text() : "quillmark " QUILLMARK_VERSION "\n");
         return 0;
     }
+    // Runs started side by side on one pipe must not mix their lines.
+    hold_console();
     RunOptions options = parse_command_line(args);
 
-    run_data = new RunData{dxf::load_drawing(options.input_path), {}};
+    // The full conversion also opens files that CAD programs open despite pairs between sections.
+    run_data = new RunData{
+        dxf::load_drawing(options.input_path, {.skip_pairs_between_sections = options.full}), {}};
     dxf::LoadResult& loaded = run_data->loaded;
     if (auto* error = std::get_if<dxf::Error>(&loaded)) {
         std::string message =
-            "Error: " + path_text(options.input_path) + ": " + dxf::describe(*error) + "\n";
+            "Error: " + shown_text(options.input_path) + ": " + dxf::describe(*error) + "\n";
         if (options.input_path == "-v")
             message += "Hint: the -v flag goes after the drawing: quillmark <drawing.dxf> -v\n";
         print_stderr(message);
+        release_console();
         return 1;
     }
     const dxf::DxfDrawing& drawing = std::get<dxf::DxfDrawing>(loaded);
@@ -266,7 +336,8 @@ int run_conversion(int argc, char** argv) {
         auto planned =
             plan_full_conversion(drawing, options.max_primitives.value_or(DEFAULT_MAX_PRIMITIVES));
         if (auto* refusal = std::get_if<std::string>(&planned)) {
-            print_stderr("Error: " + path_text(options.input_path) + ": " + *refusal + "\n");
+            print_stderr("Error: " + shown_text(options.input_path) + ": " + *refusal + "\n");
+            release_console();
             return 1;
         }
         plan = std::move(std::get<FullPlan>(planned));
@@ -274,37 +345,75 @@ int run_conversion(int argc, char** argv) {
     if (!options.stdout_mode) print_stdout(options.input_path + " loaded...\n");
     if (plan) {
         std::string warnings;
+        for (const std::string& warning : drawing.warnings)
+            warnings += "Warning: " + warning + "\n";
         for (const std::string& warning : plan->warnings) warnings += "Warning: " + warning + "\n";
         if (!warnings.empty()) print_stderr(warnings);
     }
 
     ConversionStats stats;
     OutputSink sink = open_output(options);
+    std::optional<OutputSink> picture;
+    if (options.svg_path) {
+        // Checked before converting, as the element's place is.
+        picture = locate_file(*options.svg_path);
+        if (!options.stdout_mode && same_place(*picture, sink))
+            fatal_stop("the picture would replace the element: " + shown_text(*options.svg_path));
+    }
     Definition& definition = run_data->definition;
     definition = start_definition(options.name_text ? std::string_view(*options.name_text)
                                                     : checked_base_name(options.input_path));
+    PrimitiveList list;
+    FullStats full_stats;
+    DispatchSettings settings;
+    if (options.scale) settings.root = scaled_root(*options.scale);
+    DrawOptions draw_options;
+    draw_options.monochrome = options.monochrome;
+    draw_options.scale = options.scale.value_or(1);
+    if (options.terminal_layer) {
+        settings.terminal_layer = *options.terminal_layer;
+        draw_options.terminal_layer = *options.terminal_layer;
+    }
+    settings.drawing = &drawing;
+    auto convert = [&](PrimitiveSink& into, ConversionStats& counts, FullStats& full_counts) {
+        if (plan) {
+            run_full_conversion(drawing, *plan, draw_options, list, into, full_counts);
+        } else {
+            for (const DxfEntity& entity : drawing.entities)
+                dispatch_entity(entity, list, into, counts, settings);
+        }
+    };
+    // The frame and the terminals' sides need the content's box before the header is
+    // written: a first pass converts as the second does but only measures.
+    Box content;
+    if (options.fit || options.terminal_layer) content = measure_content(convert);
+    if (options.fit) fit_frame(definition.root, content);
     // The primitives go into the output file as they are made, which no one sees before the
     // run puts it in place: the document is never held whole. A failed write stops the run
     // only once every entity was converted, as if it had been written at the end.
     OutputStream out = document_stream(sink);
     DocumentStream document = begin_document(definition.root, definition.description, out);
-    PrimitiveSink primitives{&document, {}};
-    PrimitiveList list;
-    FullStats full_stats;
-    if (plan) {
-        run_full_conversion(drawing, *plan, DrawOptions{}, list, primitives, full_stats);
-    } else {
-        for (const DxfEntity& entity : drawing.entities)
-            dispatch_entity(entity, list, primitives, stats);
-    }
+    PrimitiveSink primitives{&document, {}, nullptr, content};
+    convert(primitives, stats, full_stats);
     if (plan ? nothing_drawn(full_stats) : nothing_converted(stats))
         print_stderr("Warning: the element is empty: nothing in the drawing could be converted\n");
-    finish_output(sink, end_document(document), options);
-    if (options.stdout_mode) return 0;
-    if (plan)
-        print_full_report(full_stats, start);
-    else
-        print_report(stats, start);
+    WriteFailure written = end_document(document);
+    if (options.stdout_mode) {
+        release_console();
+        finish_output(sink, written, options);
+    } else {
+        check_written(sink, written);
+        if (plan)
+            print_full_report(full_stats, options, start);
+        else
+            print_report(stats, options, start);
+        // Printed before the element is put in place: a standard output that cannot be
+        // written stops the run with the earlier element file as it was.
+        release_console();
+        commit_output(sink);
+    }
+    // The element is in place (or printed) by now; a failure from here on leaves it so.
+    if (picture) write_picture(sink, *picture);
     close_output(sink);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "markup.h"
 #include "number_text.h"
 
 namespace qm {
@@ -53,28 +54,12 @@ struct AttributeText {
         *p++ = '"';
         finish(p);
     }
-    // Text from the drawing, escaped: a replacement takes at most six bytes.
+    // Text from the drawing, escaped.
     void text(std::string_view name, std::string_view value) {
-        char* p = open(room(name.size() + 6 * value.size()), name);
+        char* p = open(room(name.size() + MAX_MARKUP_REPLACEMENT * value.size()), name);
         for (char c : value) {
-            std::string_view rep;
-            switch (c) {
-            case '&':
-                rep = "&amp;";
-                break;
-            case '"':
-                rep = "&quot;";
-                break;
-            case '\'':
-                rep = "&apos;";
-                break;
-            case '<':
-                rep = "&lt;";
-                break;
-            case '>':
-                rep = "&gt;";
-                break;
-            default:
+            std::string_view rep = MARKUP_REPLACEMENT[static_cast<unsigned char>(c)];
+            if (rep.empty()) {
                 *p++ = c;
                 continue;
             }
@@ -118,6 +103,22 @@ void font_text(AttributeText& attrs, std::string_view family, double size) {
     attrs.text("font", font);
 }
 
+std::string_view end_name(LineEnd end) {
+    switch (end) {
+    case LineEnd::None:
+        break;
+    case LineEnd::Simple:
+        return "simple";
+    case LineEnd::Triangle:
+        return "triangle";
+    case LineEnd::Circle:
+        return "circle";
+    case LineEnd::Diamond:
+        return "diamond";
+    }
+    return "none";
+}
+
 } // namespace
 
 bool in_range(const Primitive& p, const PrimitiveList& list) {
@@ -139,6 +140,8 @@ bool in_range(const Primitive& p, const PrimitiveList& list) {
     case PrimitiveKind::Text:
         // The font's size is part of a text, not a number of its own.
         return number_in_range(p.x) && number_in_range(p.y) && number_in_range(p.rotation);
+    case PrimitiveKind::Terminal:
+        return number_in_range(p.x) && number_in_range(p.y);
     }
     return false;
 }
@@ -155,6 +158,8 @@ std::string_view element_name(PrimitiveKind kind) {
         return "polygon";
     case PrimitiveKind::Text:
         return "text";
+    case PrimitiveKind::Terminal:
+        return "terminal";
     }
     return "";
 }
@@ -167,11 +172,11 @@ std::string_view render_attributes(std::string& buffer, const Primitive& p,
         attrs.number("x1", p.x);
         attrs.number("y1", p.y);
         attrs.number("length1", p.end_length1);
-        attrs.word("end1", "none");
+        attrs.word("end1", end_name(p.end1));
         attrs.number("x2", p.x2);
         attrs.number("y2", p.y2);
         attrs.number("length2", p.end_length2);
-        attrs.word("end2", "none");
+        attrs.word("end2", end_name(p.end2));
         break;
     case PrimitiveKind::Arc:
         attrs.number("x", p.x);
@@ -202,6 +207,13 @@ std::string_view render_attributes(std::string& buffer, const Primitive& p,
         font_text(attrs, p.font_family, p.font_size);
         // A text has no line style.
         return std::string_view(buffer.data(), attrs.used);
+    case PrimitiveKind::Terminal: {
+        char side = p.orientation == 0 ? 'n' : p.orientation;
+        attrs.number("x", p.x);
+        attrs.number("y", p.y);
+        attrs.word("orientation", std::string_view(&side, 1));
+        return std::string_view(buffer.data(), attrs.used);
+    }
     }
     attrs.word("antialias", "false");
     attrs.word("style", p.style);
@@ -214,8 +226,17 @@ SinkReport sink_primitives(PrimitiveSink& sink, const PrimitiveList& list) {
         if (!in_range(p, list)) ++report.left_out;
     if (report.left_out > 0) return report;
     for (const Primitive& p : list.items) {
-        stream_empty_child(*sink.document, element_name(p.kind),
-                           render_attributes(sink.scratch, p, list));
+        if (sink.measure != nullptr) {
+            include_box(*sink.measure, primitive_box(p, list));
+        } else if (p.kind == PrimitiveKind::Terminal && p.orientation == 0) {
+            Primitive facing = p;
+            facing.orientation = nearest_side(sink.content, p.x, p.y);
+            stream_empty_child(*sink.document, element_name(p.kind),
+                               render_attributes(sink.scratch, facing, list));
+        } else {
+            stream_empty_child(*sink.document, element_name(p.kind),
+                               render_attributes(sink.scratch, p, list));
+        }
         ++report.written;
     }
     return report;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "entity_writer/primitive.h"
+#include "primitive_box.h"
 #include "xml_tree.h"
 
 namespace qm {
@@ -30,6 +31,11 @@ std::string_view render_attributes(std::string& buffer, const Primitive& primiti
 struct PrimitiveSink {
     DocumentStream* document = nullptr;
     std::string scratch; // room for one primitive's attribute text, reused
+    // When set, nothing is written: the box of every primitive that would be joins this one.
+    Box* measure = nullptr;
+    // The content's box, measured before: a terminal without an orientation of its own faces
+    // the side of it nearest to the terminal.
+    Box content = {};
 };
 
 struct SinkReport {
@@ -37,8 +43,8 @@ struct SinkReport {
     std::uint32_t left_out = 0; // primitives out of range
 };
 
-// Writes one entity's primitives into the document, or, when any of them is out of range,
-// none: an entity is drawn whole or not at all.
+// Writes one entity's primitives into the document (or measures them), or, when any of them is
+// out of range, none: an entity is drawn whole or not at all.
 SinkReport sink_primitives(PrimitiveSink& sink, const PrimitiveList& list);
 
 } // namespace qm

@@ -13,11 +13,16 @@ struct RunOptions {
     bool stdout_mode = false;
     std::optional<std::string> name_text = {}; // --name: the element's name instead of the cut path
     std::optional<std::string> output_path = {}; // --output: where the element goes instead
+    std::optional<std::string> svg_path = {};    // --svg: where the picture of the element goes
     bool full = false; // --full: every entity CAD shows, block references expanded
     std::optional<std::uint64_t> max_primitives = {}; // --max-primitives: the expansion's limit
+    bool monochrome = false; // --monochrome: the full conversion draws every primitive black
+    bool fit = false;        // --fit: the frame holds the drawn content and the origin
+    std::optional<std::string> terminal_layer = {}; // --terminals: POINTs here are terminals
+    std::optional<double> scale = {};               // --scale: every length multiplied
 };
 
-enum class OptionId { Name, Output, Full, MaxPrimitives };
+enum class OptionId { Name, Output, Svg, Full, MaxPrimitives, Monochrome, Fit, Terminals, Scale };
 
 // One option that may follow the drawing, written "--NAME" or "--NAME=VALUE".
 struct OptionSpec {
@@ -27,15 +32,18 @@ struct OptionSpec {
     std::string_view help;       // one line for the usage text
 };
 
-// Every option the program accepts, in the order the usage text lists them. Conversion options
-// join this table as they are built (--monochrome, --fit, --terminals=LAYER, --scale=F,
-// --svg=FILE); until then they are unknown options.
+// Every option the program accepts, in the order the usage text lists them.
 inline constexpr OptionSpec OPTIONS[] = {
     {OptionId::Name, "name", "TEXT", "the element's name text instead of the cut path"},
     {OptionId::Output, "output", "FILE", "write the element to FILE, not beside the drawing"},
+    {OptionId::Svg, "svg", "FILE", "also write a picture of the element to FILE, in SVG"},
     {OptionId::Full, "full", "", "draw the drawing as CAD shows it, block references expanded"},
     {OptionId::MaxPrimitives, "max-primitives", "N",
      "refuse a full conversion that would make more than N primitives (10000000)"},
+    {OptionId::Monochrome, "monochrome", "", "with --full, draw every primitive in black"},
+    {OptionId::Fit, "fit", "", "a frame around the drawn content and the origin"},
+    {OptionId::Terminals, "terminals", "LAYER", "the POINTs on LAYER become terminals"},
+    {OptionId::Scale, "scale", "F", "every coordinate and length times F (positive)"},
 };
 
 } // namespace qm

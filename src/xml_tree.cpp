@@ -5,32 +5,15 @@
 #include <cstring>
 
 #include "fatal_stop.h"
+#include "markup.h"
 
 namespace qm {
 
 void append_escaped(std::string& out, std::string_view text) {
     size_t run = 0;
     for (size_t i = 0; i < text.size(); ++i) {
-        const char* rep = nullptr;
-        switch (text[i]) {
-        case '&':
-            rep = "&amp;";
-            break;
-        case '"':
-            rep = "&quot;";
-            break;
-        case '\'':
-            rep = "&apos;";
-            break;
-        case '<':
-            rep = "&lt;";
-            break;
-        case '>':
-            rep = "&gt;";
-            break;
-        default:
-            continue;
-        }
+        std::string_view rep = MARKUP_REPLACEMENT[static_cast<unsigned char>(text[i])];
+        if (rep.empty()) continue;
         out.append(text.data() + run, i - run);
         out.append(rep);
         run = i + 1;
@@ -47,16 +30,9 @@ std::string escape_markup(std::string_view text) {
 
 namespace {
 
-// True for the five characters escape_markup replaces.
-constexpr auto MARKUP = [] {
-    std::array<bool, 256> table{};
-    for (unsigned char c : {'&', '"', '\'', '<', '>'}) table[c] = true;
-    return table;
-}();
-
 bool needs_escaping(std::string_view text) {
     for (char c : text)
-        if (MARKUP[static_cast<unsigned char>(c)]) return true;
+        if (!MARKUP_REPLACEMENT[static_cast<unsigned char>(c)].empty()) return true;
     return false;
 }
 

@@ -634,6 +634,8 @@ void EntityAssembler::group(const Tag& tag) {
                 const auto* row = table.find(tag.code);
                 if (row == nullptr) return;
                 if (!apply_row(row, f, tag, store)) gather(tag);
+                if constexpr (std::is_same_v<F, PointFields>)
+                    if (tag.code == 50) f.angle_given = true;
             }
         });
         return;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <numbers>
 #include <span>
+#include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -222,7 +223,8 @@ inline constexpr auto SPLINE_TABLE = field_table(std::to_array<FieldRow<SplineFi
 
 struct PointFields {
     double x = 0, y = 0;
-    double angle = 0; // 50: the X axis of the figure $PDMODE draws
+    double angle = 0;         // 50: the X axis of the figure $PDMODE draws
+    bool angle_given = false; // a 50 was read: a terminal's angle, when the point is one
 };
 inline constexpr auto POINT_TABLE = field_table(std::to_array<FieldRow<PointFields>>({
     {10, &PointFields::x},
@@ -589,6 +591,8 @@ struct DxfDrawing {
     DxfHeader header;
     std::vector<std::string_view> names = {std::string_view{}}; // CommonFields' layer, linetype
     std::vector<EntityExtras> extras;
+    // What a lenient load passed over, one line each, for the driver to print as warnings.
+    std::vector<std::string> warnings;
     Arena arena;
 
     std::string_view name(std::uint32_t id) const { return id < names.size() ? names[id] : ""; }

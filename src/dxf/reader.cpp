@@ -72,10 +72,11 @@ std::optional<Error> foreign_file(std::string_view bytes) {
 constexpr size_t BYTES_PER_ENTITY_ESTIMATE = 192;
 
 template <class Source>
-LoadResult load_from(Source& source, size_t input_bytes, TextDecoding decoding = {}) {
+LoadResult load_from(Source& source, size_t input_bytes, const LoadOptions& options,
+                     TextDecoding decoding = {}) {
     DxfDrawing drawing;
     drawing.entities.reserve(input_bytes / BYTES_PER_ENTITY_ESTIMATE);
-    if (auto error = read_sections(source, drawing, decoding)) return *error;
+    if (auto error = read_sections(source, drawing, decoding, options)) return *error;
     return drawing;
 }
 
@@ -96,7 +97,7 @@ constexpr size_t STREAM_HEAD = size_t{1} << 16;
 // Judges the first block of a stream that goes on past it, so that one which cannot be a
 // drawing is refused before the rest is read: `yes`, or /dev/zero, never ends. The error is
 // the one the whole stream would give. Binary forms are read on and judged whole.
-std::optional<Error> refuse_stream_head(std::string_view head) {
+std::optional<Error> refuse_stream_head(std::string_view head, const LoadOptions& options) {
     if (head.starts_with(BINARY_NAME) || head.starts_with(DXB_NAME)) return std::nullopt;
     if (auto foreign = foreign_file(head)) return foreign;
     TextDecoding decoding;
@@ -128,7 +129,7 @@ std::optional<Error> refuse_stream_head(std::string_view head) {
     // The complete lines are read as the whole stream would be. The stream only goes on past
     // them, so what fails within them fails the same way in the whole; their end is no fault.
     TextTagSource source(text.substr(0, last_end + 1));
-    LoadResult result = load_from(source, last_end + 1, decoding);
+    LoadResult result = load_from(source, last_end + 1, options, decoding);
     if (auto* error = std::get_if<Error>(&result); error && error->kind != ErrorKind::UnexpectedEnd)
         return *error;
     return std::nullopt;
@@ -138,7 +139,7 @@ std::optional<Error> refuse_stream_head(std::string_view head) {
 
 // The file's pages are read where the page cache holds them, without a copy or fresh memory
 // for every page of input.
-std::optional<LoadResult> load_mapped(int fd, size_t size) {
+std::optional<LoadResult> load_mapped(int fd, size_t size, const LoadOptions& options) {
     void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (mapped == MAP_FAILED) return std::nullopt;
     std::string_view bytes(static_cast<const char*>(mapped), size);
@@ -152,7 +153,7 @@ std::optional<LoadResult> load_mapped(int fd, size_t size) {
     std::optional<LoadResult> result;
     if (sigsetjmp(exit, 1) == 0) {
         // The drawing keeps copies of what it needs, so the mapping ends with the load.
-        result = load_drawing_from_bytes(bytes);
+        result = load_drawing_from_bytes(bytes, options);
     } else {
         result = io_error(EIO);
     }
@@ -162,14 +163,14 @@ std::optional<LoadResult> load_mapped(int fd, size_t size) {
     return result;
 }
 
-LoadResult load_drawing_from_bytes(std::string_view bytes) {
+LoadResult load_drawing_from_bytes(std::string_view bytes, const LoadOptions& options) {
     if (bytes.starts_with(BINARY_SENTINEL)) {
         BinaryTagSource source(bytes);
-        return load_from(source, bytes.size());
+        return load_from(source, bytes.size(), options);
     }
     if (bytes.starts_with(DXB_SENTINEL)) {
         DxbTagSource source(bytes);
-        return load_from(source, bytes.size());
+        return load_from(source, bytes.size(), options);
     }
     if (bytes.starts_with(BINARY_NAME) || bytes.starts_with(DXB_NAME))
         return make_error(ErrorKind::InvalidBinaryFile);
@@ -187,10 +188,10 @@ LoadResult load_drawing_from_bytes(std::string_view bytes) {
         decoding.unicode_source = true;
     }
     TextTagSource source(bytes);
-    return load_from(source, bytes.size(), decoding);
+    return load_from(source, bytes.size(), options, decoding);
 }
 
-LoadResult load_drawing(const std::string& path) {
+LoadResult load_drawing(const std::string& path, const LoadOptions& options) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return io_error(errno);
     struct stat st {};
@@ -204,7 +205,8 @@ LoadResult load_drawing(const std::string& path) {
         return io_error(EISDIR);
     }
     if (S_ISREG(st.st_mode) && st.st_size > 0) {
-        std::optional<LoadResult> mapped = load_mapped(fd, static_cast<size_t>(st.st_size));
+        std::optional<LoadResult> mapped =
+            load_mapped(fd, static_cast<size_t>(st.st_size), options);
         if (mapped) {
             ::close(fd);
             return std::move(*mapped);
@@ -220,7 +222,7 @@ LoadResult load_drawing(const std::string& path) {
     for (;;) {
         if (size == capacity && !judged) {
             judged = true;
-            if (auto refused = refuse_stream_head(std::string_view(buffer.get(), size))) {
+            if (auto refused = refuse_stream_head(std::string_view(buffer.get(), size), options)) {
                 ::close(fd);
                 return *refused;
             }
@@ -243,7 +245,7 @@ LoadResult load_drawing(const std::string& path) {
         size += static_cast<size_t>(n);
     }
     ::close(fd);
-    return load_drawing_from_bytes(std::string_view(buffer.get(), size));
+    return load_drawing_from_bytes(std::string_view(buffer.get(), size), options);
 }
 
 } // namespace qm::dxf

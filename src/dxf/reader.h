@@ -8,6 +8,7 @@
 
 #include "dxf/entity.h"
 #include "dxf/error.h"
+#include "dxf/load_options.h"
 
 namespace qm::dxf {
 
@@ -15,12 +16,12 @@ using LoadResult = std::variant<DxfDrawing, Error>;
 
 // Loads a drawing from a file. The form is told by the first bytes: binary DXF, DXB, or text
 // DXF (optionally with a byte-order mark). Never prints, never exits: every failure is returned.
-LoadResult load_drawing(const std::string& path);
+LoadResult load_drawing(const std::string& path, const LoadOptions& options = {});
 // The same for a file already in memory.
-LoadResult load_drawing_from_bytes(std::string_view bytes);
+LoadResult load_drawing_from_bytes(std::string_view bytes, const LoadOptions& options = {});
 // How load_drawing reads a regular file: mapped at `size`, its length when it was opened.
 // Pages past the end the file has by the time they are read fail the load as a failed read
 // does. Empty when the file cannot be mapped.
-std::optional<LoadResult> load_mapped(int fd, size_t size);
+std::optional<LoadResult> load_mapped(int fd, size_t size, const LoadOptions& options = {});
 
 } // namespace qm::dxf

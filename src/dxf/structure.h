@@ -7,6 +7,7 @@
 
 #include "dxf/assembly.h"
 #include "dxf/error.h"
+#include "dxf/load_options.h"
 #include "dxf/tag.h"
 
 namespace qm::dxf {
@@ -98,11 +99,14 @@ template <class Source> std::optional<Error> read_tables(Source& source, TableRe
 // A file may end where a new section could begin (its 0/EOF missing); anything after 0/EOF is
 // ignored. Source needs `bool next(Tag&)` and `std::optional<Error> error`.
 template <class Source>
-std::optional<Error> read_sections(Source& source, DxfDrawing& drawing, TextDecoding& decoding) {
+std::optional<Error> read_sections(Source& source, DxfDrawing& drawing, TextDecoding& decoding,
+                                   const LoadOptions& options = {}) {
     using namespace detail;
     TextStore store{drawing, decoding, {}, {}, 0};
     Tag tag;
     bool any = false;
+    bool after_section = false; // a section was read: a stray pair now lies between two
+    bool stray_seen = false;
     for (;;) {
         if (!source.next(tag)) {
             if (source.error) return *source.error;
@@ -111,7 +115,16 @@ std::optional<Error> read_sections(Source& source, DxfDrawing& drawing, TextDeco
         }
         any = true;
         if (is_pair(tag, 0, "EOF")) return std::nullopt;
-        if (!is_pair(tag, 0, "SECTION")) return unexpected_pair(tag, "expected 0/SECTION or 0/EOF");
+        if (!is_pair(tag, 0, "SECTION")) {
+            if (!options.skip_pairs_between_sections || !after_section || tag.code == 0)
+                return unexpected_pair(tag, "expected 0/SECTION or 0/EOF");
+            if (!stray_seen)
+                drawing.warnings.push_back("pairs outside any section skipped, from " +
+                                           position_text(tag.position));
+            stray_seen = true;
+            continue;
+        }
+        after_section = true;
         if (!source.next(tag)) return end_or_error(source);
         if (tag.code != 2 || !(tag.type == ValueType::String))
             return unexpected_pair(tag, "expected 2/<section-name>");

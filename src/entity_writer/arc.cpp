@@ -1,6 +1,8 @@
 #include "entity_writer/arc.h"
 
 #include "entity_writer/conventions.h"
+#include "entity_writer/entity_style.h"
+#include "entity_writer/ocs_placement.h"
 #include "entity_writer/round_shape.h"
 
 namespace qm {
@@ -37,6 +39,14 @@ void write_arc(const dxf::DxfEntity& entity, const Transform& t, PrimitiveList& 
     p.start = arc_start(f.start_angle);
     p.angle = arc_sweep(f.start_angle, f.end_angle);
     p.style = style;
+}
+
+void draw_arc(const dxf::DxfEntity& entity, const DrawContext& context, PrimitiveList& out) {
+    const auto& f = std::get<dxf::ArcFields>(entity.fields);
+    std::string_view style =
+        keep(out, entity_style(entity.common, context, f.thickness, THRESHOLD_TENTH));
+    add_placed_curve(out, circle_arc({f.x, f.y}, f.radius, f.start_angle, f.end_angle),
+                     ocs_placement(entity, context), style);
 }
 
 } // namespace qm

@@ -1,6 +1,8 @@
 #include "entity_writer/circle.h"
 
 #include "entity_writer/conventions.h"
+#include "entity_writer/entity_style.h"
+#include "entity_writer/ocs_placement.h"
 #include "entity_writer/round_shape.h"
 
 namespace qm {
@@ -17,6 +19,13 @@ void write_circle(const dxf::DxfEntity& entity, const Transform& t, PrimitiveLis
     p.height = r + r;
     p.width = r + r;
     p.style = style;
+}
+
+void draw_circle(const dxf::DxfEntity& entity, const DrawContext& context, PrimitiveList& out) {
+    const auto& f = std::get<dxf::CircleFields>(entity.fields);
+    std::string_view style =
+        keep(out, entity_style(entity.common, context, f.thickness, THRESHOLD_HALF));
+    add_placed_curve(out, circle_arc({f.x, f.y}, f.radius), ocs_placement(entity, context), style);
 }
 
 } // namespace qm

@@ -23,7 +23,9 @@ struct Inherited {
 };
 
 struct DrawOptions {
-    bool monochrome = false; // every primitive black, texts "#000000"
+    bool monochrome = false;         // every primitive black, texts "#000000"
+    std::string_view terminal_layer; // POINTs on this layer are terminals; empty: none are
+    double scale = 1;                // the drawing's lengths in the element multiplied by this
 };
 
 struct DrawingTables;

@@ -1,6 +1,8 @@
 #include "entity_writer/ellipse.h"
 
 #include "entity_writer/conventions.h"
+#include "entity_writer/entity_style.h"
+#include "entity_writer/ocs_placement.h"
 #include "entity_writer/round_shape.h"
 
 namespace qm {
@@ -23,6 +25,17 @@ void write_ellipse(const dxf::DxfEntity& entity, const Transform& t, PrimitiveLi
     p.height = height;
     p.width = a + a;
     p.style = STYLE_THIN;
+}
+
+void draw_ellipse(const dxf::DxfEntity& entity, const DrawContext& context, PrimitiveList& out) {
+    const auto& f = std::get<dxf::EllipseFields>(entity.fields);
+    std::string_view style = keep(out, entity_style(entity.common, context, 0, THRESHOLD_HALF));
+    // The points are world points: the extrusion only turns the minor axis (and so the way
+    // the parameter runs).
+    EllipticArc arc =
+        ellipse_arc({f.x, f.y, 0}, {f.major_x, f.major_y, 0}, f.ratio, f.start_parameter,
+                    f.end_parameter, entity_extrusion(entity, context));
+    add_placed_curve(out, arc, context.transform, style);
 }
 
 } // namespace qm

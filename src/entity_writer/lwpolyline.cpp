@@ -1,6 +1,8 @@
 #include "entity_writer/lwpolyline.h"
 
 #include "entity_writer/conventions.h"
+#include "entity_writer/entity_style.h"
+#include "entity_writer/ocs_placement.h"
 #include "entity_writer/polygon.h"
 
 namespace qm {
@@ -9,6 +11,14 @@ void write_lwpolyline(const dxf::DxfEntity& entity, const Transform& t, Primitiv
     const auto& fields = std::get<dxf::LwPolylineFields>(entity.fields);
     add_open_polygon(out, fields.vertices, t,
                      style_for_thickness(fields.thickness, THRESHOLD_TENTH));
+}
+
+void draw_lwpolyline(const dxf::DxfEntity& entity, const DrawContext& context, PrimitiveList& out) {
+    const auto& f = std::get<dxf::LwPolylineFields>(entity.fields);
+    std::string_view style =
+        keep(out, entity_style(entity.common, context, f.thickness, THRESHOLD_TENTH));
+    add_bulged_polyline(out, f.vertices, f.bulges, (f.flags & 1) != 0,
+                        ocs_placement(entity, context), style);
 }
 
 } // namespace qm

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "dxf/entity.h"
+#include "entity_writer/geometry.h"
 #include "entity_writer/primitive.h"
 #include "entity_writer/transform.h"
 
@@ -13,5 +14,17 @@ namespace qm {
 // An open polygon through the vertices, in order.
 void add_open_polygon(PrimitiveList& out, std::span<const dxf::Point2> vertices, const Transform& t,
                       std::string_view style);
+
+// A polygon through points already placed on the drawing plane (Y up), flipped into the
+// element. Fewer than two points make nothing: the editor drops such a polygon.
+void add_plane_polygon(PrimitiveList& out, std::span<const Vec2> points, bool closed,
+                       std::string_view style);
+
+// One polygon through a polyline's vertices under the transform, each non-zero bulge (one per
+// vertex, or none) drawn as points on its arc; a closed polyline's last bulge bends its
+// closing segment.
+void add_bulged_polyline(PrimitiveList& out, std::span<const dxf::Point2> vertices,
+                         std::span<const double> bulges, bool closed, const Transform& t,
+                         std::string_view style);
 
 } // namespace qm

@@ -15,16 +15,21 @@
 
 namespace qm {
 
-enum class PrimitiveKind : std::uint8_t { Line, Arc, Ellipse, Polygon, Text };
+enum class PrimitiveKind : std::uint8_t { Line, Arc, Ellipse, Polygon, Text, Terminal };
+
+// What the editor draws at one end of a line: nothing, or a mark of the end's length.
+enum class LineEnd : std::uint8_t { None, Simple, Triangle, Circle, Diamond };
 
 struct Primitive {
     PrimitiveKind kind = PrimitiveKind::Line;
     // Line: its first end. Arc and ellipse: the top-left corner of the bounding box. Text: the
-    // insertion point.
+    // insertion point. Terminal: the connection point.
     double x = 0, y = 0;
     double x2 = 0, y2 = 0;    // line: its second end
     double end_length1 = 1.5; // line: the lengths of its two (plain) ends
     double end_length2 = 1.5;
+    LineEnd end1 = LineEnd::None; // line: the marks at its two ends
+    LineEnd end2 = LineEnd::None;
     double width = 0, height = 0; // arc and ellipse: the bounding box
     double start = 0, angle = 0;  // arc: start and sweep in degrees
     double rotation = 0;          // text: degrees, in the editor's convention
@@ -36,6 +41,9 @@ struct Primitive {
     std::string_view font_family; // text
     double font_size = 0;         // text: the size the font names
     std::int32_t color = 0;       // text: the true colour, 0xRRGGBB
+    // Terminal: the side a wire leaves from, 'n', 'e', 's' or 'w'; 0 when the side of the
+    // content's box nearest to the terminal decides, once that box is known.
+    char orientation = 0;
 };
 
 // The primitives of one entity, in the order they are drawn. Reused from entity to entity, so

@@ -1,6 +1,8 @@
 #include "entity_writer/solid.h"
 
 #include "entity_writer/conventions.h"
+#include "entity_writer/entity_style.h"
+#include "entity_writer/ocs_placement.h"
 
 namespace qm {
 
@@ -11,6 +13,25 @@ void write_solid(const dxf::DxfEntity& entity, const Transform& t, PrimitiveList
     // an outline crosses itself.
     for (const dxf::Point2& corner : f.corners) out.points.push_back(apply(t, corner));
     end_polygon(out);
+}
+
+void add_quad_outline(PrimitiveList& out, std::span<const dxf::Point2, 4> corners,
+                      const Transform& t, std::string_view style) {
+    // CAD draws the corners in the order 1-2-4-3; a repeated third corner makes a triangle.
+    const bool triangle = corners[2].x == corners[3].x && corners[2].y == corners[3].y;
+    begin_polygon(out, true, style);
+    out.points.push_back(apply(t, corners[0]));
+    out.points.push_back(apply(t, corners[1]));
+    if (!triangle) out.points.push_back(apply(t, corners[3]));
+    out.points.push_back(apply(t, corners[2]));
+    end_polygon(out);
+}
+
+void draw_solid(const dxf::DxfEntity& entity, const DrawContext& context, PrimitiveList& out) {
+    const auto& f = std::get<dxf::SolidFields>(entity.fields);
+    add_quad_outline(
+        out, f.corners, ocs_placement(entity, context),
+        keep(out, entity_style(entity.common, context, f.thickness, THRESHOLD_HALF, Fill::Solid)));
 }
 
 } // namespace qm

@@ -1,6 +1,9 @@
 #include "entity_writer/spline.h"
 
 #include "entity_writer/conventions.h"
+#include "entity_writer/entity_style.h"
+#include "entity_writer/fit_curve.h"
+#include "entity_writer/polygon.h"
 #include "entity_writer/spline_curve.h"
 
 namespace qm {
@@ -42,6 +45,22 @@ void write_spline(const dxf::DxfEntity& entity, const Transform& t, PrimitiveLis
         u = next;
     }
     end_polygon(out);
+}
+
+void draw_spline(const dxf::DxfEntity& entity, const DrawContext& context, PrimitiveList& out) {
+    const auto& f = std::get<dxf::SplineFields>(entity.fields);
+    std::string_view style = keep(out, entity_style(entity.common, context, 0, THRESHOLD_HALF));
+    if (f.control_points.empty() && f.fit_points.size() >= 2) {
+        std::vector<Vec2> points;
+        const bool closed = (f.flags & 1) != 0;
+        append_fit_curve_points(points, f.fit_points, closed, context.transform.placement);
+        // The closed curve came back to its first point, which a closed polygon implies.
+        if (closed && points.size() > 3) points.pop_back();
+        return add_plane_polygon(out, points, closed && points.size() > 2, style);
+    }
+    const size_t first = out.items.size();
+    write_spline(entity, context.transform, out);
+    for (size_t i = first; i < out.items.size(); ++i) out.items[i].style = style;
 }
 
 } // namespace qm

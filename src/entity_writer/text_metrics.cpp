@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "xml_tree.h"
+#include "number_text.h"
 
 namespace qm {
 

@@ -27,6 +27,12 @@ inline Transform placed_by(const Transform& outer, const Affine2& inner) {
     return Transform{m, identity};
 }
 
+// The root transform of a drawing whose lengths are multiplied by the factor; a factor of 1
+// is the plain root.
+inline Transform scaled_root(double factor) {
+    return placed_by(ROOT_TRANSFORM, scaling(factor, factor));
+}
+
 // The element point of a drawing point.
 inline dxf::Point2 apply(const Transform& t, dxf::Point2 p) {
     if (t.plain_flip) return {p.x, flip(p.y)};

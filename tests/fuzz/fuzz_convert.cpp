@@ -13,6 +13,7 @@
 #include "elmt_writer.h"
 #include "full_conversion.h"
 #include "output_stream.h"
+#include "primitive_box.h"
 #include "primitive_sink.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -28,9 +29,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const int NOWHERE = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     qm::OutputStream out = qm::make_output_stream(NOWHERE);
     qm::DocumentStream document = qm::begin_document(definition.root, definition.description, out);
-    qm::PrimitiveSink sink{&document, {}};
+    // Inputs of odd length run as with --fit --terminals=0 --scale=3: a measuring pass first.
+    qm::DispatchSettings settings;
+    qm::Box content;
     qm::PrimitiveList list;
-    for (const auto& entity : drawing.entities) qm::dispatch_entity(entity, list, sink, stats);
+    if (size % 2 == 1) {
+        settings.root = qm::scaled_root(3);
+        settings.terminal_layer = "0";
+        settings.drawing = &drawing;
+        qm::PrimitiveSink measuring{nullptr, {}, &content};
+        qm::ConversionStats ignored;
+        for (const auto& entity : drawing.entities)
+            qm::dispatch_entity(entity, list, measuring, ignored, settings);
+        (void)qm::fitted_frame(content);
+    }
+    qm::PrimitiveSink sink{&document, {}, nullptr, content};
+    for (const auto& entity : drawing.entities)
+        qm::dispatch_entity(entity, list, sink, stats, settings);
     (void)qm::end_document(document);
 
     constexpr std::uint64_t FUZZ_MAX_PRIMITIVES = 100'000;

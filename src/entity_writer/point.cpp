@@ -1,0 +1,77 @@
+#include "entity_writer/point.h"
+
+#include <cmath>
+
+#include "entity_writer/conventions.h"
+#include "entity_writer/entity_style.h"
+#include "entity_writer/point_figure.h"
+#include "entity_writer/round_shape.h"
+
+namespace qm {
+
+namespace {
+
+// Writers that leave no extents store ±1e20, "nothing drawn yet".
+constexpr double EMPTY_EXTENTS = 1e19;
+
+double drawing_height(const dxf::DxfDrawing* drawing) {
+    if (drawing == nullptr) return 1;
+    const dxf::Point2 low = drawing->header.extmin, high = drawing->header.extmax;
+    const double height = high.y - low.y;
+    if (!(height > 0) || !std::isfinite(height) || std::fabs(low.y) >= EMPTY_EXTENTS ||
+        std::fabs(high.y) >= EMPTY_EXTENTS)
+        return 1;
+    return height;
+}
+
+} // namespace
+
+bool drawn_as_terminal(const dxf::DxfEntity&, const DrawContext&) {
+    return false;
+}
+
+void draw_point(const dxf::DxfEntity& entity, const DrawContext& context, PrimitiveList& out) {
+    if (drawn_as_terminal(entity, context)) return;
+    const auto& f = std::get<dxf::PointFields>(entity.fields);
+    const std::int32_t mode = context.drawing != nullptr ? context.drawing->header.pdmode : 0;
+    const double pdsize = context.drawing != nullptr ? context.drawing->header.pdsize : 0;
+    const double height = drawing_height(context.drawing);
+    const PointFigure figure =
+        point_figure(mode, point_figure_size(pdsize, height, height), {f.x, f.y}, f.angle);
+    const Transform& t = context.transform;
+
+    if (figure.dot) {
+        std::string_view style =
+            keep(out, entity_style(entity.common, context, 0, THRESHOLD_HALF, Fill::Solid));
+        const dxf::Point2 at = apply(t, {f.x, f.y});
+        Primitive& p = out.items.emplace_back();
+        p.kind = PrimitiveKind::Ellipse;
+        p.x = at.x - POINT_DOT_SIZE / 2;
+        p.y = at.y - POINT_DOT_SIZE / 2;
+        p.width = POINT_DOT_SIZE;
+        p.height = POINT_DOT_SIZE;
+        p.style = style;
+    }
+    if (figure.segments.empty() && !(figure.circle_radius > 0) && figure.square.empty()) return;
+    std::string_view style = keep(out, entity_style(entity.common, context, 0, THRESHOLD_HALF));
+    for (const Segment2& s : figure.segments) {
+        const dxf::Point2 a = apply(t, {s.from.x, s.from.y});
+        const dxf::Point2 b = apply(t, {s.to.x, s.to.y});
+        Primitive& p = out.items.emplace_back();
+        p.kind = PrimitiveKind::Line;
+        p.x = a.x;
+        p.y = a.y;
+        p.x2 = b.x;
+        p.y2 = b.y;
+        p.style = style;
+    }
+    if (figure.circle_radius > 0)
+        add_placed_curve(out, circle_arc(figure.centre, figure.circle_radius), t, style);
+    if (!figure.square.empty()) {
+        begin_polygon(out, true, style);
+        for (Vec2 corner : figure.square) out.points.push_back(apply(t, {corner.x, corner.y}));
+        end_polygon(out);
+    }
+}
+
+} // namespace qm

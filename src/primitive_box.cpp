@@ -1,0 +1,153 @@
+#include "primitive_box.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "entity_writer/geometry.h"
+#include "entity_writer/text_metrics.h"
+
+namespace qm {
+
+namespace {
+
+// The element font's depth below the baseline and its distance from one baseline to the next,
+// in ems (434 and 2355 of 2048 font units).
+constexpr double DESCENT_EM = 434.0 / 2048.0;
+constexpr double LINE_SPACING_EM = 2355.0 / 2048.0;
+// At 100 % the editor draws a point as 4/3 of an element unit.
+constexpr double UNITS_PER_POINT = 4.0 / 3.0;
+
+// The point of the arc's ellipse at the angle, in the element's convention: 0 at 3 o'clock,
+// counter-clockwise on screen, so up (y falls) as the angle grows.
+void include_arc_point(Box& box, const Primitive& p, double degrees) {
+    Affine2 turn = rotation_degrees(degrees);
+    double rx = p.width / 2, ry = p.height / 2;
+    include_point(box, p.x + rx + rx * turn.a, p.y + ry - ry * turn.b);
+}
+
+void include_arc(Box& box, const Primitive& p) {
+    if (p.angle == 0) return; // the editor draws nothing
+    if (std::fabs(p.angle) >= 360) {
+        include_point(box, p.x, p.y);
+        include_point(box, p.x + p.width, p.y + p.height);
+        return;
+    }
+    double from = p.angle > 0 ? p.start : p.start + p.angle;
+    double sweep = std::fabs(p.angle);
+    include_arc_point(box, p, p.start);
+    include_arc_point(box, p, p.start + p.angle);
+    // The ellipse's extremes at the quarter turns the sweep passes.
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        double ahead = std::fmod(quarter * 90.0 - from, 360.0);
+        if (ahead < 0) ahead += 360;
+        if (ahead <= sweep) include_arc_point(box, p, quarter * 90.0);
+    }
+}
+
+void include_text(Box& box, const Primitive& p) {
+    double em = p.font_size * UNITS_PER_POINT;
+    double cap = em * CAP_HEIGHT_EM;
+    double widest = 0;
+    size_t lines = 0;
+    std::string_view rest = p.text;
+    for (;;) {
+        size_t feed = rest.find('\n');
+        widest = std::max(widest, estimated_text_width(rest.substr(0, feed), cap));
+        ++lines;
+        if (feed == std::string_view::npos) break;
+        rest.remove_prefix(feed + 1);
+    }
+    // Along the baseline u, and v down the screen; the rotation turns clockwise on screen,
+    // which in y-down coordinates is the usual counter-clockwise matrix.
+    double top = -cap;
+    double bottom = em * DESCENT_EM + static_cast<double>(lines - 1) * em * LINE_SPACING_EM;
+    Affine2 turn = rotation_degrees(p.rotation);
+    for (double u : {0.0, widest})
+        for (double v : {top, bottom})
+            include_point(box, p.x + u * turn.a - v * turn.b, p.y + u * turn.b + v * turn.a);
+}
+
+// Grown outward to a multiple of 10, or none past the element's integers.
+std::optional<std::int32_t> multiple_of_ten(double value, bool up) {
+    double grown = (up ? std::ceil(value / 10) : std::floor(value / 10)) * 10;
+    if (!(std::fabs(grown) <= 1e9)) return std::nullopt;
+    return static_cast<std::int32_t>(grown);
+}
+
+struct Span {
+    std::int32_t from = 0, size = 10;
+};
+
+std::optional<Span> fitted_span(double low, double high) {
+    auto from = multiple_of_ten(std::min(low, 0.0), false);
+    auto to = multiple_of_ten(std::max(high, 0.0), true);
+    if (!from || !to) return std::nullopt;
+    return Span{*from, *to == *from ? 10 : *to - *from};
+}
+
+} // namespace
+
+void include_point(Box& box, double x, double y) {
+    box.min_x = std::min(box.min_x, x);
+    box.min_y = std::min(box.min_y, y);
+    box.max_x = std::max(box.max_x, x);
+    box.max_y = std::max(box.max_y, y);
+}
+
+void include_box(Box& box, const Box& other) {
+    if (other.empty()) return;
+    include_point(box, other.min_x, other.min_y);
+    include_point(box, other.max_x, other.max_y);
+}
+
+Box primitive_box(const Primitive& p, const PrimitiveList& list) {
+    Box box;
+    switch (p.kind) {
+    case PrimitiveKind::Line:
+        include_point(box, p.x, p.y);
+        include_point(box, p.x2, p.y2);
+        break;
+    case PrimitiveKind::Arc:
+        include_arc(box, p);
+        break;
+    case PrimitiveKind::Ellipse:
+        include_point(box, p.x, p.y);
+        include_point(box, p.x + p.width, p.y + p.height);
+        break;
+    case PrimitiveKind::Polygon:
+        for (const dxf::Point2& point : points_of(list, p)) include_point(box, point.x, point.y);
+        break;
+    case PrimitiveKind::Text:
+        include_text(box, p);
+        break;
+    case PrimitiveKind::Terminal:
+        include_point(box, p.x, p.y);
+        break;
+    }
+    return box;
+}
+
+std::optional<ElementFrame> fitted_frame(const Box& content) {
+    Box box = content;
+    include_point(box, 0, 0);
+    auto across = fitted_span(box.min_x, box.max_x);
+    auto down = fitted_span(box.min_y, box.max_y);
+    if (!across || !down) return std::nullopt;
+    return ElementFrame{across->size, down->size, -across->from, -down->from};
+}
+
+char nearest_side(const Box& box, double x, double y) {
+    if (box.empty()) return 'n';
+    double north = std::fabs(y - box.min_y), south = std::fabs(box.max_y - y);
+    double west = std::fabs(x - box.min_x), east = std::fabs(box.max_x - x);
+    char vertical = south < north ? 's' : 'n';
+    char horizontal = west < east ? 'w' : 'e';
+    double vertical_distance = std::min(north, south);
+    double horizontal_distance = std::min(west, east);
+    if (vertical_distance != horizontal_distance)
+        return vertical_distance < horizontal_distance ? vertical : horizontal;
+    return box.max_y - box.min_y > box.max_x - box.min_x ? vertical : horizontal;
+}
+
+} // namespace qm

@@ -1,0 +1,52 @@
+#pragma once
+// Where the primitives reach in the element: the box of each one as the editor draws it, the
+// frame that holds them and the origin, and the side of that box a terminal faces.
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+#include "entity_writer/primitive.h"
+
+namespace qm {
+
+// An axis-aligned box in element coordinates (y down). Empty until a point is included.
+struct Box {
+    double min_x = std::numeric_limits<double>::infinity();
+    double min_y = std::numeric_limits<double>::infinity();
+    double max_x = -std::numeric_limits<double>::infinity();
+    double max_y = -std::numeric_limits<double>::infinity();
+
+    bool empty() const { return !(min_x <= max_x && min_y <= max_y); }
+};
+
+void include_point(Box& box, double x, double y);
+void include_box(Box& box, const Box& other);
+
+// The box of what the editor draws for the primitive: a line's two ends, an arc's curve over
+// its sweep, an ellipse's bounding box, a polygon's points, a terminal's point, and a text's
+// estimated extent (its lines' advance by the capital height and the descenders, turned by
+// its rotation). An arc of no sweep and a polygon without points give an empty box.
+Box primitive_box(const Primitive& primitive, const PrimitiveList& list);
+
+// The element's frame: the definition's width, height and hotspot.
+struct ElementFrame {
+    std::int32_t width = 10;
+    std::int32_t height = 10;
+    std::int32_t hotspot_x = 0;
+    std::int32_t hotspot_y = 0;
+};
+
+// The frame of the content's box together with the origin, grown outward to multiples of 10;
+// the hotspot is the origin's place in it. A side of no extent (all of it on the origin's
+// line) gets 10 units from the origin on. Empty when the frame's numbers go past a billion
+// units, which the element's integers might not hold.
+std::optional<ElementFrame> fitted_frame(const Box& content);
+
+// The side of the box nearest to the point ('n' top, 's' bottom, 'w' left, 'e' right). Of
+// equally near sides, those across the box's longer extent win (the ends of a long, thin
+// symbol): n or s in a box taller than wide, else e or w; then n before s and e before w. An
+// empty box gives 'n'.
+char nearest_side(const Box& box, double x, double y);
+
+} // namespace qm

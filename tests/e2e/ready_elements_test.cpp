@@ -1,0 +1,329 @@
+// Elements ready to place: the fitted frame, terminals from POINTs, and the scaled drawing, run
+// end to end on small drawings.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <regex>
+#include <string>
+
+#include "run_program.h"
+#include "test_support.h"
+#include "xml_reader.h"
+
+using namespace qm::test;
+
+namespace {
+
+using Pairs = std::vector<std::pair<int, std::string>>;
+
+struct Element {
+    std::map<std::string, std::string> frame; // the definition's attributes
+    std::vector<qm::XmlElement> primitives;
+};
+
+Element parsed(const std::string& document) {
+    Element e;
+    qm::XmlReadResult read = qm::read_xml(document);
+    if (auto* error = std::get_if<qm::XmlReadError>(&read)) {
+        ADD_FAILURE() << qm::describe(*error) << "\n" << document;
+        return e;
+    }
+    const auto& root = std::get<qm::XmlElement>(read);
+    for (const auto& a : root.attributes) e.frame[a.name] = a.value;
+    for (const auto& child : root.children)
+        if (child.name == "description") e.primitives = child.children;
+    return e;
+}
+
+// Runs the program on the drawing in standard-output mode with the options.
+RunResult run_on(const std::string& drawing, std::vector<std::string> options) {
+    ScratchDir dir;
+    write_file(dir / "sym.dxf", drawing);
+    std::vector<std::string> args = {"sym.dxf"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back("-v");
+    return run_quillmark(args, dir.path);
+}
+
+Element element_of(const std::string& drawing, std::vector<std::string> options) {
+    RunResult r = run_on(drawing, std::move(options));
+    EXPECT_EQ(r.status, 0) << r.err;
+    return parsed(r.out);
+}
+
+std::string attribute(const qm::XmlElement& e, std::string_view name) {
+    const std::string* value = qm::find_attribute(e, name);
+    return value ? *value : "(none)";
+}
+
+// A LINE from the origin and a quarter ARC of radius 50 above the X axis, from 0 to 90 degrees.
+const Pairs LINE_AND_QUARTER_ARC = {
+    {0, "LINE"}, {10, "0"}, {20, "0"},  {11, "37"}, {21, "-23"}, {0, "ARC"},
+    {10, "0"},   {20, "0"}, {40, "50"}, {50, "0"},  {51, "90"},
+};
+
+} // namespace
+
+TEST(ReadyElements, FitFramesTheDrawnContentAndTheOriginMovingNothing) {
+    const std::string drawing = entities_dxf(LINE_AND_QUARTER_ARC);
+    Element plain = element_of(drawing, {});
+    Element fitted = element_of(drawing, {"--fit"});
+    // The line reaches (37, 23) down, the arc's sweep (0..50, -50..0): its whole circle would
+    // reach x = -50 as well.
+    EXPECT_EQ(fitted.frame["width"], "50");
+    EXPECT_EQ(fitted.frame["height"], "80");
+    EXPECT_EQ(fitted.frame["hotspot_x"], "0");
+    EXPECT_EQ(fitted.frame["hotspot_y"], "50");
+    EXPECT_EQ(plain.frame["width"], "10");
+    // Nothing moved: the same primitives, attribute for attribute.
+    ASSERT_EQ(fitted.primitives.size(), plain.primitives.size());
+    for (size_t i = 0; i < plain.primitives.size(); ++i) {
+        EXPECT_EQ(fitted.primitives[i].name, plain.primitives[i].name);
+        ASSERT_EQ(fitted.primitives[i].attributes.size(), plain.primitives[i].attributes.size());
+        for (size_t k = 0; k < plain.primitives[i].attributes.size(); ++k)
+            EXPECT_EQ(fitted.primitives[i].attributes[k].value,
+                      plain.primitives[i].attributes[k].value);
+    }
+
+    // Scaled first, then framed; and in file mode the element file has the same frame.
+    Element doubled = element_of(drawing, {"--fit", "--scale=2"});
+    EXPECT_EQ(doubled.frame["width"], "100");
+    EXPECT_EQ(doubled.frame["height"], "150");
+    EXPECT_EQ(doubled.frame["hotspot_x"], "0");
+    EXPECT_EQ(doubled.frame["hotspot_y"], "100");
+    ScratchDir dir;
+    write_file(dir / "sym.dxf", drawing);
+    RunResult file_mode = run_quillmark({"sym.dxf", "--fit"}, dir.path);
+    ASSERT_EQ(file_mode.status, 0) << file_mode.err;
+    EXPECT_EQ(file_mode.err, "");
+    EXPECT_EQ(parsed(read_file(dir / "sym.elmt")).frame, fitted.frame);
+}
+
+TEST(ReadyElements, FitWarnsOnceAndKeepsTheFrameOfContentTooLarge) {
+    const std::string drawing = entities_dxf({{0, "LINE"},
+                                              {11, "5e9"},
+                                              {0, "SPLINE"},
+                                              {5, "2A"},
+                                              {71, "3"},
+                                              {40, "0"},
+                                              {10, "0"},
+                                              {20, "0"}});
+    RunResult plain = run_on(drawing, {});
+    ASSERT_NE(plain.err.find("SPLINE skipped"), std::string::npos) << plain.err;
+    RunResult fitted = run_on(drawing, {"--fit"});
+    EXPECT_EQ(fitted.status, 0);
+    EXPECT_EQ(parsed(fitted.out).frame["width"], "10");
+    // The skipped entity's warning comes once, though the drawing is converted twice.
+    EXPECT_EQ(fitted.err, "Warning: the drawn content is too large for a frame; the frame is "
+                          "kept at 10 x 10\n" +
+                              plain.err);
+}
+
+TEST(ReadyElements, TerminalsFromPointsOnTheLayer) {
+    // A cross from (-20, 0) to (20, 0) and (0, -10) to (0, 10); POINTs on "Pins" in any case.
+    Pairs pairs = {{0, "LINE"}, {10, "-20"}, {11, "20"}, {0, "LINE"}, {20, "-10"}, {21, "10"}};
+    struct Point {
+        std::string layer;
+        double x, y;
+        std::optional<double> angle;
+        std::string orientation; // expected; "" for no terminal
+    };
+    const Point points[] = {
+        // Without an angle: the side of the content's box nearest to the point.
+        {"Pins", -20, 0, {}, "w"},
+        {"PINS", 20, 0, {}, "e"},
+        {"pins", 0, 10, {}, "n"}, // the drawing's top is the element's top
+        {"pIns", 0, -10, {}, "s"},
+        // From the angle, by the nearest quadrant, wherever the point lies.
+        {"Pins", -20, 0, 0, "e"},
+        {"Pins", 5, 5, 90, "n"},
+        {"Pins", 5, 5, 180, "w"},
+        {"Pins", 20, 0, 270, "s"},
+        {"Pins", 5, 5, 100, "n"},
+        {"Pins", 5, 5, -30, "e"},
+        // Other layers stay POINTs, counted as before.
+        {"Pins2", 1, 1, {}, ""},
+        {"0", 1, 1, {}, ""},
+    };
+    for (const Point& p : points) {
+        pairs.insert(
+            pairs.end(),
+            {{0, "POINT"}, {8, p.layer}, {10, std::to_string(p.x)}, {20, std::to_string(p.y)}});
+        if (p.angle) pairs.push_back({50, std::to_string(*p.angle)});
+    }
+    const std::string drawing = entities_dxf(pairs);
+
+    Element e = element_of(drawing, {"--terminals=PINS"});
+    std::vector<std::string> made, expected;
+    for (const qm::XmlElement& primitive : e.primitives)
+        if (primitive.name == "terminal")
+            made.push_back(attribute(primitive, "x") + "," + attribute(primitive, "y") + "," +
+                           attribute(primitive, "orientation") + ";" +
+                           std::to_string(primitive.attributes.size()));
+    for (const Point& p : points)
+        if (!p.orientation.empty()) {
+            char place[64];
+            std::snprintf(place, sizeof place, "%g,%g,", p.x, p.y == 0 ? -0.0 : -p.y);
+            expected.push_back(place + p.orientation + ";3");
+        }
+    EXPECT_EQ(made, expected);
+    // Not one frame attribute changes without --fit.
+    EXPECT_EQ(e.frame["width"], "10");
+
+    // The report counts them apart from the unsupported POINTs.
+    ScratchDir dir;
+    write_file(dir / "sym.dxf", drawing);
+    RunResult r = run_quillmark({"sym.dxf", "--terminals=pins"}, dir.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Lines: 2\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Solids: 0\nCurrently Unsupported: 2\nTerminals: 10\n\nTime Elapsed: "),
+              std::string::npos)
+        << r.out;
+
+    // Layer "0" is also where a POINT without a layer group lies; none asked for: no line.
+    RunResult zero = run_quillmark({"sym.dxf", "--terminals=0"}, dir.path);
+    EXPECT_NE(zero.out.find("Currently Unsupported: 11\nTerminals: 1\n"), std::string::npos)
+        << zero.out;
+    RunResult none = run_quillmark({"sym.dxf"}, dir.path);
+    EXPECT_EQ(none.out.find("Terminals"), std::string::npos);
+}
+
+TEST(ReadyElements, AnElementOfTerminalsAloneIsNotEmpty) {
+    const std::string drawing = entities_dxf({{0, "POINT"}, {8, "T"}, {10, "12"}, {20, "3"}});
+    RunResult r = run_on(drawing, {"--terminals=T", "--fit"});
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    Element e = parsed(r.out);
+    ASSERT_EQ(e.primitives.size(), 1u);
+    // Its own box is a point, no taller than wide: it faces east.
+    EXPECT_EQ(attribute(e.primitives[0], "orientation"), "e");
+    EXPECT_EQ(e.frame["width"], "20");
+    EXPECT_EQ(e.frame["height"], "10");
+    EXPECT_EQ(e.frame["hotspot_y"], "10");
+}
+
+TEST(ReadyElements, ScaleMultipliesEveryLengthAndTextHeight) {
+    const std::string drawing = entities_dxf({
+        {0, "LINE"}, {10, "1"},  {20, "2"},     {11, "3.5"},    {21, "-4"}, {0, "CIRCLE"},
+        {10, "5"},   {20, "6"},  {40, "2"},     {0, "ARC"},     {10, "-3"}, {20, "1"},
+        {40, "1.5"}, {50, "30"}, {51, "120"},   {0, "ELLIPSE"}, {10, "2"},  {20, "2"},
+        {11, "3"},   {21, "0"},  {40, "0.5"},   {0, "TEXT"},    {10, "1"},  {20, "1"},
+        {40, "2.5"}, {1, "K1"},  {0, "SOLID"},  {10, "0"},      {20, "0"},  {11, "1"},
+        {21, "0"},   {12, "0"},  {22, "1"},     {13, "1"},      {23, "1"},  {0, "LWPOLYLINE"},
+        {90, "3"},   {10, "0"},  {20, "0"},     {10, "2"},      {20, "0"},  {42, "1"},
+        {10, "2"},   {20, "2"},  {0, "SPLINE"}, {71, "2"},      {40, "0"},  {40, "0"},
+        {40, "0"},   {40, "1"},  {40, "1"},     {40, "1"},      {10, "0"},  {20, "0"},
+        {30, "0"},   {10, "1"},  {20, "2"},     {30, "0"},      {10, "2"},  {20, "0"},
+        {30, "0"},
+    });
+    const double F = 4;
+    Element plain = element_of(drawing, {});
+    Element scaled = element_of(drawing, {"--scale=4"});
+    ASSERT_EQ(plain.primitives.size(), 8u);
+    ASSERT_EQ(scaled.primitives.size(), plain.primitives.size());
+    const std::regex LENGTH("[xy][0-9]*|width|height");
+    for (size_t i = 0; i < plain.primitives.size(); ++i) {
+        const qm::XmlElement& p = plain.primitives[i];
+        const qm::XmlElement& q = scaled.primitives[i];
+        SCOPED_TRACE(p.name);
+        // Circles stay round shapes, polygons keep their points.
+        EXPECT_EQ(q.name, p.name);
+        ASSERT_EQ(q.attributes.size(), p.attributes.size());
+        for (const qm::XmlAttribute& a : p.attributes) {
+            SCOPED_TRACE(a.name);
+            std::string scaled_value = attribute(q, a.name);
+            if (std::regex_match(a.name, LENGTH)) {
+                double expected = F * std::stod(a.value);
+                EXPECT_NEAR(std::stod(scaled_value), expected, 1e-12 * (1 + std::fabs(expected)));
+            } else if (a.name == "start" || a.name == "angle" || a.name == "rotation") {
+                EXPECT_NEAR(std::stod(scaled_value), std::stod(a.value), 1e-9);
+            } else if (a.name != "font") {
+                EXPECT_EQ(scaled_value, a.value);
+            }
+        }
+    }
+    // The text height 2.5 names a font of 3 points; four times it, 10.
+    const qm::XmlElement& text = scaled.primitives[4];
+    ASSERT_EQ(text.name, "text");
+    EXPECT_EQ(attribute(plain.primitives[4], "font").substr(0, 15), "Arial Narrow,3,");
+    EXPECT_EQ(attribute(text, "font").substr(0, 16), "Arial Narrow,10,");
+
+    // A factor of 1 is the plain run, digit for digit.
+    RunResult one = run_on(drawing, {"--scale=1"});
+    RunResult none = run_on(drawing, {"--name=sym"});
+    EXPECT_EQ(mask_uuid(one.out), mask_uuid(none.out));
+    EXPECT_NE(mask_uuid(one.out), "");
+}
+
+TEST(ReadyElements, FullConversionTerminalsInsideBlockReferences) {
+    // A pin block: a lead from its base to (10, 0), a POINT on "Pins" at the base without an
+    // angle, and one on layer "0" at the lead's end pointing along it.
+    const std::string drawing = text_dxf({
+        {0, "SECTION"},
+        {2, "BLOCKS"},
+        {0, "BLOCK"},
+        {2, "PIN"},
+        {10, "0"},
+        {20, "0"},
+        {0, "LINE"},
+        {10, "0"},
+        {20, "0"},
+        {11, "10"},
+        {21, "0"},
+        {0, "POINT"},
+        {8, "Pins"},
+        {10, "0"},
+        {20, "0"},
+        {0, "POINT"},
+        {8, "0"},
+        {10, "10"},
+        {20, "0"},
+        {50, "0"},
+        {0, "ENDBLK"},
+        {0, "ENDSEC"},
+        {0, "SECTION"},
+        {2, "ENTITIES"},
+        // Turned a quarter: the lead runs up from (5, 5); its layer-0 POINT takes "PINS".
+        {0, "INSERT"},
+        {8, "PINS"},
+        {2, "PIN"},
+        {10, "5"},
+        {20, "5"},
+        {50, "90"},
+        // On another layer, the layer-0 POINT stays a point.
+        {0, "INSERT"},
+        {8, "other"},
+        {2, "PIN"},
+        {10, "-20"},
+        {20, "0"},
+        {0, "ENDSEC"},
+        {0, "EOF"},
+    });
+    auto terminals = [&](std::vector<std::string> options) {
+        options.insert(options.begin(), {"--full", "--terminals=pins"});
+        std::vector<std::string> made;
+        for (const qm::XmlElement& p : element_of(drawing, options).primitives)
+            if (p.name == "terminal")
+                made.push_back(attribute(p, "x") + "," + attribute(p, "y") + "," +
+                               attribute(p, "orientation"));
+        return made;
+    };
+    // The content reaches from x = -20 to 5 and from y = -15 to 0: the first base is at its
+    // right side, the second at its left; the turned lead's end points north.
+    EXPECT_EQ(terminals({}), (std::vector<std::string>{"5,-5,e", "5,-15,n", "-20,-0,w"}));
+    EXPECT_EQ(terminals({"--scale=2"}),
+              (std::vector<std::string>{"10,-10,e", "10,-30,n", "-40,-0,w"}));
+
+    ScratchDir dir;
+    write_file(dir / "sym.dxf", drawing);
+    RunResult r = run_quillmark({"sym.dxf", "--full", "--terminals=PINS", "--fit"}, dir.path);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\nTerminals: 3\n\nTime Elapsed: "), std::string::npos) << r.out;
+    // The dot the other POINT draws, of diameter 1 at (-10, 0), reaches half a unit below.
+    Element framed = parsed(read_file(dir / "sym.elmt"));
+    EXPECT_EQ(framed.frame["width"], "30");
+    EXPECT_EQ(framed.frame["height"], "30");
+    EXPECT_EQ(framed.frame["hotspot_x"], "20");
+    EXPECT_EQ(framed.frame["hotspot_y"], "20");
+}

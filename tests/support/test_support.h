@@ -1,0 +1,49 @@
+#pragma once
+// Helpers shared by the tests: scratch folders, files, drawings and documents as text.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "output_stream.h"
+#include "xml_tree.h"
+
+namespace qm::test {
+
+struct ScratchDir {
+    std::filesystem::path path;
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    std::filesystem::path operator/(const std::string& name) const { return path / name; }
+    // Names of the entries in the folder, sorted (hidden ones included).
+    std::vector<std::string> entries() const;
+};
+
+std::string read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, const std::string& bytes);
+
+// The document with the identifier's 36 characters replaced by a fixed mask, after checking
+// that they have the form of a version-4 UUID (returns "" when they do not).
+std::string mask_uuid(const std::string& document);
+
+// A text DXF from (code, value) pairs, one group per two lines, LF line ends.
+std::string text_dxf(const std::vector<std::pair<int, std::string>>& pairs);
+// A complete drawing: the pairs wrapped in an ENTITIES section and followed by 0/EOF.
+std::string entities_dxf(const std::vector<std::pair<int, std::string>>& pairs);
+
+std::string fixture_path(const std::string& name); // under tests/fixtures
+
+// The fixed header of every element up to and including its informations line, with the
+// identifier masked as mask_uuid leaves it.
+std::string header_document(const std::string& name_text);
+
+// Everything `write` hands to a stream of this capacity, read back from an in-memory file.
+std::string streamed(const std::function<void(OutputStream&)>& write, size_t capacity = 1 << 16);
+// The document of this tree as write_document gives it through such a stream; a failed write
+// fails the test.
+std::string written(const XmlNode& root, size_t capacity = 1 << 16);
+
+} // namespace qm::test

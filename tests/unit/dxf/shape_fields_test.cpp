@@ -1,0 +1,139 @@
+// The fields the shape, text and solid writers read, as the reader fills them from a drawing.
+#include <gtest/gtest.h>
+
+#include "dxf/reader.h"
+#include "reader_helpers.h"
+#include "test_support.h"
+
+using namespace qm;
+using namespace qm::test;
+
+TEST(ShapeFields, DefaultsOfOmittedGroups) {
+    dxf::DxfDrawing d = load_dxf(entities_dxf(
+        {{0, "LINE"}, {0, "CIRCLE"}, {0, "ARC"}, {0, "ELLIPSE"}, {0, "TEXT"}, {0, "SOLID"}}));
+    ASSERT_EQ(d.entities.size(), 6u);
+    const auto& line = std::get<dxf::LineFields>(d.entities[0].fields);
+    EXPECT_EQ(line.x1, 0);
+    EXPECT_EQ(line.y2, 0);
+    EXPECT_EQ(line.thickness, 0);
+    const auto& circle = std::get<dxf::CircleFields>(d.entities[1].fields);
+    EXPECT_EQ(circle.radius, 0);
+    const auto& arc = std::get<dxf::ArcFields>(d.entities[2].fields);
+    EXPECT_EQ(arc.start_angle, 0);
+    EXPECT_EQ(arc.end_angle, 360);
+    const auto& ellipse = std::get<dxf::EllipseFields>(d.entities[3].fields);
+    EXPECT_EQ(ellipse.x, 0);
+    EXPECT_EQ(ellipse.major_x, 1);
+    EXPECT_EQ(ellipse.ratio, 1);
+    const auto& text = std::get<dxf::TextFields>(d.entities[4].fields);
+    EXPECT_EQ(text.height, 1);
+    EXPECT_EQ(text.rotation, 0);
+    EXPECT_EQ(text.true_color, 0);
+    EXPECT_EQ(text.value, "");
+    EXPECT_EQ(text.style, "STANDARD");
+    const auto& solid = std::get<dxf::SolidFields>(d.entities[5].fields);
+    EXPECT_EQ(solid.corners[3].x, 0);
+    EXPECT_EQ(solid.corners[3].y, 0);
+    EXPECT_EQ(solid.thickness, 0);
+}
+
+TEST(ShapeFields, LastOfARepeatedGroupWins) {
+    dxf::DxfDrawing d = load_dxf(entities_dxf({{0, "LINE"},
+                                               {10, "1"},
+                                               {10, "2"},
+                                               {39, "0.3"},
+                                               {39, "0.7"},
+                                               {0, "TEXT"},
+                                               {1, "first"},
+                                               {1, "second"},
+                                               {7, "ROMANS"},
+                                               {7, "Standard"},
+                                               {420, "255"},
+                                               {420, "65280"},
+                                               {0, "ARC"},
+                                               {51, "10"},
+                                               {51, "20"}}));
+    ASSERT_EQ(d.entities.size(), 3u);
+    const auto& line = std::get<dxf::LineFields>(d.entities[0].fields);
+    EXPECT_EQ(line.x1, 2);
+    EXPECT_EQ(line.thickness, 0.7);
+    const auto& text = std::get<dxf::TextFields>(d.entities[1].fields);
+    EXPECT_EQ(text.value, "second");
+    EXPECT_EQ(text.style, "Standard");
+    EXPECT_EQ(text.true_color, 65280);
+    EXPECT_EQ(std::get<dxf::ArcFields>(d.entities[2].fields).end_angle, 20);
+}
+
+TEST(ShapeFields, GroupCodesOfEachField) {
+    // Groups the writers do not read are mixed in: Z values, the ellipse's 21, 41 and 42, the
+    // text's alignment point, oblique angle and colour index.
+    std::vector<std::pair<int, std::string>> groups;
+    auto add = [&](std::vector<std::pair<int, std::string>> entity) {
+        groups.insert(groups.end(), entity.begin(), entity.end());
+    };
+    add({{0, "3DLINE"},
+         {10, "1"},
+         {20, "2"},
+         {30, "9"},
+         {11, "3"},
+         {21, "4"},
+         {31, "9"},
+         {39, "5"}});
+    add({{0, "ELLIPSE"},
+         {10, "1"},
+         {20, "2"},
+         {11, "3"},
+         {21, "4"},
+         {40, "0.5"},
+         {41, "1"},
+         {42, "2"}});
+    add({{0, "TEXT"},
+         {10, "1"},
+         {20, "2"},
+         {11, "7"},
+         {21, "8"},
+         {40, "3"},
+         {50, "45"},
+         {51, "15"},
+         {7, ""},
+         {420, "-1"},
+         {62, "1"}});
+    add({{0, "SOLID"},
+         {10, "1"},
+         {20, "2"},
+         {11, "3"},
+         {21, "4"},
+         {12, "5"},
+         {22, "6"},
+         {13, "7"},
+         {23, "8"},
+         {33, "9"},
+         {39, "0.5"}});
+    dxf::DxfDrawing d = load_dxf(entities_dxf(groups));
+    ASSERT_EQ(d.entities.size(), 4u);
+    EXPECT_EQ(d.entities[0].type(), dxf::EntityType::Line);
+    const auto& line = std::get<dxf::LineFields>(d.entities[0].fields);
+    EXPECT_EQ(line.x1, 1);
+    EXPECT_EQ(line.y1, 2);
+    EXPECT_EQ(line.x2, 3);
+    EXPECT_EQ(line.y2, 4);
+    EXPECT_EQ(line.thickness, 5);
+    const auto& ellipse = std::get<dxf::EllipseFields>(d.entities[1].fields);
+    EXPECT_EQ(ellipse.x, 1);
+    EXPECT_EQ(ellipse.y, 2);
+    EXPECT_EQ(ellipse.major_x, 3);
+    EXPECT_EQ(ellipse.ratio, 0.5);
+    const auto& text = std::get<dxf::TextFields>(d.entities[2].fields);
+    EXPECT_EQ(text.x, 1);
+    EXPECT_EQ(text.y, 2);
+    EXPECT_EQ(text.height, 3);
+    EXPECT_EQ(text.rotation, 45);
+    EXPECT_EQ(text.style, "");
+    EXPECT_EQ(text.true_color, -1);
+    const auto& solid = std::get<dxf::SolidFields>(d.entities[3].fields);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(solid.corners[i].x, 2 * i + 1);
+        EXPECT_EQ(solid.corners[i].y, 2 * i + 2);
+    }
+    EXPECT_EQ(solid.thickness, 0.5);
+}

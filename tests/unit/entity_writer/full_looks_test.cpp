@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "entity_writer/hatch.h"
+#include "entity_writer/mtext.h"
+#include "entity_writer/text.h"
+#include "entity_writer/text_metrics.h"
+
+using namespace qm;
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+dxf::DxfEntity text_entity(dxf::TextFields fields, std::uint32_t extras = 0) {
+    dxf::DxfEntity entity{fields};
+    entity.common.extras = extras;
+    return entity;
+}
+
+} // namespace
+
+// A text the editor cannot mirror covers the box CAD draws it in, reading forwards.
+TEST(FullText, MirroredTextCoversItsBoxReadingForwards) {
+    dxf::DxfDrawing drawing;
+    drawing.extras.push_back({.extrusion_z = -1});
+    DrawContext context;
+    context.drawing = &drawing;
+    DrawContext turned = context;
+    turned.transform = placed_by(ROOT_TRANSFORM, compose(rotation_degrees(90), scaling(2, 2)));
+    const double w = estimated_text_width("AB", 1);
+
+    struct Row {
+        const char* what;
+        dxf::DxfEntity entity;
+        const DrawContext* context;
+        double x, y, rotation, height;
+    };
+    const std::vector<Row> rows = {
+        {"plain", text_entity({.x = 10, .value = "AB"}), &context, 10, 0, 0, 1},
+        {"backwards", text_entity({.x = 10, .generation = 2, .value = "AB"}), &context, 10 - w, 0,
+         0, 1},
+        {"upside down", text_entity({.x = 10, .generation = 4, .value = "AB"}), &context, 10, 1, 0,
+         1},
+        {"extrusion -Z", text_entity({.x = 10, .value = "AB"}, 1), &context, -10 - w, 0, 0, 1},
+        // Turned a quarter and doubled: it keeps its point, turns with the reference and
+        // doubles its height.
+        {"in a reference", text_entity({.x = 10, .value = "AB"}), &turned, 0, -20, -90, 2},
+    };
+    for (const Row& row : rows) {
+        PrimitiveList out;
+        draw_text(row.entity, *row.context, out);
+        ASSERT_EQ(out.items.size(), 1u) << row.what;
+        const Primitive& p = out.items[0];
+        EXPECT_NEAR(p.x, row.x, 1e-9) << row.what;
+        EXPECT_NEAR(p.y, row.y, 1e-9) << row.what;
+        EXPECT_NEAR(p.rotation, row.rotation, 1e-9) << row.what;
+        EXPECT_DOUBLE_EQ(p.font_size, font_point_size(row.height)) << row.what;
+        EXPECT_EQ(p.text, "AB") << row.what;
+    }
+}
+
+TEST(FullText, HostileValuesGiveNoCrashAndNoEmptyText) {
+    DrawContext context;
+    PrimitiveList out;
+    draw_text(text_entity({.value = "%%u%%o"}), context, out);
+    EXPECT_TRUE(out.items.empty());
+    draw_text(text_entity({.height = NaN, .rotation = 1e300, .value = "x"}), context, out);
+    draw_text(text_entity({.horizontal = 3, .value = "x", .x2 = NaN}), context, out);
+    draw_text(text_entity({.horizontal = 5, .vertical = 3, .value = "x"}), context, out);
+    ASSERT_EQ(out.items.size(), 3u);
+    EXPECT_TRUE(std::isfinite(out.items[0].rotation));
+    EXPECT_EQ(out.items[0].font_size, SMALLEST_POINT_SIZE);
+
+    dxf::MtextFields mtext{
+        .height = NaN, .width = -1, .rotation = NaN, .attachment = 42, .text = "\\H;{\\S^;}\\P\\"};
+    draw_mtext(dxf::DxfEntity{mtext}, context, out);
+}
+
+namespace {
+
+struct HatchFixture {
+    std::vector<dxf::Point2> outer{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    std::vector<dxf::Point2> inner{{2, 2}, {4, 2}, {4, 4}, {2, 4}};
+    std::vector<dxf::Point2> innermost{{2.5, 2.5}, {3, 2.5}, {3, 3}};
+    std::vector<dxf::HatchPath> paths;
+    HatchFixture() {
+        // Listed from the inside out: the order drawn must not follow it.
+        for (auto* loop : {&innermost, &inner, &outer})
+            paths.push_back({.flags = 2, .closed = 1, .vertices = *loop});
+    }
+    PrimitiveList draw(std::int16_t style) const {
+        dxf::DxfEntity entity{
+            dxf::HatchFields{.pattern = "SOLID", .solid = 1, .style = style, .paths = paths}};
+        entity.common.color = 1;
+        PrimitiveList out;
+        draw_hatch(entity, DrawContext{}, out);
+        return out;
+    }
+};
+
+std::vector<std::string> fills(const PrimitiveList& list) {
+    std::vector<std::string> out;
+    for (const Primitive& p : list.items) {
+        std::string style(p.style);
+        auto at = style.find("filling:") + 8;
+        out.push_back(style.substr(at, style.find(';', at) - at) + "/" +
+                      std::to_string(p.point_count));
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(FullHatch, IslandsByStyleDrawnOverWhatHoldsThem) {
+    HatchFixture fixture;
+    using Fills = std::vector<std::string>;
+    EXPECT_EQ(fills(fixture.draw(0)), (Fills{"red/4", "white/4", "red/3"}));
+    EXPECT_EQ(fills(fixture.draw(1)), (Fills{"red/4"}));
+    EXPECT_EQ(fills(fixture.draw(2)), (Fills{"red/3", "red/4", "red/4"}));
+    for (const Primitive& p : fixture.draw(0).items)
+        EXPECT_NE(std::string(p.style).find("line-weight:none"), std::string::npos);
+}
+
+TEST(FullHatch, BrokenBoundariesDrawWhatTheyCan) {
+    std::vector<dxf::Point2> two{{0, 0}, {1, 1}};
+    std::vector<double> no_knots;
+    std::vector<dxf::Point2> control{{0, 0}, {1, 0}, {1, 1}};
+    std::vector<dxf::HatchEdge> edges = {
+        {.type = 1, .x1 = 0, .y1 = 0, .x2 = 5, .y2 = 0},
+        {.type = 2, .x1 = 5, .y1 = 5, .radius = NaN, .start_angle = 0, .end_angle = 1e308},
+        {.type = 4, .degree = 99, .knots = no_knots, .control_points = control},
+        {.type = 9},
+    };
+    std::vector<dxf::HatchPath> paths = {{.flags = 2, .vertices = two}, {.edges = edges}, {}};
+    dxf::DxfEntity entity{dxf::HatchFields{.paths = paths}};
+    PrimitiveList out;
+    draw_hatch(entity, DrawContext{}, out);
+    for (const Primitive& p : out.items) EXPECT_GE(p.point_count, 3u);
+}

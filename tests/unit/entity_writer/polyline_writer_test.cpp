@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dxf/reader.h"
+#include "entity_writer/conventions.h"
+#include "entity_writer/lwpolyline.h"
+#include "entity_writer/polyline.h"
+#include "reader_helpers.h"
+#include "rendered.h"
+#include "test_support.h"
+
+using namespace qm;
+using qm::test::entities_dxf;
+
+namespace {
+
+using Groups = std::vector<std::pair<int, std::string>>;
+using Points = std::vector<std::pair<std::string, std::string>>; // x and y as written
+
+// The attribute text of an open polygon through these points.
+std::string polygon_text(const Points& points, std::string_view style) {
+    std::string text;
+    for (size_t i = 0; i < points.size(); ++i) {
+        std::string k = std::to_string(i + 1);
+        text += " x" + k + "=\"" + points[i].first + "\" y" + k + "=\"" + points[i].second + "\"";
+    }
+    text += " closed=\"false\" antialias=\"false\" style=\"";
+    text += style;
+    return text + "\"";
+}
+
+// The single polyline of the drawing, through its writer.
+test::Rendered convert_one(const Groups& groups) {
+    dxf::DxfDrawing drawing = test::load_dxf(entities_dxf(groups));
+    if (drawing.entities.size() != 1) {
+        ADD_FAILURE() << "expected a drawing of one entity";
+        return {};
+    }
+    const dxf::DxfEntity& entity = drawing.entities.front();
+    if (entity.type() == dxf::EntityType::LwPolyline)
+        return test::render_entity(write_lwpolyline, entity);
+    if (entity.type() == dxf::EntityType::Polyline)
+        return test::render_entity(write_polyline, entity);
+    ADD_FAILURE() << "not a polyline";
+    return {};
+}
+
+Groups lwpolyline(const Groups& body) {
+    Groups all = {{0, "LWPOLYLINE"}, {5, "2A"}, {8, "0"}};
+    all.insert(all.end(), body.begin(), body.end());
+    return all;
+}
+
+// A POLYLINE at its own location (5, 6) followed by one VERTEX per point and a SEQEND.
+Groups polyline(const Groups& header, const std::vector<Groups>& vertices) {
+    Groups all = {{0, "POLYLINE"}, {8, "0"}, {66, "1"}, {10, "5"}, {20, "6"}, {30, "0"}};
+    all.insert(all.end(), header.begin(), header.end());
+    for (const Groups& vertex : vertices) {
+        all.push_back({0, "VERTEX"});
+        all.push_back({8, "0"});
+        all.insert(all.end(), vertex.begin(), vertex.end());
+    }
+    all.push_back({0, "SEQEND"});
+    return all;
+}
+
+Groups three_vertices = {{10, "0"}, {20, "0"}, {10, "10"}, {20, "0"}, {10, "10"}, {20, "5"}};
+Points three_points = {{"0", "-0"}, {"10", "-0"}, {"10", "-5"}};
+
+Groups with(Groups groups, const Groups& more) {
+    groups.insert(groups.end(), more.begin(), more.end());
+    return groups;
+}
+
+struct PolylineCase {
+    const char* name;
+    Groups groups;
+    Points points;
+    std::string_view style;
+};
+
+std::vector<PolylineCase> polyline_cases() {
+    Groups twelve;
+    Points twelve_points;
+    for (int k = 1; k <= 12; ++k) {
+        twelve.push_back({10, std::to_string(k)});
+        twelve.push_back({20, std::to_string(100 + k)});
+        twelve_points.push_back({std::to_string(k), "-" + std::to_string(100 + k)});
+    }
+    return {
+        {"three vertices", lwpolyline(three_vertices), three_points, STYLE_THIN},
+        {"no vertex", lwpolyline({{90, "0"}}), {}, STYLE_THIN},
+        {"one vertex", lwpolyline({{10, "2.5"}, {20, "-4"}}), {{"2.5", "4"}}, STYLE_THIN},
+        {"twelve vertices in order", lwpolyline(twelve), twelve_points, STYLE_THIN},
+        {"vertex without a Y",
+         lwpolyline({{10, "1"}, {10, "2"}, {20, "3"}}),
+         {{"1", "-0"}, {"2", "-3"}},
+         STYLE_THIN},
+        {"declared count ignored", lwpolyline(with({{90, "7"}}, three_vertices)), three_points,
+         STYLE_THIN},
+        {"closed flag ignored", lwpolyline(with({{70, "1"}}, three_vertices)), three_points,
+         STYLE_THIN},
+        {"bulges and widths ignored",
+         lwpolyline({{43, "2"},
+                     {10, "0"},
+                     {20, "0"},
+                     {40, "1"},
+                     {41, "3"},
+                     {42, "1"},
+                     {10, "10"},
+                     {20, "0"},
+                     {42, "-0.5"},
+                     {10, "10"},
+                     {20, "5"}}),
+         three_points, STYLE_THIN},
+        {"extrusion not applied",
+         lwpolyline(with({{38, "4"}, {210, "0"}, {220, "0"}, {230, "-1"}}, three_vertices)),
+         three_points, STYLE_THIN},
+        {"thickness 0.1 is thin", lwpolyline(with({{39, "0.1"}}, three_vertices)), three_points,
+         STYLE_THIN},
+        {"thickness 0.2 is normal", lwpolyline(with({{39, "0.2"}}, three_vertices)), three_points,
+         STYLE_NORMAL},
+        {"thickness -1 is thin", lwpolyline(with({{39, "-1"}}, three_vertices)), three_points,
+         STYLE_THIN},
+        {"polyline vertices, not its location",
+         polyline({}, {{{10, "0"}, {20, "0"}}, {{10, "10"}, {20, "0"}}, {{10, "10"}, {20, "5"}}}),
+         three_points, STYLE_THIN},
+        {"polyline without vertices", polyline({}, {}), {}, STYLE_THIN},
+        {"polyline Z ignored",
+         polyline({}, {{{10, "0"}, {20, "0"}, {30, "7"}},
+                       {{10, "10"}, {20, "0"}, {30, "7"}},
+                       {{10, "10"}, {20, "5"}, {30, "7"}}}),
+         three_points, STYLE_THIN},
+        {"polyline closed flag and vertex data ignored",
+         polyline({{70, "1"}, {40, "2"}, {41, "2"}},
+                  {{{10, "0"}, {20, "0"}, {42, "1"}, {70, "0"}},
+                   {{10, "10"}, {20, "0"}, {40, "3"}, {50, "45"}},
+                   {{10, "10"}, {20, "5"}, {91, "4"}}}),
+         three_points, STYLE_THIN},
+        {"polyline thickness 0.2 is normal",
+         polyline({{39, "0.2"}}, {{{10, "1"}, {20, "1"}}}),
+         {{"1", "-1"}},
+         STYLE_NORMAL},
+        {"polyline thickness 0.3 is normal",
+         polyline({{39, "0.3"}}, {{{10, "1"}, {20, "1"}}}),
+         {{"1", "-1"}},
+         STYLE_NORMAL},
+        {"polyface mesh: every vertex in file order",
+         polyline({{70, "64"}, {71, "3"}, {72, "1"}},
+                  {{{10, "0"}, {20, "0"}, {30, "1"}, {70, "192"}},
+                   {{10, "4"}, {20, "0"}, {30, "1"}, {70, "192"}},
+                   {{10, "0"}, {20, "3"}, {30, "1"}, {70, "192"}},
+                   {{10, "0"}, {20, "0"}, {70, "128"}, {71, "1"}, {72, "2"}, {73, "3"}}}),
+         {{"0", "-0"}, {"4", "-0"}, {"0", "-3"}, {"0", "-0"}},
+         STYLE_THIN},
+    };
+}
+
+} // namespace
+
+TEST(PolylineWriter, WritesAnOpenPolygonThroughTheVertices) {
+    for (const PolylineCase& c : polyline_cases()) {
+        SCOPED_TRACE(c.name);
+        test::Rendered node = convert_one(c.groups);
+        EXPECT_EQ(node.name(), "polygon");
+        EXPECT_EQ(node.attribute_text(), polygon_text(c.points, c.style));
+    }
+}
+
+TEST(PolylineWriter, TakesThousandsOfVertices) {
+    std::vector<dxf::Point2> vertices;
+    for (int k = 0; k < 5000; ++k) vertices.push_back({k * 0.5, -k * 0.25});
+    dxf::DxfEntity entity{dxf::LwPolylineFields{vertices, 0}, {}};
+    test::Rendered node = test::render_entity(write_lwpolyline, entity);
+    ASSERT_EQ(node.attribute_count(), 2 * 5000 + 3);
+    EXPECT_EQ(node.attribute_name(2 * 4999), "x5000");
+    EXPECT_EQ(node.attribute_value(2 * 4999), "2499.5");
+    EXPECT_EQ(node.attribute_name(2 * 4999 + 1), "y5000");
+    EXPECT_EQ(node.attribute_value(2 * 4999 + 1), "1249.75");
+}

@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <fcntl.h>
+#include <limits>
+#include <unistd.h>
+
+#include "output_stream.h"
+#include "rendered.h"
+#include "test_support.h"
+#include "xml_tree.h"
+
+using qm::XmlContent;
+using qm::XmlNode;
+using qm::test::written;
+
+namespace {
+
+std::string zeros(size_t n) {
+    return std::string(n, '0');
+}
+
+const std::string DECLARATION = "<?xml version = \"1.0\" encoding = \"UTF-8\"?>\n";
+
+} // namespace
+
+TEST(FormatNumber, ShortestDigitsLaidOutPositionally) {
+    struct Case {
+        double value;
+        std::string text;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {10.0, "10"},
+        {-45.0, "-45"},
+        {0.5, "0.5"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {1.0 / 3.0, "0." + std::string(16, '3')},
+        {123.456, "123.456"},
+        {0.001, "0.001"},
+        {1e16, "1" + zeros(16)},
+        {1e21, "1" + zeros(21)},
+        {1e23, "1" + zeros(23)},
+        {1e-7, "0.0000001"},
+        {-2.5, "-2.5"},
+        {5e-324, "0." + zeros(323) + "5"},
+        {DBL_MAX, "17976931348623157" + zeros(292)},
+        {-DBL_MAX, "-17976931348623157" + zeros(292)},
+        {0.0, "0"},
+        {-0.0, "-0"},
+        {nan, "NaN"},
+        {std::copysign(nan, -1.0), "NaN"},
+        {inf, "inf"},
+        {-inf, "-inf"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(qm::format_number(c.value), c.text) << "value " << c.value;
+        // The attribute path shares the text.
+        XmlNode node = XmlNode::create("n");
+        node.set_attribute("v", c.value);
+        EXPECT_EQ(node.attribute("v"), c.text);
+    }
+    EXPECT_EQ(qm::format_number(DBL_MAX).size(), 309u);
+    EXPECT_EQ(qm::format_number(5e-324).size(), 326u);
+}
+
+TEST(FormatInteger, PlainDecimal) {
+    EXPECT_EQ(qm::format_integer(0), "0");
+    EXPECT_EQ(qm::format_integer(10), "10");
+    EXPECT_EQ(qm::format_integer(-5), "-5");
+    EXPECT_EQ(qm::format_integer(2147483647), "2147483647");
+    EXPECT_EQ(qm::format_integer(std::numeric_limits<std::int32_t>::min()), "-2147483648");
+    XmlNode node = XmlNode::create("n");
+    node.set_attribute("i", std::int32_t{-7});
+    EXPECT_EQ(node.attribute("i"), "-7");
+}
+
+TEST(EscapeMarkup, ReplacesExactlyFiveCharacters) {
+    EXPECT_EQ(qm::escape_markup("a<b&\"'>"), "a&lt;b&amp;&quot;&apos;&gt;");
+    EXPECT_EQ(qm::escape_markup("&amp;"), "&amp;amp;");
+    // Control characters XML forbids would make the file unreadable: they become U+FFFD.
+    EXPECT_EQ(qm::escape_markup("tab\tlf\ncr\r\x01\x1f\x7f"), "tab\tlf\ncr\r\uFFFD\uFFFD\x7f");
+    EXPECT_EQ(qm::escape_markup("Grüße €"), "Grüße €");
+    EXPECT_EQ(qm::escape_markup(""), "");
+    XmlNode node = XmlNode::create("n");
+    node.set_attribute("t", "a<b&\"'>");
+    EXPECT_EQ(node.attribute("t"), "a&lt;b&amp;&quot;&apos;&gt;");
+    node.set_text("x & y");
+    EXPECT_EQ(node.text(), "x &amp; y");
+}
+
+TEST(XmlAttributes, FirstInsertionOrderAndReplaceInPlace) {
+    XmlNode node = XmlNode::create("line");
+    node.set_attribute("x1", 1.0);
+    node.set_attribute("y1", 2.0);
+    node.set_attribute("x1", 30.5);
+    EXPECT_EQ(node.attribute_text(), " x1=\"30.5\" y1=\"2\"");
+    EXPECT_EQ(node.attribute_count(), 2u);
+    EXPECT_EQ(node.attribute("x1"), "30.5");
+    EXPECT_EQ(node.attribute("z"), std::nullopt);
+    // A value of another kind replaces the old one just the same.
+    node.set_attribute("y1", "text");
+    EXPECT_EQ(node.attribute_text(), " x1=\"30.5\" y1=\"text\"");
+}
+
+TEST(XmlAttributes, ManyAttributesKeepOrderAndReplaceInPlace) {
+    XmlNode node = XmlNode::create("polygon");
+    std::string expected_names;
+    for (int i = 0; i < 40; ++i) node.set_attribute("x" + std::to_string(i), std::int32_t{i});
+    // Replace early, middle and late ones with longer and shorter values.
+    node.set_attribute("x0", "a much longer value than before");
+    node.set_attribute("x13", "");
+    node.set_attribute("x39", 0.25);
+    node.set_attribute("x20", std::int32_t{-1});
+    node.set_attribute("extra", "e");
+    ASSERT_EQ(node.attribute_count(), 41u);
+    std::string text;
+    for (int i = 0; i < 40; ++i) {
+        std::string value = std::to_string(i);
+        if (i == 0) value = "a much longer value than before";
+        if (i == 13) value = "";
+        if (i == 39) value = "0.25";
+        if (i == 20) value = "-1";
+        text += " x" + std::to_string(i) + "=\"" + value + "\"";
+        EXPECT_EQ(node.attribute("x" + std::to_string(i)), value);
+        EXPECT_EQ(node.attribute_name(static_cast<size_t>(i)), "x" + std::to_string(i));
+        EXPECT_EQ(node.attribute_value(static_cast<size_t>(i)), value);
+    }
+    text += " extra=\"e\"";
+    EXPECT_EQ(node.attribute_text(), text);
+    EXPECT_EQ(node.attribute("missing"), std::nullopt);
+}
+
+TEST(XmlContentState, MovesForwardOnly) {
+    XmlNode empty = XmlNode::create("a");
+    EXPECT_EQ(empty.content(), XmlContent::Empty);
+
+    XmlNode parent = XmlNode::create("p");
+    parent.append_child(XmlNode::create("c1"));
+    EXPECT_EQ(parent.content(), XmlContent::Children);
+    parent.append_child(XmlNode::create("c2"));
+    ASSERT_EQ(parent.children().size(), 2u);
+    EXPECT_EQ(parent.children()[0].name(), "c1");
+    EXPECT_EQ(parent.children()[1].name(), "c2");
+
+    XmlNode text = XmlNode::create("t");
+    text.set_text("");
+    EXPECT_EQ(text.content(), XmlContent::Text);
+    // Attributes can be set in every state.
+    text.set_attribute("k", "v");
+    parent.set_attribute("k", "v");
+    EXPECT_EQ(text.attribute("k"), "v");
+    EXPECT_EQ(parent.attribute("k"), "v");
+}
+
+TEST(XmlContentStateDeathTest, TheTwoStops) {
+    const std::string child_stop =
+        "^Error: Attempted adding child element to element with text\\.\n$";
+    const std::string text_stop = "^Error: Attempted adding text to non-empty element\\.\n$";
+    EXPECT_EXIT(
+        {
+            XmlNode node = XmlNode::create("t");
+            node.set_text("x");
+            node.append_child(XmlNode::create("c"));
+        },
+        testing::ExitedWithCode(101), child_stop);
+    EXPECT_EXIT(
+        {
+            XmlNode node = XmlNode::create("t");
+            node.set_text("");
+            node.append_child(XmlNode::create("c"));
+        },
+        testing::ExitedWithCode(101), child_stop);
+    EXPECT_EXIT(
+        {
+            XmlNode node = XmlNode::create("p");
+            node.append_child(XmlNode::create("c"));
+            node.set_text("x");
+        },
+        testing::ExitedWithCode(101), text_stop);
+    EXPECT_EXIT(
+        {
+            XmlNode node = XmlNode::create("t");
+            node.set_text("x");
+            node.set_text("y");
+        },
+        testing::ExitedWithCode(101), text_stop);
+}
+
+TEST(WriteDocument, Layout) {
+    XmlNode root = XmlNode::create("root");
+    XmlNode a = XmlNode::create("a");
+    XmlNode b = XmlNode::create("b");
+    XmlNode line = XmlNode::create("line");
+    line.set_attribute("x1", 0.0);
+    line.set_attribute("y1", -2.5);
+    line.set_attribute("antialias", "false");
+    XmlNode deep = XmlNode::create("c");
+    deep.append_child(XmlNode::create("d"));
+    b.append_child(std::move(line));
+    b.append_child(std::move(deep));
+    a.append_child(std::move(b));
+    root.append_child(std::move(a));
+    XmlNode empty_text = XmlNode::create("e");
+    empty_text.set_text("");
+    root.append_child(std::move(empty_text));
+    XmlNode two_lines = XmlNode::create("f");
+    two_lines.set_attribute("k", "v");
+    two_lines.set_text("one\ntwo");
+    root.append_child(std::move(two_lines));
+    root.append_child(XmlNode::create("description"));
+
+    std::string expected = DECLARATION + "<root>\n"
+                                         "\t<a>\n"
+                                         "\t\t<b>\n"
+                                         "\t\t\t<line x1=\"0\" y1=\"-2.5\" antialias=\"false\" />\n"
+                                         "\t\t\t<c>\n"
+                                         "\t\t\t\t<d />\n"
+                                         "\t\t\t</c>\n"
+                                         "\t\t</b>\n"
+                                         "\t</a>\n"
+                                         "\t<e></e>\n"
+                                         "\t<f k=\"v\">one\ntwo</f>\n"
+                                         "\t<description />\n"
+                                         "</root>\n";
+    EXPECT_EQ(written(root), expected);
+    // A buffer smaller than one piece changes nothing in the bytes.
+    EXPECT_EQ(written(root, 4), expected);
+}
+
+TEST(WriteDocument, BareRootAndLastByte) {
+    std::string text = written(XmlNode::create("definition"));
+    EXPECT_EQ(text, DECLARATION + "<definition />\n");
+    EXPECT_EQ(DECLARATION.size(), 43u); // 42 characters and the line feed
+    EXPECT_EQ(text.back(), '\n');
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+}
+
+TEST(WriteDocument, FailingWriteReturnsItsError) {
+    int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    XmlNode root = XmlNode::create("root");
+    for (int i = 0; i < 100; ++i) root.append_child(XmlNode::create("child"));
+    for (size_t capacity : {size_t{8}, size_t{1} << 16}) {
+        qm::OutputStream out = qm::make_output_stream(fd, capacity);
+        EXPECT_EQ(qm::write_document(root, out), ENOSPC);
+        // Later writes are refused: the stream keeps the first failure.
+        EXPECT_FALSE(qm::stream_write(out, "more"));
+        EXPECT_EQ(out.error, ENOSPC);
+    }
+    ::close(fd);
+}
+
+TEST(DocumentStream, GivesTheBytesOfTheWholeTree) {
+    auto root_of = [] {
+        XmlNode root = XmlNode::create("definition");
+        root.set_attribute("height", std::int32_t{10});
+        XmlNode names = XmlNode::create("names");
+        XmlNode name = XmlNode::create("name");
+        name.set_text("a<b");
+        names.append_child(std::move(name));
+        root.append_child(std::move(names));
+        return root;
+    };
+    using Child = std::pair<std::string, std::string>; // name and attribute text
+    const std::vector<Child> cases[] = {
+        {},
+        {{"line", " x1=\"0\" y1=\"-0\""}},
+        {{"line", " x1=\"0\""}, {"polygon", ""}, {"text", " text=\"t\" font=\"\""}},
+    };
+    for (const auto& children : cases) {
+        SCOPED_TRACE(children.size());
+        XmlNode whole = root_of();
+        XmlNode container = XmlNode::create("description");
+        for (const auto& [name, attrs] : children) {
+            XmlNode child = XmlNode::create(name);
+            for (const auto& [n, v] : qm::test::parse_attributes(attrs)) child.set_attribute(n, v);
+            container.append_child(std::move(child));
+        }
+        whole.append_child(std::move(container));
+        std::string expected = written(whole);
+
+        XmlNode root = root_of();
+        XmlNode description = XmlNode::create("description");
+        for (size_t capacity : {size_t{3}, size_t{1} << 16}) {
+            std::string text = qm::test::streamed(
+                [&](qm::OutputStream& out) {
+                    qm::DocumentStream document = qm::begin_document(root, description, out);
+                    for (const auto& [name, attrs] : children)
+                        qm::stream_empty_child(document, name, attrs);
+                    EXPECT_EQ(qm::end_document(document), std::nullopt);
+                },
+                capacity);
+            EXPECT_EQ(text, expected);
+        }
+    }
+}
