@@ -3,6 +3,7 @@
 // full conversion draws it, block references expanded, under a limit that keeps each run short.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <fcntl.h>
 #include <string_view>
 #include <variant>
@@ -57,6 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         qm::FullStats full_stats;
         qm::run_full_conversion(drawing, *plan, {}, list, full_sink, full_stats);
         (void)qm::end_document(full_document);
+        // The limit holds only while no writer makes more primitives than its estimate says.
+        if (full_stats.primitives > plan->primitive_bound) std::abort();
     }
     return 0;
 }

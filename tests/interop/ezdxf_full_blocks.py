@@ -98,17 +98,24 @@ def reference_geometry(ezdxf, doc):
     found = []
     for entity in doc.modelspace():
         leaves(doc, entity, Matrix44(), "0", frozenset(), found)
-    segments, texts = [], []
+    segments, texts, unplaced = [], [], 0
     for entity, matrix in found:
         kind = entity.dxftype()
-        if kind in ("TEXT", "ATTRIB"):
+        # A mirrored text is moved so that it reads forwards where CAD shows it mirrored, and
+        # a multi-line text stands by its attachment point: where those land is the text
+        # writers' own matter, only their number is checked here.
+        extrusion = entity.dxf.get("extrusion", (0, 0, 1))
+        mirrored = matrix.ux.cross(matrix.uy).z < 0 or extrusion[2] < 0
+        if kind in ("TEXT", "ATTRIB") and not mirrored:
             at = matrix.transform(entity.ocs().to_wcs(entity.dxf.insert))
             texts.append((at.x, at.y))
+        elif kind in ("TEXT", "ATTRIB", "MTEXT"):
+            unplaced += 1
         elif kind not in NOT_COMPARED:
             shape = ezpath.make_path(entity).transform(matrix)
             vertices = [(v.x, v.y) for v in shape.flattening(FLATTENING)]
             segments += list(zip(vertices, vertices[1:])) or [(vertices[0], vertices[0])]
-    return segments, texts
+    return segments, texts, unplaced
 
 
 # ---- the element's geometry, back in drawing coordinates (y up) -------------------------------
@@ -196,7 +203,7 @@ def uncovered(points, segments):
 def compare(element, reference):
     faults = []
     esegs, etexts, _ = element
-    rsegs, rtexts = reference
+    rsegs, rtexts, unplaced = reference
     if not rsegs and esegs:
         faults.append("the element draws %d pieces where ezdxf draws none" % len(esegs))
     else:
@@ -214,8 +221,9 @@ def compare(element, reference):
             faults.append("no text at ezdxf's (%.4f, %.4f)" % p)
         else:
             left.remove(near[0])
-    for q in left:
-        faults.append("a text at (%.4f, %.4f) that ezdxf does not place" % q)
+    if len(left) != unplaced:
+        faults.append("%d texts besides those placed, %d expected: %r" % (len(left), unplaced,
+                                                                           left))
     return faults
 
 
