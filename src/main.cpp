@@ -203,6 +203,9 @@ RunOptions parse_command_line(const std::vector<std::string>& args) {
         option_failure("-v and --output cannot be used together");
     // Only the full conversion has colours to take away.
     if (options.monochrome && !options.full) option_failure("option --monochrome needs --full");
+    // Only the full conversion expands anything to limit.
+    if (options.max_primitives && !options.full)
+        option_failure("option --max-primitives needs --full");
     return options;
 }
 

@@ -90,6 +90,7 @@ TEST(CommandLine, UsageErrorsStopBeforeAnythingIsMade) {
          "the value of --max-primitives is not a whole number from 0 to 18446744073709551615: "
          "18446744073709551616"},
         {{"--monochrome"}, "option --monochrome needs --full"},
+        {{"--max-primitives=5"}, "option --max-primitives needs --full"},
         {{"--full", "--monochrome=1"}, "option --monochrome takes no value"},
         {{"--v"}, "unknown option: --v"},
         {{"--"}, "unknown option: --"},
