@@ -7,6 +7,8 @@ the table of the full conversion (--full): the 100 MB drawing against its defaul
 block-heavy drawing against the floor of an input the size of its output.
 Environment:
   BENCH_SIZES  sizes in MB to run, default "1 10 100 300"
+  BENCH_BASELINE  another build's quillmark; its file-mode run joins each size's rounds, so
+               that a change is measured side by side with what it replaces
   BENCH_RUNS   timed runs per case, default 15 below 10 MB, 7 below 300 MB, 3 from there;
                5 for the spline table
 """
@@ -141,6 +143,10 @@ def main():
              fresh=[floor_out])
         case(label, "quillmark file", [QM, text], runs, in_t, out=elmt_of(text), show_out=True,
              fresh=[elmt_of(text)])
+        baseline = os.environ.get("BENCH_BASELINE")
+        if baseline:
+            case(label, "baseline file", [baseline, text], runs, in_t, out=elmt_of(text),
+                 fresh=[elmt_of(text)])
         case(label, "quillmark file, replacing", [QM, text], runs, in_t, out=elmt_of(text))
         case(label, "quillmark -v", [QM, text, "-v"], runs, in_t, out=elmt_of(text))
         case(label, "quillmark binary", [QM, binary], runs, in_b, out=elmt_of(binary),
