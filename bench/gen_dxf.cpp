@@ -18,8 +18,8 @@
 //   gen_dxf --blocks <block-entities> <references> <out.dxf>
 //
 // A block-heavy text drawing: one block of that many entities (the usual mix of the types the
-// full conversion draws, splines aside) inserted that many times on a grid, turned by quarter turns and half
-// of them mirrored.
+// full conversion draws, splines aside) inserted that many times on a grid, turned by quarter turns
+// and half of them mirrored.
 #include <charconv>
 #include <cmath>
 #include <cstdint>
