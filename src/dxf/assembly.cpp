@@ -466,76 +466,40 @@ void EntityAssembler::hatch_group(const Tag& tag) {
             if (code == 97) hatch_part = HatchPart::PathEnd;
             return;
         }
-        if (edge.type == 4) {
-            switch (code) {
-            case 94:
-                edge.degree = static_cast<std::int32_t>(tag.integer);
-                return;
-            case 73:
-                edge.rational = static_cast<std::int16_t>(tag.integer);
-                return;
-            case 74:
-                edge.periodic = static_cast<std::int16_t>(tag.integer);
-                return;
-            case 40:
-                knots.push_back(tag.real);
-                return;
-            case 10:
-                points.push_back({tag.real, 0});
-                return;
-            case 20:
-                if (!points.empty()) points.back().y = tag.real;
-                return;
-            case 42:
-                weights.push_back(tag.real);
-                return;
-            case 11:
-                fit.push_back({tag.real, 0});
-                return;
-            case 21:
-                if (!fit.empty()) fit.back().y = tag.real;
-                return;
-            case 97:
-                // The first 97 is the fit-point count; the path's own comes after the edge.
-                if (!fit_count_seen) {
-                    fit_count_seen = true;
-                    return;
-                }
-                finish_hatch_edge();
-                hatch_part = HatchPart::PathEnd;
-                return;
-            default:
+        if (code == 97) {
+            // A spline edge's first 97 is its fit-point count; the path's own comes after the
+            // edge.
+            if (edge.type == 4 && !fit_count_seen) {
+                fit_count_seen = true;
                 return;
             }
-        }
-        switch (code) {
-        case 10:
-            edge.x1 = tag.real;
-            return;
-        case 20:
-            edge.y1 = tag.real;
-            return;
-        case 11:
-            edge.x2 = tag.real;
-            return;
-        case 21:
-            edge.y2 = tag.real;
-            return;
-        case 40:
-            edge.radius = tag.real;
-            return;
-        case 50:
-            edge.start_angle = tag.real;
-            return;
-        case 51:
-            edge.end_angle = tag.real;
-            return;
-        case 73:
-            edge.counter_clockwise = static_cast<std::int16_t>(tag.integer);
-            return;
-        case 97:
             finish_hatch_edge();
             hatch_part = HatchPart::PathEnd;
+            return;
+        }
+        if (edge.type != 4) {
+            apply_field(HATCH_EDGE_TABLE, edge, tag, store);
+            return;
+        }
+        if (apply_field(HATCH_SPLINE_EDGE_TABLE, edge, tag, store)) return;
+        switch (code) {
+        case 40:
+            knots.push_back(tag.real);
+            return;
+        case 10:
+            points.push_back({tag.real, 0});
+            return;
+        case 20:
+            if (!points.empty()) points.back().y = tag.real;
+            return;
+        case 42:
+            weights.push_back(tag.real);
+            return;
+        case 11:
+            fit.push_back({tag.real, 0});
+            return;
+        case 21:
+            if (!fit.empty()) fit.back().y = tag.real;
             return;
         default:
             return;
@@ -556,24 +520,10 @@ void EntityAssembler::hatch_group(const Tag& tag) {
             return;
         }
         if (hatch_part == HatchPart::PatternLine) {
-            switch (code) {
-            case 43:
-                line.base_x = tag.real;
-                return;
-            case 44:
-                line.base_y = tag.real;
-                return;
-            case 45:
-                line.offset_x = tag.real;
-                return;
-            case 46:
-                line.offset_y = tag.real;
-                return;
-            case 49:
+            if (apply_field(HATCH_PATTERN_LINE_TABLE, line, tag, store)) return;
+            if (code == 49) {
                 dashes.push_back(tag.real);
                 return;
-            default:
-                break;
             }
         }
         apply_field(HATCH_TABLE, hatch, tag, store);

@@ -364,6 +364,23 @@ struct HatchEdge {
     std::span<const double> weights = {};
     std::span<const Point2> fit_points = {};
 };
+// The single-valued groups of an edge; a spline edge reuses 73 and 40 with other meanings,
+// and its lists are gathered by the assembler.
+inline constexpr auto HATCH_EDGE_TABLE = field_table(std::to_array<FieldRow<HatchEdge>>({
+    {10, &HatchEdge::x1},
+    {20, &HatchEdge::y1},
+    {11, &HatchEdge::x2},
+    {21, &HatchEdge::y2},
+    {40, &HatchEdge::radius},
+    {50, &HatchEdge::start_angle},
+    {51, &HatchEdge::end_angle},
+    {73, &HatchEdge::counter_clockwise},
+}));
+inline constexpr auto HATCH_SPLINE_EDGE_TABLE = field_table(std::to_array<FieldRow<HatchEdge>>({
+    {94, &HatchEdge::degree},
+    {73, &HatchEdge::rational},
+    {74, &HatchEdge::periodic},
+}));
 // One boundary path: a polyline (92 bit 2) or a loop of edges.
 struct HatchPath {
     std::int32_t flags = 0;  // 92: 1 external, 2 polyline, 4 derived, 8 text box, 16 outermost
@@ -379,6 +396,13 @@ struct HatchPatternLine {
     double offset_x = 0, offset_y = 0;   // 45, 46
     std::span<const double> dashes = {}; // 49: dash > 0, gap < 0, dot 0
 };
+inline constexpr auto HATCH_PATTERN_LINE_TABLE =
+    field_table(std::to_array<FieldRow<HatchPatternLine>>({
+        {43, &HatchPatternLine::base_x},
+        {44, &HatchPatternLine::base_y},
+        {45, &HatchPatternLine::offset_x},
+        {46, &HatchPatternLine::offset_y},
+    }));
 // Codes repeat inside a HATCH with other meanings, so the assembler reads its groups in order;
 // this table holds only the groups before the paths and after them.
 struct HatchFields {
