@@ -553,6 +553,16 @@ bool draw_line(Context& c, const XmlElement& e) {
     return true;
 }
 
+// Ends a filled shape drawn in the box between two corners and keeps it.
+void add_filled(Context& c, Shape& s, const Style& st, double x1, double y1, double x2, double y2) {
+    put_fill(c, s, st);
+    put_stroke(s, st);
+    s.text += " />\n";
+    s.box.add(x1, y1);
+    s.box.add(x2, y2);
+    c.add(s);
+}
+
 // x, y, width, height: the box, whose sides may be given negative.
 bool draw_ellipse(Context& c, const XmlElement& e) {
     double x = 0, y = 0, w = 0, h = 0;
@@ -566,12 +576,7 @@ bool draw_ellipse(Context& c, const XmlElement& e) {
     put_attribute(s, "cy", y + h / 2);
     put_attribute(s, "rx", std::fabs(w) / 2);
     put_attribute(s, "ry", std::fabs(h) / 2);
-    put_fill(c, s, st);
-    put_stroke(s, st);
-    s.text += " />\n";
-    s.box.add(x, y);
-    s.box.add(x + w, y + h);
-    c.add(s);
+    add_filled(c, s, st, x, y, x + w, y + h);
     return true;
 }
 
@@ -586,12 +591,7 @@ bool draw_circle(Context& c, const XmlElement& e) {
     put_attribute(s, "cx", x + d / 2);
     put_attribute(s, "cy", y + d / 2);
     put_attribute(s, "r", std::fabs(d) / 2);
-    put_fill(c, s, st);
-    put_stroke(s, st);
-    s.text += " />\n";
-    s.box.add(x, y);
-    s.box.add(x + d, y + d);
-    c.add(s);
+    add_filled(c, s, st, x, y, x + d, y + d);
     return true;
 }
 
@@ -610,12 +610,7 @@ bool draw_rect(Context& c, const XmlElement& e) {
     put_attribute(s, "height", std::fabs(h));
     if (rx > 0) put_attribute(s, "rx", rx);
     if (ry > 0) put_attribute(s, "ry", ry);
-    put_fill(c, s, st);
-    put_stroke(s, st);
-    s.text += " />\n";
-    s.box.add(x, y);
-    s.box.add(x + w, y + h);
-    c.add(s);
+    add_filled(c, s, st, x, y, x + w, y + h);
     return true;
 }
 
