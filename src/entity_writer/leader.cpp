@@ -31,16 +31,11 @@ void draw_leader(const dxf::DxfEntity& entity, const DrawContext& context, Primi
     const double stretch = std::hypot(path[next].x - path[0].x, path[next].y - path[0].y);
     // A path that stays at one point has nothing to draw, nor a direction for its arrow.
     if (stretch == 0) return;
-    Primitive& p = out.items.emplace_back();
-    p.kind = PrimitiveKind::Line;
-    p.x = path[0].x;
-    p.y = flip(path[0].y);
-    p.x2 = path[next].x;
-    p.y2 = flip(path[next].y);
+    Primitive& p =
+        add_line(out, {path[0].x, flip(path[0].y)}, {path[next].x, flip(path[next].y)}, style);
     p.end1 = LineEnd::Triangle;
     const double size = LEADER_ARROW_SIZE * std::sqrt(std::fabs(determinant(m)));
     if (std::isfinite(size) && std::isfinite(stretch)) p.end_length1 = std::min(size, stretch);
-    p.style = style;
     add_plane_polygon(out, std::span<const Vec2>(path).subspan(next), false, style);
 }
 

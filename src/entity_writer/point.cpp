@@ -54,17 +54,8 @@ void draw_point(const dxf::DxfEntity& entity, const DrawContext& context, Primit
     }
     if (figure.segments.empty() && !(figure.circle_radius > 0) && figure.square.empty()) return;
     std::string_view style = keep(out, entity_style(entity.common, context, 0, THRESHOLD_HALF));
-    for (const Segment2& s : figure.segments) {
-        const dxf::Point2 a = apply(t, {s.from.x, s.from.y});
-        const dxf::Point2 b = apply(t, {s.to.x, s.to.y});
-        Primitive& p = out.items.emplace_back();
-        p.kind = PrimitiveKind::Line;
-        p.x = a.x;
-        p.y = a.y;
-        p.x2 = b.x;
-        p.y2 = b.y;
-        p.style = style;
-    }
+    for (const Segment2& s : figure.segments)
+        add_line(out, apply(t, {s.from.x, s.from.y}), apply(t, {s.to.x, s.to.y}), style);
     if (figure.circle_radius > 0)
         add_placed_curve(out, circle_arc(figure.centre, figure.circle_radius), t, style);
     if (!figure.square.empty()) {

@@ -74,6 +74,19 @@ inline std::span<const dxf::Point2> points_of(const PrimitiveList& list, const P
     return std::span<const dxf::Point2>(list.points).subspan(p.first_point, p.point_count);
 }
 
+// Adds a line from `a` to `b` (element points) with plain ends.
+inline Primitive& add_line(PrimitiveList& list, dxf::Point2 a, dxf::Point2 b,
+                           std::string_view style) {
+    Primitive& p = list.items.emplace_back();
+    p.kind = PrimitiveKind::Line;
+    p.x = a.x;
+    p.y = a.y;
+    p.x2 = b.x;
+    p.y2 = b.y;
+    p.style = style;
+    return p;
+}
+
 // Starts a polygon whose points the caller appends to `list.points` next.
 inline Primitive& begin_polygon(PrimitiveList& list, bool closed, std::string_view style) {
     Primitive& p = list.items.emplace_back();
