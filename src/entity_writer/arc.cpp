@@ -30,15 +30,10 @@ void write_arc(const dxf::DxfEntity& entity, const Transform& t, PrimitiveList& 
     if (!t.plain_flip)
         return add_placed_curve(out, circle_arc({f.x, f.y}, r, f.start_angle, f.end_angle), t,
                                 style);
-    Primitive& p = out.items.emplace_back();
-    p.kind = PrimitiveKind::Arc;
-    p.x = f.x - r;
-    p.y = flip(f.y) - r;
-    p.width = r + r;
-    p.height = r + r;
+    Primitive& p =
+        add_curve_box(out, PrimitiveKind::Arc, f.x - r, flip(f.y) - r, r + r, r + r, style);
     p.start = arc_start(f.start_angle);
     p.angle = arc_sweep(f.start_angle, f.end_angle);
-    p.style = style;
 }
 
 void draw_arc(const dxf::DxfEntity& entity, const DrawContext& context, PrimitiveList& out) {

@@ -12,13 +12,7 @@ void write_circle(const dxf::DxfEntity& entity, const Transform& t, PrimitiveLis
     const double r = f.radius;
     std::string_view style = style_for_thickness(f.thickness, THRESHOLD_HALF);
     if (!t.plain_flip) return add_placed_curve(out, circle_arc({f.x, f.y}, r), t, style);
-    Primitive& p = out.items.emplace_back();
-    p.kind = PrimitiveKind::Ellipse;
-    p.x = f.x - r;
-    p.y = flip(f.y) - r;
-    p.height = r + r;
-    p.width = r + r;
-    p.style = style;
+    add_curve_box(out, PrimitiveKind::Ellipse, f.x - r, flip(f.y) - r, r + r, r + r, style);
 }
 
 void draw_circle(const dxf::DxfEntity& entity, const DrawContext& context, PrimitiveList& out) {

@@ -18,13 +18,8 @@ void write_ellipse(const dxf::DxfEntity& entity, const Transform& t, PrimitiveLi
     if (!t.plain_flip)
         return add_placed_curve(out, EllipticArc{{f.x, f.y}, {a, 0}, {0, minor}}, t, STYLE_THIN);
     const double height = (a + a) * k;
-    Primitive& p = out.items.emplace_back();
-    p.kind = PrimitiveKind::Ellipse;
-    p.x = f.x - a;
-    p.y = flip(f.y) - minor;
-    p.height = height;
-    p.width = a + a;
-    p.style = STYLE_THIN;
+    add_curve_box(out, PrimitiveKind::Ellipse, f.x - a, flip(f.y) - minor, a + a, height,
+                  STYLE_THIN);
 }
 
 void draw_ellipse(const dxf::DxfEntity& entity, const DrawContext& context, PrimitiveList& out) {

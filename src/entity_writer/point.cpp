@@ -44,13 +44,8 @@ void draw_point(const dxf::DxfEntity& entity, const DrawContext& context, Primit
         std::string_view style =
             keep(out, entity_style(entity.common, context, 0, THRESHOLD_HALF, Fill::Solid));
         const dxf::Point2 at = apply(t, {f.x, f.y});
-        Primitive& p = out.items.emplace_back();
-        p.kind = PrimitiveKind::Ellipse;
-        p.x = at.x - POINT_DOT_SIZE / 2;
-        p.y = at.y - POINT_DOT_SIZE / 2;
-        p.width = POINT_DOT_SIZE;
-        p.height = POINT_DOT_SIZE;
-        p.style = style;
+        add_curve_box(out, PrimitiveKind::Ellipse, at.x - POINT_DOT_SIZE / 2,
+                      at.y - POINT_DOT_SIZE / 2, POINT_DOT_SIZE, POINT_DOT_SIZE, style);
     }
     if (figure.segments.empty() && !(figure.circle_radius > 0) && figure.square.empty()) return;
     std::string_view style = keep(out, entity_style(entity.common, context, 0, THRESHOLD_HALF));

@@ -87,6 +87,20 @@ inline Primitive& add_line(PrimitiveList& list, dxf::Point2 a, dxf::Point2 b,
     return p;
 }
 
+// Adds an ellipse or arc by its bounding box, the top-left corner at (x, y); an arc's start
+// and sweep are the caller's to set.
+inline Primitive& add_curve_box(PrimitiveList& list, PrimitiveKind kind, double x, double y,
+                                double width, double height, std::string_view style) {
+    Primitive& p = list.items.emplace_back();
+    p.kind = kind;
+    p.x = x;
+    p.y = y;
+    p.width = width;
+    p.height = height;
+    p.style = style;
+    return p;
+}
+
 // Starts a polygon whose points the caller appends to `list.points` next.
 inline Primitive& begin_polygon(PrimitiveList& list, bool closed, std::string_view style) {
     Primitive& p = list.items.emplace_back();

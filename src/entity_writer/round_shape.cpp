@@ -13,16 +13,13 @@ void add_placed_curve(PrimitiveList& list, const EllipticArc& arc, const Transfo
         return;
     }
     const AxisEllipse& e = placed.ellipse;
-    Primitive& p = list.items.emplace_back();
-    p.kind = placed.shape == CurveShape::Ellipse ? PrimitiveKind::Ellipse : PrimitiveKind::Arc;
+    const PrimitiveKind kind =
+        placed.shape == CurveShape::Ellipse ? PrimitiveKind::Ellipse : PrimitiveKind::Arc;
     // The box's top-left corner in element coordinates.
-    p.x = e.centre.x - e.half_x;
-    p.y = flip(e.centre.y) - e.half_y;
-    p.width = e.half_x + e.half_x;
-    p.height = e.half_y + e.half_y;
+    Primitive& p = add_curve_box(list, kind, e.centre.x - e.half_x, flip(e.centre.y) - e.half_y,
+                                 e.half_x + e.half_x, e.half_y + e.half_y, style);
     p.start = e.start;
     p.angle = e.sweep;
-    p.style = style;
 }
 
 } // namespace qm
