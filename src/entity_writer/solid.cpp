@@ -15,8 +15,12 @@ void write_solid(const dxf::DxfEntity& entity, const Transform& t, PrimitiveList
     end_polygon(out);
 }
 
-void add_quad_outline(PrimitiveList& out, std::span<const dxf::Point2, 4> corners,
-                      const Transform& t, std::string_view style) {
+void draw_quad_outline(const dxf::DxfEntity& entity, const DrawContext& context,
+                       std::span<const dxf::Point2, 4> corners, double thickness,
+                       PrimitiveList& out) {
+    std::string_view style =
+        keep(out, entity_style(entity.common, context, thickness, THRESHOLD_HALF, Fill::Solid));
+    const Transform t = ocs_placement(entity, context);
     // CAD draws the corners in the order 1-2-4-3; a repeated third corner makes a triangle.
     const bool triangle = corners[2].x == corners[3].x && corners[2].y == corners[3].y;
     begin_polygon(out, true, style);
@@ -29,9 +33,7 @@ void add_quad_outline(PrimitiveList& out, std::span<const dxf::Point2, 4> corner
 
 void draw_solid(const dxf::DxfEntity& entity, const DrawContext& context, PrimitiveList& out) {
     const auto& f = std::get<dxf::SolidFields>(entity.fields);
-    add_quad_outline(
-        out, f.corners, ocs_placement(entity, context),
-        keep(out, entity_style(entity.common, context, f.thickness, THRESHOLD_HALF, Fill::Solid)));
+    draw_quad_outline(entity, context, f.corners, f.thickness, out);
 }
 
 } // namespace qm
