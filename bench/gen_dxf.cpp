@@ -325,9 +325,9 @@ void hatch(Out& o, Rng& r) {
     o.integer(98, 0);
 }
 
-// Weights out of 100; the last four (10 in all) are types the converter passes over.
-void one_entity(Out& o, Rng& r) {
-    int pick = r.range(0, 99);
+// The drawn types of the mix but SPLINE, by a pick below 83: what a block holds, as a symbol
+// holds it, without the hundred points of each spline that would make most of the output.
+void drawn_entity(Out& o, Rng& r, int pick) {
     if (pick < 25) return line(o, r);
     if (pick < 35) return circle(o, r);
     if (pick < 45) return arc(o, r);
@@ -335,7 +335,13 @@ void one_entity(Out& o, Rng& r) {
     if (pick < 57) return text(o, r);
     if (pick < 61) return solid(o, r);
     if (pick < 76) return lwpolyline(o, r);
-    if (pick < 83) return polyline(o, r);
+    return polyline(o, r);
+}
+
+// Weights out of 100; the last four (10 in all) are types the converter passes over.
+void one_entity(Out& o, Rng& r) {
+    int pick = r.range(0, 99);
+    if (pick < 83) return drawn_entity(o, r, pick);
     if (pick < 90) return spline(o, r);
     if (pick < 93) return insert(o, r);
     if (pick < 96) return mtext(o, r);
@@ -519,20 +525,6 @@ int spline_drawing(int argc, char** argv) {
     return 0;
 }
 
-// The drawn types of the mix but SPLINE, whose hundred points each would make most of the
-// output: a block's content, as a symbol holds it.
-void drawn_entity(Out& o, Rng& r) {
-    int pick = r.range(0, 82);
-    if (pick < 25) return line(o, r);
-    if (pick < 35) return circle(o, r);
-    if (pick < 45) return arc(o, r);
-    if (pick < 49) return ellipse(o, r);
-    if (pick < 57) return text(o, r);
-    if (pick < 61) return solid(o, r);
-    if (pick < 76) return lwpolyline(o, r);
-    return polyline(o, r);
-}
-
 int block_drawing(int argc, char** argv) {
     if (argc != 5) {
         std::fprintf(stderr, "usage: gen_dxf --blocks <block-entities> <references> <out.dxf>\n");
@@ -554,7 +546,7 @@ int block_drawing(int argc, char** argv) {
     o.integer(70, 0);
     o.point(10, 0, 0, 0);
     o.str(3, "PART");
-    for (long k = 0; k < entities; ++k) drawn_entity(o, r);
+    for (long k = 0; k < entities; ++k) drawn_entity(o, r, r.range(0, 82));
     o.str(0, "ENDBLK");
     o.str(5, o.next_handle());
     o.str(100, "AcDbEntity");
