@@ -55,16 +55,21 @@ std::string usage_text() {
             "are ignored with a warning.\n"
             "\n"
             "Options (after the drawing):\n";
+    // One column for every help text, past the longest option.
+    constexpr size_t COLUMN = 24;
+    auto entry = [&](std::string form, std::string_view help) {
+        form.resize(std::max(form.size() + 2, COLUMN), ' ');
+        text += form + std::string(help) + "\n";
+    };
     for (const OptionSpec& option : OPTIONS) {
         std::string form = "  --" + std::string(option.name);
         if (!option.value_name.empty()) form += "=" + std::string(option.value_name);
-        form.resize(std::max<size_t>(form.size() + 2, 20), ' ');
-        text += form + std::string(option.help) + "\n";
+        entry(form, option.help);
     }
-    text += "  -v                standard-output mode (not with --output)\n"
-            "  --help            this text (as the only argument)\n"
-            "  --version         the version (as the only argument)\n"
-            "\n"
+    entry("  -v", "standard-output mode (not with --output)");
+    entry("  --help", "this text (as the only argument)");
+    entry("  --version", "the version (as the only argument)");
+    text += "\n"
             "Exit status:\n"
             "  0    the run completed\n"
             "  1    the drawing could not be loaded\n"

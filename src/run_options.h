@@ -39,7 +39,7 @@ inline constexpr OptionSpec OPTIONS[] = {
     {OptionId::Svg, "svg", "FILE", "also write a picture of the element to FILE, in SVG"},
     {OptionId::Full, "full", "", "draw the drawing as CAD shows it, block references expanded"},
     {OptionId::MaxPrimitives, "max-primitives", "N",
-     "refuse a full conversion that would make more than N primitives (10000000)"},
+     "refuse a full conversion of more than N primitives (10000000)"},
     {OptionId::Monochrome, "monochrome", "", "with --full, draw every primitive in black"},
     {OptionId::Fit, "fit", "", "a frame around the drawn content and the origin"},
     {OptionId::Terminals, "terminals", "LAYER", "the POINTs on LAYER become terminals"},
