@@ -46,13 +46,14 @@ constexpr std::string_view USAGE = "Usage: quillmark <drawing.dxf> [--option...]
 
 std::string usage_text() {
     std::string text = std::string(USAGE) + "\n       quillmark --help | --version\n\n";
-    text += "Converts a CAD drawing (text DXF, binary DXF or DXB) into an element file (.elmt).\n"
+    text += "Converts a CAD drawing (text DXF, binary DXF or DXB) into an element file\n"
+            "(.elmt).\n"
             "\n"
-            "File mode (the default) writes the element beside the drawing, its path with the\n"
-            "last four bytes replaced by \".elmt\", and prints a report. With -v as the only\n"
-            "argument after the drawing, or together with an option, the element is printed on\n"
-            "standard output instead and no file is made. Other arguments after the drawing\n"
-            "are ignored with a warning.\n"
+            "File mode (the default) writes the element beside the drawing, its path with\n"
+            "the last four bytes replaced by \".elmt\", and prints a report. With -v as the\n"
+            "only argument after the drawing, or together with an option, the element is\n"
+            "printed on standard output instead and no file is made. Other arguments after\n"
+            "the drawing are ignored with a warning.\n"
             "\n"
             "Options (after the drawing):\n";
     // One column for every help text, past the longest option.
