@@ -6,14 +6,16 @@
 // The text file grows until it reaches about the target size; the same seed always gives the
 // same bytes.
 //
-//   gen_dxf --splines|--tiny-splines <target-bytes> <out.dxf> <degree>...
+//   gen_dxf --splines|--tiny-splines|--small-splines <target-bytes> <out.dxf> <degree>...
 //
 // The costliest text drawing of SPLINEs of these degrees, taken in turn: each with the fewest
 // control points and knots its degree allows, in the shortest lines, so that the evaluation
 // work per input byte is the highest the degrees allow. At least one of each is written, and
 // no further one that would take the file past the target. The control points zigzag between
 // 0 and 1, so that the samples are numbers of full length; with --tiny-splines between two
-// subnormal numbers, whose arithmetic is the slowest and whose text is the longest.
+// subnormal numbers, whose arithmetic is the slowest and whose text is the longest (such curves
+// are refused now); with --small-splines between -1e-20 and just above 1e-20, the smallest
+// magnitudes a curve may hold, whose samples nearly cancel into the longest text still written.
 //
 //   gen_dxf --blocks <block-entities> <references> <out.dxf>
 //
@@ -502,12 +504,14 @@ std::string short_spline(int degree, std::string_view a, std::string_view b) {
 
 int spline_drawing(int argc, char** argv) {
     if (argc < 5) {
-        std::fprintf(stderr, "usage: gen_dxf --splines|--tiny-splines <target-bytes> <out.dxf> "
-                             "<degree>...\n");
+        std::fprintf(stderr, "usage: gen_dxf --splines|--tiny-splines|--small-splines "
+                             "<target-bytes> <out.dxf> <degree>...\n");
         return 2;
     }
     bool tiny = std::strcmp(argv[1], "--tiny-splines") == 0;
-    std::string_view a = tiny ? "1e-310" : "0", b = tiny ? "3e-310" : "1";
+    bool small = std::strcmp(argv[1], "--small-splines") == 0;
+    std::string_view a = tiny ? "1e-310" : small ? "-1e-20" : "0";
+    std::string_view b = tiny ? "3e-310" : small ? "1.0000000000000001e-20" : "1";
     auto target = static_cast<size_t>(std::strtoull(argv[2], nullptr, 10));
     std::string text = "0\nSECTION\n2\nENTITIES\n";
     const std::string tail = "0\nENDSEC\n0\nEOF\n";
@@ -581,7 +585,8 @@ int block_drawing(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--blocks") == 0) return block_drawing(argc, argv);
     if (argc >= 2 &&
-        (std::strcmp(argv[1], "--splines") == 0 || std::strcmp(argv[1], "--tiny-splines") == 0))
+        (std::strcmp(argv[1], "--splines") == 0 || std::strcmp(argv[1], "--tiny-splines") == 0 ||
+         std::strcmp(argv[1], "--small-splines") == 0))
         return spline_drawing(argc, argv);
     if (argc != 4) {
         std::fprintf(stderr, "usage: gen_dxf <target-bytes> <out.dxf> <out-binary.dxf>\n");

@@ -222,6 +222,9 @@ SPLINE_DRAWINGS = [
     ("degree 1", "--splines", [1]),
     ("degree 3, subnormal points", "--tiny-splines", [3]),
     ("degree 0, subnormal points", "--tiny-splines", [0]),
+    ("degree 0, points near 1e-20", "--small-splines", [0]),
+    ("degree 1, points near 1e-20", "--small-splines", [1]),
+    ("degree 3, points near 1e-20", "--small-splines", [3]),
     ("degrees 32767 and 7200", "--splines", [32767, 7200]),
 ]
 

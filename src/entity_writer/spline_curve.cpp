@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <charconv>
 #include <cmath>
 
 namespace qm {
@@ -22,6 +23,19 @@ CurveOrBreach SplineCurve::create(std::size_t degree, std::vector<dxf::Point2> c
     // Checked before sorting: a NaN would break the ordering the sort relies on.
     if (std::any_of(knots.begin(), knots.end(), [](double u) { return std::isnan(u); }))
         return CurveBreach{"Knot value is not a number"};
+    for (const dxf::Point2& point : control_points) {
+        for (double v : {point.x, point.y}) {
+            double magnitude = std::fabs(v);
+            // Zero and the values that are not finite are left to the range guard's rules.
+            if (v == 0 || !std::isfinite(v)) continue;
+            if (magnitude >= MIN_CONTROL_MAGNITUDE && magnitude <= MAX_CONTROL_MAGNITUDE) continue;
+            // Shortest digits with an exponent: the positional form is what is too long.
+            char digits[32];
+            auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+            return CurveBreach{"Control point coordinate " + std::string(digits, end) +
+                               " is outside the supported magnitudes, 1e-20 to 1e20"};
+        }
+    }
     // Stable, so that equal knots such as 0 and -0 keep their file order.
     std::stable_sort(knots.begin(), knots.end());
     return SplineCurve{degree, std::move(control_points), std::move(knots)};

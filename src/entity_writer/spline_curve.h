@@ -25,6 +25,13 @@ using CurveOrBreach = std::variant<SplineCurve, CurveBreach>;
 // (the benchmark's spline table shows it), while real drawings use degrees up to about 10.
 inline constexpr std::size_t MAX_SPLINE_DEGREE = 64;
 
+// The magnitudes a finite, non-zero control-point coordinate may have. Every sample is written
+// out in full, without an exponent: a coordinate near 1e-300 or 1e300 gives samples of some
+// 300 characters, and a drawing of short curves made of them would write a thousand times its
+// size. Within these bounds a sample takes at most about 60; drawings are nowhere near them.
+inline constexpr double MIN_CONTROL_MAGNITUDE = 1e-20;
+inline constexpr double MAX_CONTROL_MAGNITUDE = 1e20;
+
 // Holds n > p control points and m = n + p + 1 knots, sorted ascending, p <= MAX_SPLINE_DEGREE.
 struct SplineCurve {
     std::size_t degree = 0;
@@ -32,7 +39,7 @@ struct SplineCurve {
     std::vector<double> knots;
 
     // Checks p <= MAX_SPLINE_DEGREE, then n > p, then m = n + p + 1, then that no knot is
-    // NaN, and sorts the knots.
+    // NaN, then the magnitude of every finite control-point coordinate, and sorts the knots.
     static CurveOrBreach create(std::size_t degree, std::vector<dxf::Point2> control_points,
                                 std::vector<double> knots);
 };

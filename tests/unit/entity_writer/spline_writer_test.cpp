@@ -236,6 +236,16 @@ TEST(SplineWriter, NamesTheFirstBrokenPrecondition) {
         {"highest 16-bit degree",
          {32767, {}, {}},
          "Degree 32767 is above the highest supported, 64"},
+        // Samples of such points would be hundreds of characters each.
+        {"subnormal control point",
+         {1, {{0, 1e-310}, {1, 1}}, {0, 0, 1, 1}},
+         "Control point coordinate 1e-310 is outside the supported magnitudes, 1e-20 to 1e20"},
+        {"huge control point",
+         {1, {{0, 0}, {-2e20, 1}}, {0, 0, 1, 1}},
+         "Control point coordinate -2e+20 is outside the supported magnitudes, 1e-20 to 1e20"},
+        {"knot count before the magnitudes",
+         {1, {{1e300, 0}, {1, 1}}, {0, 1}},
+         "Invalid number of knots, got 2, expected 4"},
     };
     for (const BreachCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -243,6 +253,18 @@ TEST(SplineWriter, NamesTheFirstBrokenPrecondition) {
         EXPECT_EQ(written.refusal, c.text);
         EXPECT_EQ(written.primitive_count, 0u);
     }
+}
+
+TEST(SplineWriter, DrawsControlPointsAtTheEndsOfTheSupportedMagnitudes) {
+    for (double v : {1e-20, -1e-20, 1e20, -1e20, 0.0, -0.0}) {
+        SCOPED_TRACE(v);
+        test::Rendered node = polygon_of({1, {{v, 1}, {1, v}}, {0, 0, 1, 1}});
+        EXPECT_FALSE(node.left_out);
+        EXPECT_EQ(sample_count(node), 100u);
+    }
+    // Infinite points are the range guard's to leave out, as before.
+    double inf = std::numeric_limits<double>::infinity();
+    EXPECT_TRUE(polygon_of({1, {{inf, 1}, {1, 1}}, {0, 0, 1, 1}}).left_out);
 }
 
 TEST(SplineCurve, SortsTheKnotsAndGivesTheDomain) {
