@@ -62,7 +62,7 @@ std::string usage_text() {
         form.resize(std::max(form.size() + 2, COLUMN), ' ');
         text += form + std::string(help) + "\n";
     };
-    for (const OptionSpec& option : OPTIONS) {
+    for (const OptionRow& option : OPTIONS) {
         std::string form = "  --" + std::string(option.name);
         if (!option.value_name.empty()) form += "=" + std::string(option.value_name);
         entry(form, option.help);
@@ -106,32 +106,31 @@ void apply_option(const std::string& arg, RunOptions& options) {
     std::string_view body = std::string_view(arg).substr(2);
     size_t equals = body.find('=');
     std::string_view name = body.substr(0, equals);
-    const OptionSpec* spec = nullptr;
-    for (const OptionSpec& option : OPTIONS)
-        if (option.name == name) spec = &option;
+    const OptionRow* row = nullptr;
+    for (const OptionRow& option : OPTIONS)
+        if (option.name == name) row = &option;
     std::string dashed = "--" + std::string(name);
-    if (spec == nullptr)
-        option_failure("unknown option: " + shown_text(dashed, NonUtf8Bytes::Kept));
-    if (spec->value_name.empty()) {
+    if (row == nullptr) option_failure("unknown option: " + shown_text(dashed, NonUtf8Bytes::Kept));
+    if (row->value_name.empty()) {
         if (equals != std::string_view::npos)
             option_failure("option " + dashed + " takes no value");
-        if (spec->id == OptionId::Full) {
+        if (row->id == OptionId::Full) {
             if (options.full) option_failure("option --full is given twice");
             options.full = true;
         }
-        if (spec->id == OptionId::Monochrome) {
+        if (row->id == OptionId::Monochrome) {
             if (options.monochrome) option_failure("option --monochrome is given twice");
             options.monochrome = true;
         }
-        if (spec->id == OptionId::Fit) options.fit = true;
+        if (row->id == OptionId::Fit) options.fit = true;
         return;
     }
     if (equals == std::string_view::npos)
         option_failure("option " + dashed + " needs a value: " + dashed + "=" +
-                       std::string(spec->value_name));
+                       std::string(row->value_name));
     std::string_view value = body.substr(equals + 1);
     if (!is_valid_utf8(value)) option_failure("the value of " + dashed + " is not valid UTF-8");
-    switch (spec->id) {
+    switch (row->id) {
     case OptionId::Name:
         // The name is element text, where XML allows no control characters.
         if (std::any_of(value.begin(), value.end(),

@@ -25,7 +25,7 @@ struct RunOptions {
 enum class OptionId { Name, Output, Svg, Full, MaxPrimitives, Monochrome, Fit, Terminals, Scale };
 
 // One option that may follow the drawing, written "--NAME" or "--NAME=VALUE".
-struct OptionSpec {
+struct OptionRow {
     OptionId id;
     std::string_view name;       // without the leading "--"
     std::string_view value_name; // empty for an option that takes no value
@@ -33,7 +33,7 @@ struct OptionSpec {
 };
 
 // Every option the program accepts, in the order the usage text lists them.
-inline constexpr OptionSpec OPTIONS[] = {
+inline constexpr OptionRow OPTIONS[] = {
     {OptionId::Name, "name", "TEXT", "the element's name text instead of the cut path"},
     {OptionId::Output, "output", "FILE", "write the element to FILE, not beside the drawing"},
     {OptionId::Svg, "svg", "FILE", "also write a picture of the element to FILE, in SVG"},

@@ -47,7 +47,7 @@ TEST(CommandLine, HelpAndVersion) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
     EXPECT_TRUE(help.out.starts_with(USAGE_LINE)) << help.out;
-    for (const qm::OptionSpec& option : qm::OPTIONS) {
+    for (const qm::OptionRow& option : qm::OPTIONS) {
         std::string form = "  --" + std::string(option.name);
         if (!option.value_name.empty()) form += "=" + std::string(option.value_name);
         EXPECT_NE(help.out.find(form + " "), std::string::npos) << option.name;
