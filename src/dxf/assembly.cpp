@@ -178,6 +178,16 @@ bool after_paths(std::int32_t code) {
            code == 98 || (code >= 450 && code <= 470);
 }
 
+// Application groups 102 {...} hold other programs' data, never the fields of the entity or
+// table entry they sit in: a 102 opens or closes one.
+void follow_app_group(const Tag& tag, bool& inside) {
+    std::string_view mark = trim_blanks(tag.text);
+    if (!mark.empty() && mark.front() == '{')
+        inside = true;
+    else if (!mark.empty() && mark.back() == '}')
+        inside = false;
+}
+
 } // namespace
 
 CommonFields EntityAssembler::pack_common(const CommonGroups& g) {
@@ -538,12 +548,7 @@ void EntityAssembler::group(const Tag& tag) {
         role == Role::Stray || role == Role::Known || embedded)
         return;
     if (tag.code == 102) {
-        // Application groups {...} hold other programs' data, never the entity's own fields.
-        std::string_view mark = trim_blanks(tag.text);
-        if (!mark.empty() && mark.front() == '{')
-            in_app_group = true;
-        else if (!mark.empty() && mark.back() == '}')
-            in_app_group = false;
+        follow_app_group(tag, in_app_group);
         return;
     }
     if (in_app_group) return;
@@ -635,11 +640,7 @@ void TableReader::begin(std::string_view table, std::string_view type) {
 void TableReader::group(const Tag& tag) {
     if (entry == Entry::None) return;
     if (tag.code == 102) {
-        std::string_view mark = trim_blanks(tag.text);
-        if (!mark.empty() && mark.front() == '{')
-            in_app_group = true;
-        else if (!mark.empty() && mark.back() == '}')
-            in_app_group = false;
+        follow_app_group(tag, in_app_group);
         return;
     }
     if (in_app_group) return;
