@@ -82,9 +82,9 @@ constexpr auto EMPLACE = []<size_t... I>(std::index_sequence<I...>) {
 
 Classified classify(std::string_view name, EntityFields& fields) {
     // The parts of folds first: VERTEX is the most frequent of all.
-    if (name == "VERTEX") return {Role::Stray, Member::Vertex, "VERTEX"};
-    if (name == "SEQEND") return {Role::Stray, Member::Seqend, "SEQEND"};
-    if (name == "ATTRIB") return {Role::Stray, Member::Attrib, "ATTRIB"};
+    if (name == "VERTEX") return {Role::Known, Member::Vertex, "VERTEX"};
+    if (name == "SEQEND") return {Role::Known, Member::Seqend, "SEQEND"};
+    if (name == "ATTRIB") return {Role::Known, Member::Attrib, "ATTRIB"};
     for (const EntityKind& kind : ENTITY_KINDS) {
         if (kind.name.size() != name.size() || kind.name[0] != name[0] || kind.name != name)
             continue;
@@ -233,7 +233,6 @@ void EntityAssembler::finish_entity() {
         attribute.common = pack_common(common);
         attributes.push_back(attribute);
         break;
-    case Role::Stray:
     case Role::Known:
         out->push_back(DxfEntity{OtherFields{other_name}, {}});
         break;
@@ -545,7 +544,7 @@ void EntityAssembler::hatch_group(const Tag& tag) {
 
 void EntityAssembler::group(const Tag& tag) {
     if (role == Role::None || role == Role::Unknown || role == Role::Absorbed ||
-        role == Role::Stray || role == Role::Known || embedded)
+        role == Role::Known || embedded)
         return;
     if (tag.code == 102) {
         follow_app_group(tag, in_app_group);

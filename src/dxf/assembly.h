@@ -79,8 +79,7 @@ struct EntityAssembler {
         Typed, // a record in `fields`, read through its table
         Polyline,
         Insert,
-        Stray,   // a VERTEX, SEQEND or ATTRIB outside its fold: counted, not read
-        Known,   // another known type: counted, not read
+        Known,   // counted, not read (also a VERTEX, SEQEND or ATTRIB outside its fold)
         Unknown, // passed over
         Absorbed,
         AbsorbedVertex,
