@@ -333,19 +333,25 @@ void EntityAssembler::begin(std::string_view name) {
     role = out == nullptr ? Role::None : c.role;
 }
 
+// 10 starts a vertex, the 20 after it is its Y and the 42 after it its bulge. Inline: it runs
+// for every vertex group of a drawing.
+inline void EntityAssembler::vertex_group(const Tag& tag) {
+    if (tag.code == 10) {
+        points.push_back({tag.real, 0});
+        bulges.push_back(0);
+    } else if (tag.code == 20) {
+        if (!points.empty()) points.back().y = tag.real;
+    } else if (tag.code == 42 && !bulges.empty()) {
+        bulges.back() = tag.real;
+        bulged = bulged || tag.real != 0;
+    }
+}
+
 void EntityAssembler::gather(const Tag& tag) {
     switch (static_cast<EntityType>(fields.index())) {
     case EntityType::LwPolyline:
     case EntityType::Leader:
-        if (tag.code == 10) {
-            points.push_back({tag.real, 0});
-            bulges.push_back(0);
-        } else if (tag.code == 20) {
-            if (!points.empty()) points.back().y = tag.real;
-        } else if (tag.code == 42 && !bulges.empty()) {
-            bulges.back() = tag.real;
-            bulged = bulged || tag.real != 0;
-        }
+        vertex_group(tag);
         return;
     case EntityType::Spline:
         if (tag.code == 40)
@@ -449,15 +455,10 @@ void EntityAssembler::hatch_group(const Tag& tag) {
             path_has_bulges = tag.integer != 0;
         } else if (code == 73) {
             path.closed = static_cast<std::int16_t>(tag.integer);
-        } else if (code == 10) {
-            points.push_back({tag.real, 0});
-            bulges.push_back(0);
-        } else if (code == 20) {
-            if (!points.empty()) points.back().y = tag.real;
-        } else if (code == 42) {
-            if (!bulges.empty()) bulges.back() = tag.real;
         } else if (code == 97) {
             hatch_part = HatchPart::PathEnd;
+        } else {
+            vertex_group(tag);
         }
         return;
     case HatchPart::EdgePath:

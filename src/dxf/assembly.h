@@ -157,6 +157,7 @@ struct EntityAssembler {
   private:
     void finish_entity();
     void close_fold();
+    void vertex_group(const Tag& tag);
     void gather(const Tag& tag);
     void hatch_group(const Tag& tag);
     void start_hatch_path(const Tag& tag);
