@@ -150,21 +150,27 @@ inline constexpr auto TEXT_TABLE = field_table<COMMON_SLOTS>(std::to_array<Field
     {51, &TextFields::oblique},
 }));
 
+// The rows of a record with four corners: 10/20 to 13/23, then one more.
+template <class T> constexpr std::array<FieldRow<T>, 9> corner_rows(FieldRow<T> last) {
+    return {{
+        {10, &T::corners, 0, false},
+        {20, &T::corners, 0, true},
+        {11, &T::corners, 1, false},
+        {21, &T::corners, 1, true},
+        {12, &T::corners, 2, false},
+        {22, &T::corners, 2, true},
+        {13, &T::corners, 3, false},
+        {23, &T::corners, 3, true},
+        last,
+    }};
+}
+
 struct SolidFields {
     Point2 corners[4] = {}; // outline order 1-2-4-3; a triangle repeats the third corner
     double thickness = 0;
 };
-inline constexpr auto SOLID_TABLE = field_table(std::to_array<FieldRow<SolidFields>>({
-    {10, &SolidFields::corners, 0, false},
-    {20, &SolidFields::corners, 0, true},
-    {11, &SolidFields::corners, 1, false},
-    {21, &SolidFields::corners, 1, true},
-    {12, &SolidFields::corners, 2, false},
-    {22, &SolidFields::corners, 2, true},
-    {13, &SolidFields::corners, 3, false},
-    {23, &SolidFields::corners, 3, true},
-    {39, &SolidFields::thickness},
-}));
+inline constexpr auto SOLID_TABLE =
+    field_table(corner_rows<SolidFields>({39, &SolidFields::thickness}));
 
 // 10 starts a vertex, the 20 after it is its Y and the 42 after it its bulge.
 struct LwPolylineFields {
@@ -237,33 +243,15 @@ struct TraceFields {
     Point2 corners[4] = {};
     double thickness = 0;
 };
-inline constexpr auto TRACE_TABLE = field_table(std::to_array<FieldRow<TraceFields>>({
-    {10, &TraceFields::corners, 0, false},
-    {20, &TraceFields::corners, 0, true},
-    {11, &TraceFields::corners, 1, false},
-    {21, &TraceFields::corners, 1, true},
-    {12, &TraceFields::corners, 2, false},
-    {22, &TraceFields::corners, 2, true},
-    {13, &TraceFields::corners, 3, false},
-    {23, &TraceFields::corners, 3, true},
-    {39, &TraceFields::thickness},
-}));
+inline constexpr auto TRACE_TABLE =
+    field_table(corner_rows<TraceFields>({39, &TraceFields::thickness}));
 
 struct Face3dFields {
     Point2 corners[4] = {};           // outline order; a triangle repeats the third corner
     std::int16_t invisible_edges = 0; // 70: 1, 2, 4, 8 for the edges from corner 1, 2, 3, 4
 };
-inline constexpr auto FACE3D_TABLE = field_table(std::to_array<FieldRow<Face3dFields>>({
-    {10, &Face3dFields::corners, 0, false},
-    {20, &Face3dFields::corners, 0, true},
-    {11, &Face3dFields::corners, 1, false},
-    {21, &Face3dFields::corners, 1, true},
-    {12, &Face3dFields::corners, 2, false},
-    {22, &Face3dFields::corners, 2, true},
-    {13, &Face3dFields::corners, 3, false},
-    {23, &Face3dFields::corners, 3, true},
-    {70, &Face3dFields::invisible_edges},
-}));
+inline constexpr auto FACE3D_TABLE =
+    field_table(corner_rows<Face3dFields>({70, &Face3dFields::invisible_edges}));
 
 // An ATTDEF, and the text of an ATTRIB. ATTRIB and ATTDEF put the vertical alignment in 74
 // (73 is the field length).
