@@ -28,6 +28,28 @@ namespace {
 constexpr std::string_view BINARY_NAME = "AutoCAD Binary DXF";
 constexpr std::string_view DXB_NAME = "AutoCAD DXB";
 
+constexpr std::string_view UTF8_MARK = "\xEF\xBB\xBF";
+
+// The text of a text DXF as its tokenizer reads it. A file that marks itself as UTF-8 is
+// UTF-8, whatever code page its header names: the mark is what the program that saved it last
+// wrote, the header may come from earlier. UTF-16 text is turned into UTF-8 once, into
+// `transcoded`, so that one tokenizer serves every text form; for the first block of a stream
+// (`head`) only whole code units, as a unit cut in two would read as a replacement character.
+std::string_view text_form(std::string_view bytes, bool head, TextDecoding& decoding,
+                           std::string& transcoded) {
+    bool big = bytes.starts_with("\xFE\xFF");
+    if (bytes.starts_with(UTF8_MARK)) {
+        decoding.unicode_source = true;
+    } else if (big || bytes.starts_with("\xFF\xFE")) {
+        std::string_view units = bytes.substr(2);
+        if (head) units = units.substr(0, units.size() & ~size_t{1});
+        transcoded = utf16_to_utf8(units, big);
+        decoding.unicode_source = true;
+        return transcoded;
+    }
+    return bytes;
+}
+
 Error io_error(int err) {
     return make_error(ErrorKind::Io, {os_error_text(err)});
 }
@@ -50,7 +72,7 @@ std::optional<Error> foreign_file(std::string_view bytes) {
     if (bytes.starts_with("\177ELF") || bytes.starts_with("MZ"))
         return refuse("an executable program");
     std::string_view markup = bytes;
-    if (markup.starts_with("\xEF\xBB\xBF")) markup.remove_prefix(3);
+    if (markup.starts_with(UTF8_MARK)) markup.remove_prefix(UTF8_MARK.size());
     while (!markup.empty() && (markup.front() == ' ' || markup.front() == '\t' ||
                                markup.front() == '\r' || markup.front() == '\n'))
         markup.remove_prefix(1);
@@ -102,22 +124,14 @@ std::optional<Error> refuse_stream_head(std::string_view head, const LoadOptions
     if (auto foreign = foreign_file(head)) return foreign;
     TextDecoding decoding;
     std::string transcoded;
-    std::string_view text = head;
-    if (text.starts_with("\xEF\xBB\xBF")) {
-        decoding.unicode_source = true;
-    } else if (bool big = head.starts_with("\xFE\xFF"); big || head.starts_with("\xFF\xFE")) {
-        // Whole code units only: a unit cut in two would read as a replacement character.
-        transcoded = utf16_to_utf8(head.substr(2, (head.size() - 2) & ~size_t{1}), big);
-        text = transcoded;
-        decoding.unicode_source = true;
-    }
+    std::string_view text = text_form(head, true, decoding, transcoded);
     size_t last_end = text.rfind('\n');
     if (last_end == std::string_view::npos) {
         // The first line, a group code in a drawing, goes on past the block. A byte that no
         // code line holds makes it an invalid code, which the rest of the line cannot mend;
         // its first 40 bytes are all the message shows of it.
         std::string_view line = text;
-        if (line.starts_with("\xEF\xBB\xBF")) line.remove_prefix(3);
+        if (line.starts_with(UTF8_MARK)) line.remove_prefix(UTF8_MARK.size());
         std::string_view rest = line;
         while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t'))
             rest.remove_prefix(1);
@@ -176,17 +190,8 @@ LoadResult load_drawing_from_bytes(std::string_view bytes, const LoadOptions& op
         return make_error(ErrorKind::InvalidBinaryFile);
     if (auto foreign = foreign_file(bytes)) return *foreign;
     TextDecoding decoding;
-    // A file that marks itself as UTF-8 is UTF-8, whatever code page its header names: the
-    // mark is what the program that saved it last wrote, the header may come from earlier.
-    if (bytes.starts_with("\xEF\xBB\xBF")) decoding.unicode_source = true;
-    // UTF-16 text is turned into UTF-8 once, so that one tokenizer serves every text form.
     std::string transcoded;
-    bool little = bytes.starts_with("\xFF\xFE"), big = bytes.starts_with("\xFE\xFF");
-    if (little || big) {
-        transcoded = utf16_to_utf8(bytes.substr(2), big);
-        bytes = transcoded;
-        decoding.unicode_source = true;
-    }
+    bytes = text_form(bytes, false, decoding, transcoded);
     TextTagSource source(bytes);
     return load_from(source, bytes.size(), options, decoding);
 }
