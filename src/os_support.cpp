@@ -7,15 +7,17 @@
 
 namespace qm {
 
-std::string os_error_text(int error_number) {
+namespace {
+// The system's text and the number, with more said after the number.
+std::string numbered_text(int error_number, std::string_view more) {
     std::string text = std::strerror(error_number);
     text += " (os error ";
     text += std::to_string(error_number);
+    text += more;
     text += ')';
     return text;
 }
 
-namespace {
 std::string_view error_kind(int error_number) {
     switch (error_number) {
     case ENOENT:
@@ -57,14 +59,12 @@ std::string_view error_kind(int error_number) {
 }
 } // namespace
 
+std::string os_error_text(int error_number) {
+    return numbered_text(error_number, "");
+}
+
 std::string os_error_detail(int error_number) {
-    std::string text = std::strerror(error_number);
-    text += " (os error ";
-    text += std::to_string(error_number);
-    text += ", kind: ";
-    text += error_kind(error_number);
-    text += ')';
-    return text;
+    return numbered_text(error_number, ", kind: " + std::string(error_kind(error_number)));
 }
 
 int random_bytes(void* buffer, size_t size) {
