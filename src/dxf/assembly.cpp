@@ -610,6 +610,9 @@ void EntityAssembler::begin_block() {
     drawing.blocks.emplace_back();
     out = &drawing.blocks.back().entities;
     role = Role::BlockHeader;
+    // What the last entity of the block before left open ends with it.
+    in_app_group = false;
+    embedded = false;
 }
 
 void EntityAssembler::end_block() {

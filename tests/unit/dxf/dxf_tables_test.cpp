@@ -390,6 +390,31 @@ TEST(DrawingModel, BlocksKeepTheirEntitiesWithTheSameFolding) {
     EXPECT_EQ(std::get<CircleFields>(inner.entities[0].fields).radius, 1);
 }
 
+// An embedded object ends with its entity: the header of the block after it is read.
+TEST(DrawingModel, BlockAfterAnEmbeddedObjectKeepsItsHeader) {
+    const Pairs pairs = {
+        {0, "SECTION"},
+        {2, "BLOCKS"},
+        {0, "BLOCK"},
+        {2, "FIRST"},
+        {0, "MTEXT"},
+        {1, "columns"},
+        {101, "Embedded Object"},
+        {70, "1"},
+        {0, "ENDBLK"},
+        {0, "BLOCK"},
+        {2, "SECOND"},
+        {10, "3"},
+        {0, "ENDBLK"},
+        {0, "ENDSEC"},
+        {0, "EOF"},
+    };
+    DxfDrawing drawing = load_dxf(text_dxf(pairs));
+    ASSERT_EQ(drawing.blocks.size(), 2u);
+    EXPECT_EQ(drawing.blocks[1].name, "SECOND");
+    EXPECT_EQ(drawing.blocks[1].x, 3);
+}
+
 TEST(DrawingModel, LayerAndLinetypeTables) {
     const Pairs pairs = {
         {0, "SECTION"}, {2, "TABLES"},      {0, "TABLE"},   {2, "LTYPE"},   {70, "1"},
