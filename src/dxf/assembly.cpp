@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <type_traits>
 
 namespace qm::dxf {
@@ -155,11 +156,14 @@ template <class T> std::span<const T> stored(Arena& arena, const std::vector<T>&
     return arena.store(std::span<const T>(items));
 }
 
-std::vector<Point2> zipped(const std::vector<double>& xs, const std::vector<double>& ys, size_t n) {
-    std::vector<Point2> points;
-    points.reserve(n);
-    for (size_t i = 0; i < n; ++i) points.push_back({xs[i], ys[i]});
-    return points;
+// The first `n` of the X and the Y values as points, built in the arena itself: a list of
+// every spline spares a vector of its own.
+std::span<const Point2> zipped(Arena& arena, const std::vector<double>& xs,
+                               const std::vector<double>& ys, size_t n) {
+    if (n == 0) return {};
+    auto* points = static_cast<Point2*>(arena.allocate(n * sizeof(Point2), alignof(Point2)));
+    for (size_t i = 0; i < n; ++i) std::construct_at(points + i, xs[i], ys[i]);
+    return {points, n};
 }
 
 // Calls `fn` with the record the variant holds. A chain of index tests that the compiler
@@ -245,10 +249,10 @@ void EntityAssembler::finish_entity() {
             if (bulged) lw->bulges = stored(arena, bulges);
         } else if (auto* spline = std::get_if<SplineFields>(&fields)) {
             size_t n = std::min({xs.size(), ys.size(), z_count});
-            spline->control_points = stored(arena, zipped(xs, ys, n));
+            spline->control_points = zipped(arena, xs, ys, n);
             spline->knots = stored(arena, knots);
             n = std::min(fit_xs.size(), fit_ys.size());
-            spline->fit_points = stored(arena, zipped(fit_xs, fit_ys, n));
+            spline->fit_points = zipped(arena, fit_xs, fit_ys, n);
         } else if (auto* leader = std::get_if<LeaderFields>(&fields)) {
             leader->vertices = stored(arena, points);
         } else if (auto* mtext = std::get_if<MtextFields>(&fields)) {
