@@ -2,14 +2,11 @@
 
 #include <cmath>
 #include <limits>
-#include <numbers>
 
 namespace qm {
 
 namespace {
 
-constexpr double RADIANS_PER_DEGREE = std::numbers::pi / 180;
-constexpr double DEGREES_PER_RADIAN = 180 / std::numbers::pi;
 // Two angles this close (1e-6 rad) count as equal: 2π written with six decimals is a whole
 // ellipse, not a sliver of one.
 constexpr double SAME_ANGLE_DEGREES = 1e-6 * DEGREES_PER_RADIAN;

@@ -1,7 +1,6 @@
 #include "entity_writer/geometry.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace qm {
 
@@ -106,7 +105,7 @@ Affine2 rotation_degrees(double degrees) {
             break;
         }
     } else {
-        const double radians = turn * (std::numbers::pi / 180);
+        const double radians = turn * RADIANS_PER_DEGREE;
         cos_r = std::cos(radians);
         sin_r = std::sin(radians);
     }

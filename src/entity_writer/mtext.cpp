@@ -12,7 +12,6 @@ namespace qm {
 
 namespace {
 
-constexpr double RADIANS_PER_DEGREE = 0.017453292519943295769;
 constexpr double LINE_SPACING = 5.0 / 3.0;
 
 Vec3 cross3(Vec3 a, Vec3 b) {

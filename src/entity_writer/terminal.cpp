@@ -49,7 +49,6 @@ char orientation_of_angle(double degrees, const Transform& t) {
     Affine2 turn = rotation_degrees(degrees);
     Vec2 direction = apply_linear(m, Vec2{turn.a, turn.b});
     if (direction.x == 0 && direction.y == 0) return side_of_degrees(degrees);
-    constexpr double DEGREES_PER_RADIAN = 57.295779513082320876798;
     return side_of_degrees(std::atan2(direction.y, direction.x) * DEGREES_PER_RADIAN);
 }
 
