@@ -9,10 +9,6 @@ namespace qm {
 
 namespace {
 
-char ascii_upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 // The quadrant nearest to the angle, counted counter-clockwise from the X axis.
 char side_of_degrees(double degrees) {
     constexpr char SIDES[] = {'e', 'n', 'w', 's'};
@@ -24,13 +20,6 @@ char side_of_degrees(double degrees) {
 
 } // namespace
 
-bool same_layer_name(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (ascii_upper(a[i]) != ascii_upper(b[i])) return false;
-    return true;
-}
-
 std::string_view layer_name(const dxf::DxfDrawing& drawing, std::uint32_t layer) {
     return layer == 0 ? std::string_view("0") : drawing.name(layer);
 }
@@ -38,7 +27,7 @@ std::string_view layer_name(const dxf::DxfDrawing& drawing, std::uint32_t layer)
 bool is_terminal_point(const dxf::DxfEntity& entity, const dxf::DxfDrawing& drawing,
                        std::string_view terminal_layer) {
     return entity.type() == dxf::EntityType::Point &&
-           same_layer_name(layer_name(drawing, entity.common.layer), terminal_layer);
+           same_table_name(layer_name(drawing, entity.common.layer), terminal_layer);
 }
 
 char orientation_of_angle(double degrees, const Transform& t) {
@@ -70,7 +59,7 @@ bool is_terminal(const dxf::DxfEntity& entity, const DrawContext& context) {
         context.tables != nullptr
             ? effective_layer(*context.tables, entity.common.layer, context.inherited)
             : (entity.common.layer == 0 ? context.inherited.layer : entity.common.layer);
-    return same_layer_name(layer_name(*context.drawing, layer), context.options.terminal_layer);
+    return same_table_name(layer_name(*context.drawing, layer), context.options.terminal_layer);
 }
 
 void draw_terminal(const dxf::DxfEntity& entity, const DrawContext& context, PrimitiveList& out) {
