@@ -60,6 +60,8 @@ struct OcsAxes {
     Vec3 z_axis;
 };
 
+Vec3 cross(Vec3 u, Vec3 v);
+
 // The extrusion scaled to unit length; zero or non-finite components give (0, 0, 1).
 Vec3 normalized_extrusion(Vec3 extrusion);
 // The arbitrary-axis algorithm.
