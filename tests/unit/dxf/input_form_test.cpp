@@ -17,12 +17,6 @@ using namespace qm::test;
 
 namespace {
 
-std::string summary_of(const qm::dxf::LoadResult& result) {
-    if (auto* error = std::get_if<qm::dxf::Error>(&result))
-        return "Error: " + qm::dxf::describe(*error);
-    return drawing_summary(std::get<qm::dxf::DxfDrawing>(result));
-}
-
 const std::string ONE_LINE =
     entities_dxf({{0, "LINE"}, {10, "1"}, {20, "2"}, {11, "3"}, {21, "4"}});
 
@@ -60,7 +54,7 @@ PipeLoad load_through_pipe(const std::string& bytes) {
         ::close(fds[1]);
     });
     PipeLoad load;
-    load.summary = summary_of(qm::dxf::load_drawing("/dev/fd/" + std::to_string(fds[0])));
+    load.summary = result_summary(qm::dxf::load_drawing("/dev/fd/" + std::to_string(fds[0])));
     ::close(fds[0]);
     writer.join();
     std::signal(SIGPIPE, previous);
