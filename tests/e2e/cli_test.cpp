@@ -15,8 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Pairs = std::vector<std::pair<int, std::string>>;
-
 // The report without its last line, whose millisecond count varies.
 std::string report(unsigned unsupported) {
     return "Conversion complete!\n\nSTATS\n~~~~~~~~~~~~~~~\n"

@@ -58,7 +58,6 @@ std::string element_picture(const std::string& element) {
 
 // One entity of every kind that is converted.
 std::string every_kind_drawing() {
-    using Pairs = std::vector<std::pair<int, std::string>>;
     Pairs pairs;
     auto add = [&](const Pairs& entity) {
         pairs.insert(pairs.end(), entity.begin(), entity.end());

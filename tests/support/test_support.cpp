@@ -78,7 +78,7 @@ std::string mask_uuid(const std::string& document) {
     return masked;
 }
 
-std::string text_dxf(const std::vector<std::pair<int, std::string>>& pairs) {
+std::string text_dxf(const Pairs& pairs) {
     std::string s;
     for (const auto& [code, value] : pairs) {
         s += std::to_string(code);
@@ -89,8 +89,8 @@ std::string text_dxf(const std::vector<std::pair<int, std::string>>& pairs) {
     return s;
 }
 
-std::string entities_dxf(const std::vector<std::pair<int, std::string>>& pairs) {
-    std::vector<std::pair<int, std::string>> all = {{0, "SECTION"}, {2, "ENTITIES"}};
+std::string entities_dxf(const Pairs& pairs) {
+    Pairs all = {{0, "SECTION"}, {2, "ENTITIES"}};
     all.insert(all.end(), pairs.begin(), pairs.end());
     all.push_back({0, "ENDSEC"});
     all.push_back({0, "EOF"});

@@ -4,12 +4,16 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "output_stream.h"
 #include "xml_tree.h"
 
 namespace qm::test {
+
+// A drawing's (code, value) groups in the order they are written.
+using Pairs = std::vector<std::pair<int, std::string>>;
 
 struct ScratchDir {
     std::filesystem::path path;
@@ -32,9 +36,9 @@ void write_file(const std::filesystem::path& path, const std::string& bytes);
 std::string mask_uuid(const std::string& document);
 
 // A text DXF from (code, value) pairs, one group per two lines, LF line ends.
-std::string text_dxf(const std::vector<std::pair<int, std::string>>& pairs);
+std::string text_dxf(const Pairs& pairs);
 // A complete drawing: the pairs wrapped in an ENTITIES section and followed by 0/EOF.
-std::string entities_dxf(const std::vector<std::pair<int, std::string>>& pairs);
+std::string entities_dxf(const Pairs& pairs);
 
 std::string fixture_path(const std::string& name); // under tests/fixtures
 

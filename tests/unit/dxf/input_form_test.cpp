@@ -22,7 +22,7 @@ const std::string ONE_LINE =
 
 // So many lines that the drawing is several blocks of a stream long.
 std::string long_drawing() {
-    std::vector<std::pair<int, std::string>> pairs;
+    Pairs pairs;
     for (int i = 0; i < 4000; ++i)
         pairs.insert(pairs.end(), {{0, "LINE"}, {10, std::to_string(i)}, {20, "2"}, {21, "4"}});
     return entities_dxf(pairs);
