@@ -30,19 +30,24 @@ PEER = os.path.join(BUILD, "bench", "peer_dxflib")
 MB = 1_000_000
 
 
-def generate(size_mb):
-    """Generates the drawing of this size once; the generator is deterministic."""
-    stem = os.path.join(DATA, f"draw_{size_mb:g}")
-    text, binary = stem + ".dxf", stem + ".bin.dxf"
-    stamp = stem + ".stamp"
-    # Keyed by the generator's source, so any build of the same generator reuses the files.
+def made(stamp, outputs, args):
+    """Runs the generator with these arguments unless its outputs are there already; the
+    generator is deterministic, so the stamp keys them by its source, and any build of the
+    same generator reuses the files."""
     with open(os.path.join(ROOT, "bench", "gen_dxf.cpp"), "rb") as f:
         version = hashlib.sha1(f.read()).hexdigest()
     if not (os.path.exists(stamp) and open(stamp).read() == version
-            and os.path.exists(text) and os.path.exists(binary)):
-        subprocess.run([GEN, str(int(size_mb * MB)), text, binary], check=True)
+            and all(os.path.exists(path) for path in outputs)):
+        subprocess.run([GEN] + args, check=True)
         with open(stamp, "w") as f:
             f.write(version)
+
+
+def generate(size_mb):
+    """Generates the drawing of this size once."""
+    stem = os.path.join(DATA, f"draw_{size_mb:g}")
+    text, binary = stem + ".dxf", stem + ".bin.dxf"
+    made(stem + ".stamp", [text, binary], [str(int(size_mb * MB)), text, binary])
     return text, binary
 
 
@@ -232,13 +237,8 @@ SPLINE_DRAWINGS = [
 def generate_splines(flag, degrees):
     stem = os.path.join(DATA, "splines" + flag.replace("--", "_").replace("-splines", "") +
                         "_" + "_".join(map(str, degrees)))
-    path, stamp = stem + ".dxf", stem + ".stamp"
-    with open(os.path.join(ROOT, "bench", "gen_dxf.cpp"), "rb") as f:
-        version = hashlib.sha1(f.read()).hexdigest()
-    if not (os.path.exists(stamp) and open(stamp).read() == version and os.path.exists(path)):
-        subprocess.run([GEN, flag, str(MB), path] + [str(d) for d in degrees], check=True)
-        with open(stamp, "w") as f:
-            f.write(version)
+    path = stem + ".dxf"
+    made(stem + ".stamp", [path], [flag, str(MB), path] + [str(d) for d in degrees])
     return path
 
 
@@ -277,14 +277,7 @@ def full_table():
     runs = int(os.environ.get("BENCH_RUNS", "3"))
     text, _ = generate(100)
     heavy = os.path.join(DATA, f"blocks_{BLOCK_ENTITIES}x{BLOCK_REFERENCES}.dxf")
-    with open(os.path.join(ROOT, "bench", "gen_dxf.cpp"), "rb") as f:
-        version = hashlib.sha1(f.read()).hexdigest()
-    stamp = heavy + ".stamp"
-    if not (os.path.exists(stamp) and open(stamp).read() == version and os.path.exists(heavy)):
-        subprocess.run([GEN, "--blocks", str(BLOCK_ENTITIES), str(BLOCK_REFERENCES), heavy],
-                       check=True)
-        with open(stamp, "w") as f:
-            f.write(version)
+    made(heavy + ".stamp", [heavy], ["--blocks", str(BLOCK_ENTITIES), str(BLOCK_REFERENCES), heavy])
     # The floor's input: an ordinary drawing as large as the block-heavy drawing's element.
     subprocess.run([QM, heavy, "--full"], check=True, stdout=subprocess.DEVNULL)
     heavy_out = os.path.getsize(elmt_of(heavy))

@@ -15,15 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Pairs = std::vector<std::pair<int, std::string>>;
-
-const std::string EMPTY_WARNING =
-    "Warning: the element is empty: nothing in the drawing could be converted\n";
-
-std::string document(const std::string& name_text) {
-    return header_document(name_text) + "\t<description />\n</definition>\n";
-}
-
 // The report without its last line, whose millisecond count varies.
 std::string report(unsigned unsupported) {
     return "Conversion complete!\n\nSTATS\n~~~~~~~~~~~~~~~\n"
@@ -61,13 +52,6 @@ std::vector<std::string> names(std::initializer_list<std::string> list) {
     return v;
 }
 
-std::vector<std::string> entries_of(const fs::path& dir) {
-    std::vector<std::string> v;
-    for (const auto& e : fs::directory_iterator(dir)) v.push_back(e.path().filename().string());
-    std::sort(v.begin(), v.end());
-    return v;
-}
-
 // Runs the program with standard output on /dev/full or on a pipe whose reader is gone.
 RunResult run_with_broken_stdout(const std::vector<std::string>& args, const fs::path& cwd,
                                  Stdout broken, const std::vector<std::string>& env = {}) {
@@ -87,7 +71,7 @@ TEST(Cli, FileMode) {
     EXPECT_EQ(r.err, EMPTY_WARNING);
     EXPECT_EQ(without_time(r.out), file_mode_output("pump.dxf", "pump", 2));
     EXPECT_EQ(dir.entries(), names({"pump.dxf", "pump.elmt"}));
-    EXPECT_EQ(mask_uuid(read_file(dir / "pump.elmt")), document("pump"));
+    EXPECT_EQ(mask_uuid(read_file(dir / "pump.elmt")), empty_document("pump"));
     EXPECT_EQ(tmp.entries(), std::vector<std::string>{}); // the temporary file is gone
 }
 
@@ -97,14 +81,14 @@ TEST(Cli, StdoutMode) {
     RunResult r = run_quillmark({"pump.dxf", "-v"}, dir.path, {"TMPDIR=" + tmp.path.string()});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, EMPTY_WARNING);
-    EXPECT_EQ(mask_uuid(r.out), document("pump"));
+    EXPECT_EQ(mask_uuid(r.out), empty_document("pump"));
     EXPECT_EQ(dir.entries(), names({"pump.dxf"}));
     EXPECT_EQ(tmp.entries(), std::vector<std::string>{});
 
     // Every run draws a new identifier.
     RunResult again = run_quillmark({"pump.dxf", "-v"}, dir.path);
     ASSERT_EQ(again.status, 0);
-    EXPECT_EQ(mask_uuid(again.out), document("pump"));
+    EXPECT_EQ(mask_uuid(again.out), empty_document("pump"));
     EXPECT_NE(again.out, r.out);
 }
 
@@ -154,9 +138,9 @@ TEST(Cli, ArgumentCases) {
         EXPECT_EQ(r.err, c.ignored + EMPTY_WARNING) << c.args[1];
         if (c.file_mode) {
             EXPECT_EQ(without_time(r.out), file_mode_output("pump.dxf", "pump", 1)) << c.args[1];
-            EXPECT_EQ(mask_uuid(read_file(dir / "pump.elmt")), document("pump"));
+            EXPECT_EQ(mask_uuid(read_file(dir / "pump.elmt")), empty_document("pump"));
         } else {
-            EXPECT_EQ(mask_uuid(r.out), document("pump"));
+            EXPECT_EQ(mask_uuid(r.out), empty_document("pump"));
             EXPECT_EQ(dir.entries(), names({"pump.dxf"}));
         }
     }
@@ -177,7 +161,7 @@ TEST(Cli, FlagFirstIsTakenAsThePath) {
     write_file(dir / "-v", points(0));
     r = run_quillmark({"-v", "--name=x", "-v"}, dir.path);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(mask_uuid(r.out), document("x"));
+    EXPECT_EQ(mask_uuid(r.out), empty_document("x"));
 }
 
 TEST(Cli, NamingCases) {
@@ -208,9 +192,9 @@ TEST(Cli, NamingCases) {
         ASSERT_EQ(r.status, 0) << c.input << ": " << r.err;
         std::string base = c.output.substr(0, c.output.size() - 5);
         EXPECT_EQ(without_time(r.out), file_mode_output(c.input, base, 0));
-        EXPECT_EQ(mask_uuid(read_file(dir / c.output)), document(c.name_text)) << c.input;
+        EXPECT_EQ(mask_uuid(read_file(dir / c.output)), empty_document(c.name_text)) << c.input;
         RunResult printed = run_quillmark({c.input, "-v"}, dir.path);
-        EXPECT_EQ(mask_uuid(printed.out), document(c.name_text)) << c.input;
+        EXPECT_EQ(mask_uuid(printed.out), empty_document(c.name_text)) << c.input;
     }
 }
 
@@ -222,7 +206,7 @@ TEST(Cli, AbsolutePathWritesBesideTheInput) {
     ASSERT_EQ(r.status, 0) << r.err;
     std::string base = (dir / "plan").string();
     EXPECT_EQ(without_time(r.out), file_mode_output(input, base, 0));
-    EXPECT_EQ(mask_uuid(read_file(dir / "plan.elmt")), document(base));
+    EXPECT_EQ(mask_uuid(read_file(dir / "plan.elmt")), empty_document(base));
     EXPECT_EQ(elsewhere.entries(), std::vector<std::string>{});
 }
 
@@ -360,13 +344,13 @@ TEST(Cli, SecondRunReplacesTheElementFile) {
     RunResult r = run_quillmark({"pump.dxf"}, dir.path);
     ASSERT_EQ(r.status, 0) << r.err;
     std::string first = read_file(dir / "pump.elmt");
-    EXPECT_EQ(mask_uuid(first), document("pump"));
+    EXPECT_EQ(mask_uuid(first), empty_document("pump"));
     EXPECT_EQ(fs::status(dir / "pump.elmt").permissions(), fs::perms(0640));
 
     r = run_quillmark({"pump.dxf"}, dir.path);
     ASSERT_EQ(r.status, 0) << r.err;
     std::string second = read_file(dir / "pump.elmt");
-    EXPECT_EQ(mask_uuid(second), document("pump"));
+    EXPECT_EQ(mask_uuid(second), empty_document("pump"));
     EXPECT_NE(first, second);
     EXPECT_EQ(dir.entries(), names({"pump.dxf", "pump.elmt"}));
 }
@@ -384,8 +368,8 @@ TEST(Cli, ElementFileBehindALinkIsWrittenThroughIt) {
     ASSERT_EQ(run_quillmark({"fresh.dxf"}, dir.path).status, 0);
     EXPECT_TRUE(fs::is_symlink(dir / "pump.elmt"));
     EXPECT_TRUE(fs::is_symlink(dir / "fresh.elmt"));
-    EXPECT_EQ(mask_uuid(read_file(dir / "store" / "kept.elmt")), document("pump"));
-    EXPECT_EQ(mask_uuid(read_file(dir / "store" / "new.elmt")), document("fresh"));
+    EXPECT_EQ(mask_uuid(read_file(dir / "store" / "kept.elmt")), empty_document("pump"));
+    EXPECT_EQ(mask_uuid(read_file(dir / "store" / "new.elmt")), empty_document("fresh"));
     EXPECT_EQ(entries_of(dir / "store"), names({"kept.elmt", "new.elmt"}));
 }
 
@@ -488,7 +472,7 @@ TEST(Cli, ReaderRules) {
         ASSERT_EQ(r.status, 0) << c.what << ": " << r.err;
         EXPECT_EQ(without_time(r.out), file_mode_output("pump.dxf", "pump", c.unsupported))
             << c.what;
-        EXPECT_EQ(mask_uuid(read_file(dir / "pump.elmt")), document("pump")) << c.what;
+        EXPECT_EQ(mask_uuid(read_file(dir / "pump.elmt")), empty_document("pump")) << c.what;
     }
 }
 

@@ -15,13 +15,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string USAGE_LINE = "Usage: quillmark <drawing.dxf> [--option...] [-v]\n";
-const std::string EMPTY_WARNING =
-    "Warning: the element is empty: nothing in the drawing could be converted\n";
-
-std::string document(const std::string& name_text) {
-    return header_document(name_text) + "\t<description />\n</definition>\n";
-}
-
 std::string one_point() {
     return entities_dxf({{0, "POINT"}});
 }
@@ -70,7 +63,7 @@ TEST(CommandLine, HelpAndVersion) {
     write_file(dir / "--version", one_point());
     RunResult drawing = run_quillmark({"--version"}, dir.path);
     EXPECT_EQ(drawing.status, 0) << drawing.err;
-    EXPECT_EQ(mask_uuid(read_file(dir / "--ver.elmt")), document("--ver"));
+    EXPECT_EQ(mask_uuid(read_file(dir / "--ver.elmt")), empty_document("--ver"));
 }
 
 TEST(CommandLine, UsageErrorsStopBeforeAnythingIsMade) {
@@ -143,7 +136,7 @@ TEST(CommandLine, NameAndOutput) {
     // Once an option is given, "-v" anywhere after the drawing selects standard output.
     RunResult printed = run_quillmark({"pump.dxf", "-v", "--name=K1 & <coil>"}, dir.path);
     ASSERT_EQ(printed.status, 0) << printed.err;
-    EXPECT_EQ(mask_uuid(printed.out), document("K1 &amp; &lt;coil&gt;"));
+    EXPECT_EQ(mask_uuid(printed.out), empty_document("K1 &amp; &lt;coil&gt;"));
     EXPECT_EQ(printed.err, EMPTY_WARNING);
 
     RunResult written =
@@ -153,13 +146,13 @@ TEST(CommandLine, NameAndOutput) {
     EXPECT_TRUE(written.out.starts_with("pump.dxf loaded...\nout/k1.elmt was created... \n"
                                         "Now converting pump.dxf...\nConversion complete!\n"))
         << written.out;
-    EXPECT_EQ(mask_uuid(read_file(dir / "out" / "k1.elmt")), document("K1"));
+    EXPECT_EQ(mask_uuid(read_file(dir / "out" / "k1.elmt")), empty_document("K1"));
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"out", "pump.dxf"}));
 
     // The replacement rules of the default output hold: the mode is kept.
     fs::permissions(dir / "out" / "k1.elmt", fs::perms(0640));
     ASSERT_EQ(run_quillmark({"pump.dxf", "--output=out/k1.elmt"}, dir.path).status, 0);
-    EXPECT_EQ(mask_uuid(read_file(dir / "out" / "k1.elmt")), document("pump"));
+    EXPECT_EQ(mask_uuid(read_file(dir / "out" / "k1.elmt")), empty_document("pump"));
     EXPECT_EQ(fs::status(dir / "out" / "k1.elmt").permissions(), fs::perms(0640));
     RunResult folder = run_quillmark({"pump.dxf", "--output=out"}, dir.path);
     EXPECT_EQ(folder.status, 101);
@@ -170,7 +163,7 @@ TEST(CommandLine, NameAndOutput) {
     // the staged output is not left behind.
     write_file(dir / "a.d", one_point());
     ASSERT_EQ(run_quillmark({"a.d", "--output=a.elmt", "--name=a"}, dir.path).status, 0);
-    EXPECT_EQ(mask_uuid(read_file(dir / "a.elmt")), document("a"));
+    EXPECT_EQ(mask_uuid(read_file(dir / "a.elmt")), empty_document("a"));
     fs::remove(dir / "a.elmt");
     RunResult unnamed = run_quillmark({"a.d", "--output=a.elmt"}, dir.path);
     EXPECT_EQ(unnamed.status, 101);

@@ -154,10 +154,8 @@ TEST(OutputPlace, LinkOfAnotherUserIsFollowedOnlyInTheirFolder) {
                              "nor the owner of its folder, so it is not followed\n");
             EXPECT_EQ(read_file(box / "kept.elmt"), "old");
         }
-        std::vector<std::string> left;
-        for (const auto& e : fs::directory_iterator(box)) left.push_back(e.path().filename());
-        std::sort(left.begin(), left.end());
-        EXPECT_EQ(left, (std::vector<std::string>{"kept.elmt", "pump.dxf", "pump.elmt"}));
+        EXPECT_EQ(entries_of(box),
+                  (std::vector<std::string>{"kept.elmt", "pump.dxf", "pump.elmt"}));
     }
 }
 

@@ -16,7 +16,7 @@ TEST(ParallelRuns, EachRunsLinesStayTogetherOnASharedLog) {
     ScratchDir dir;
     // Enough entities that a run spends a while between its first line and its report; all
     // unsupported, so each run also warns that its element is empty.
-    std::vector<std::pair<int, std::string>> points(4000, {0, "POINT"});
+    Pairs points(4000, {0, "POINT"});
     std::string drawing = entities_dxf(points);
     std::vector<std::string> expected;
     for (int i = 0; i < RUNS; ++i) {

@@ -15,8 +15,6 @@ using namespace qm::test;
 
 namespace {
 
-using Pairs = std::vector<std::pair<int, std::string>>;
-
 struct Element {
     std::map<std::string, std::string> frame; // the definition's attributes
     std::vector<qm::XmlElement> primitives;

@@ -47,13 +47,6 @@ std::vector<std::string> shape_kinds(const qm::XmlElement& svg) {
     return kinds;
 }
 
-std::vector<std::string> entries_of(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::string element_picture(const std::string& element) {
     qm::SvgResult svg = qm::element_svg(element);
     if (auto* error = std::get_if<qm::SvgError>(&svg)) {
@@ -65,7 +58,6 @@ std::string element_picture(const std::string& element) {
 
 // One entity of every kind that is converted.
 std::string every_kind_drawing() {
-    using Pairs = std::vector<std::pair<int, std::string>>;
     Pairs pairs;
     auto add = [&](const Pairs& entity) {
         pairs.insert(pairs.end(), entity.begin(), entity.end());

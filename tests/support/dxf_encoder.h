@@ -4,12 +4,11 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
-namespace qm::test {
+#include "test_support.h"
 
-using Pairs = std::vector<std::pair<int, std::string>>;
+namespace qm::test {
 
 enum class CodeWidth { One, Two };
 

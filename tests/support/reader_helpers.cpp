@@ -103,10 +103,13 @@ dxf::DxfDrawing load_dxf(std::string_view bytes) {
     return std::move(std::get<dxf::DxfDrawing>(result));
 }
 
-std::string load_summary(std::string_view bytes) {
-    dxf::LoadResult result = dxf::load_drawing_from_bytes(bytes);
+std::string result_summary(const dxf::LoadResult& result) {
     if (auto* error = std::get_if<dxf::Error>(&result)) return "Error: " + dxf::describe(*error);
     return drawing_summary(std::get<dxf::DxfDrawing>(result));
+}
+
+std::string load_summary(std::string_view bytes) {
+    return result_summary(dxf::load_drawing_from_bytes(bytes));
 }
 
 std::string utf16_with_bom(std::string_view utf8, bool big_endian) {

@@ -15,6 +15,8 @@ std::string drawing_summary(const dxf::DxfDrawing& drawing);
 dxf::DxfDrawing load_dxf(std::string_view bytes);
 
 // The summary of the loaded drawing, or "Error: " and the description of the failure.
+std::string result_summary(const dxf::LoadResult& result);
+// The same for a drawing loaded from these bytes.
 std::string load_summary(std::string_view bytes);
 
 // UTF-8 text as UTF-16 with its byte-order mark.

@@ -35,11 +35,11 @@ std::vector<std::string> child_environment(const RunOptions& options) {
     return envs;
 }
 
-// Reads the child's standard output until `text` has appeared or the output ends.
-std::string read_until(Child& child, const std::string& text) {
+// Reads the child's standard output to its end.
+std::string read_rest(const Child& child) {
     std::string got;
     char buf[65536];
-    while (child.out_fd >= 0 && got.find(text) == std::string::npos) {
+    while (child.out_fd >= 0) {
         ssize_t n = ::read(child.out_fd, buf, sizeof buf);
         if (n <= 0) break;
         got.append(buf, static_cast<size_t>(n));
@@ -133,7 +133,7 @@ Child start_quillmark(const std::vector<std::string>& args, const std::filesyste
 
 RunResult wait_quillmark(Child& child) {
     RunResult r;
-    r.out = read_until(child, std::string(1, '\0')); // to the end
+    r.out = read_rest(child);
     if (child.out_fd >= 0) ::close(child.out_fd);
     int wstatus = 0;
     ::waitpid(child.pid, &wstatus, 0);

@@ -25,8 +25,12 @@ ScratchDir::~ScratchDir() {
 }
 
 std::vector<std::string> ScratchDir::entries() const {
+    return entries_of(path);
+}
+
+std::vector<std::string> entries_of(const std::filesystem::path& folder) {
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(path))
+    for (const auto& e : std::filesystem::directory_iterator(folder))
         names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
@@ -74,7 +78,7 @@ std::string mask_uuid(const std::string& document) {
     return masked;
 }
 
-std::string text_dxf(const std::vector<std::pair<int, std::string>>& pairs) {
+std::string text_dxf(const Pairs& pairs) {
     std::string s;
     for (const auto& [code, value] : pairs) {
         s += std::to_string(code);
@@ -85,8 +89,8 @@ std::string text_dxf(const std::vector<std::pair<int, std::string>>& pairs) {
     return s;
 }
 
-std::string entities_dxf(const std::vector<std::pair<int, std::string>>& pairs) {
-    std::vector<std::pair<int, std::string>> all = {{0, "SECTION"}, {2, "ENTITIES"}};
+std::string entities_dxf(const Pairs& pairs) {
+    Pairs all = {{0, "SECTION"}, {2, "ENTITIES"}};
     all.insert(all.end(), pairs.begin(), pairs.end());
     all.push_back({0, "ENDSEC"});
     all.push_back({0, "EOF"});
@@ -105,6 +109,13 @@ std::string header_document(const std::string& name_text) {
            "\t</names>\n"
            "\t<informations>Created using quillmark!</informations>\n";
 }
+
+std::string empty_document(const std::string& name_text) {
+    return header_document(name_text) + "\t<description />\n</definition>\n";
+}
+
+const std::string EMPTY_WARNING =
+    "Warning: the element is empty: nothing in the drawing could be converted\n";
 
 std::string fixture_path(const std::string& name) {
     return std::string(QUILLMARK_FIXTURES) + "/" + name;

@@ -27,8 +27,8 @@ using qm::test::binary_dxf;
 using qm::test::CodeWidth;
 using qm::test::entities_dxf;
 using qm::test::load_dxf;
+using qm::test::Pairs;
 using qm::test::text_dxf;
-using Pairs = std::vector<std::pair<int, std::string>>;
 
 std::vector<Point2> points(std::span<const Point2> span) {
     return {span.begin(), span.end()};

@@ -14,7 +14,7 @@ namespace {
 // A drawing with a header naming these (empty: absent) and one TEXT of this value and style.
 std::string text_drawing(const std::string& acadver, const std::string& codepage,
                          const std::string& value, const std::string& style = "STANDARD") {
-    std::vector<std::pair<int, std::string>> pairs = {{0, "SECTION"}, {2, "HEADER"}};
+    Pairs pairs = {{0, "SECTION"}, {2, "HEADER"}};
     if (!acadver.empty()) pairs.insert(pairs.end(), {{9, "$ACADVER"}, {1, acadver}});
     if (!codepage.empty()) pairs.insert(pairs.end(), {{9, "$DWGCODEPAGE"}, {3, codepage}});
     pairs.insert(pairs.end(), {{0, "ENDSEC"},

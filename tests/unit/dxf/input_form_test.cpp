@@ -17,18 +17,12 @@ using namespace qm::test;
 
 namespace {
 
-std::string summary_of(const qm::dxf::LoadResult& result) {
-    if (auto* error = std::get_if<qm::dxf::Error>(&result))
-        return "Error: " + qm::dxf::describe(*error);
-    return drawing_summary(std::get<qm::dxf::DxfDrawing>(result));
-}
-
 const std::string ONE_LINE =
     entities_dxf({{0, "LINE"}, {10, "1"}, {20, "2"}, {11, "3"}, {21, "4"}});
 
 // So many lines that the drawing is several blocks of a stream long.
 std::string long_drawing() {
-    std::vector<std::pair<int, std::string>> pairs;
+    Pairs pairs;
     for (int i = 0; i < 4000; ++i)
         pairs.insert(pairs.end(), {{0, "LINE"}, {10, std::to_string(i)}, {20, "2"}, {21, "4"}});
     return entities_dxf(pairs);
@@ -60,7 +54,7 @@ PipeLoad load_through_pipe(const std::string& bytes) {
         ::close(fds[1]);
     });
     PipeLoad load;
-    load.summary = summary_of(qm::dxf::load_drawing("/dev/fd/" + std::to_string(fds[0])));
+    load.summary = result_summary(qm::dxf::load_drawing("/dev/fd/" + std::to_string(fds[0])));
     ::close(fds[0]);
     writer.join();
     std::signal(SIGPIPE, previous);

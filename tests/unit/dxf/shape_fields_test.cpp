@@ -67,10 +67,8 @@ TEST(ShapeFields, LastOfARepeatedGroupWins) {
 TEST(ShapeFields, GroupCodesOfEachField) {
     // Groups the writers do not read are mixed in: Z values, the ellipse's 21, 41 and 42, the
     // text's alignment point, oblique angle and colour index.
-    std::vector<std::pair<int, std::string>> groups;
-    auto add = [&](std::vector<std::pair<int, std::string>> entity) {
-        groups.insert(groups.end(), entity.begin(), entity.end());
-    };
+    Pairs groups;
+    auto add = [&](Pairs entity) { groups.insert(groups.end(), entity.begin(), entity.end()); };
     add({{0, "3DLINE"},
          {10, "1"},
          {20, "2"},

@@ -12,11 +12,10 @@
 using namespace qm::dxf;
 using qm::test::entities_dxf;
 using qm::test::load_dxf;
+using qm::test::Pairs;
 using qm::test::text_dxf;
 
 namespace {
-
-using Pairs = std::vector<std::pair<int, std::string>>;
 
 std::string types_of(const DxfDrawing& drawing) {
     std::string s;

@@ -33,8 +33,7 @@ TEST(StartDefinition, HeaderWithEmptyDescription) {
     EXPECT_EQ(d.description.name(), "description");
     EXPECT_EQ(d.description.content(), qm::XmlContent::Empty);
     d.root.append_child(std::move(d.description));
-    EXPECT_EQ(qm::test::mask_uuid(qm::test::written(d.root)),
-              header_document("pump") + "\t<description />\n</definition>\n");
+    EXPECT_EQ(qm::test::mask_uuid(qm::test::written(d.root)), qm::test::empty_document("pump"));
 }
 
 TEST(StartDefinition, DescriptionWithPrimitives) {
