@@ -31,13 +31,6 @@ using dxf::EntityType;
 
 namespace {
 
-// Today's writers under the context's transform; their rows are replaced as the full
-// conversion's own writers arrive.
-template <void (*WRITE)(const DxfEntity&, const Transform&, PrimitiveList&)>
-void placed(const DxfEntity& entity, const DrawContext& context, PrimitiveList& out) {
-    WRITE(entity, context.transform, out);
-}
-
 std::uint64_t one(const DxfEntity&) {
     return 1;
 }
