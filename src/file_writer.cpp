@@ -305,7 +305,6 @@ OutputSink open_output(const RunOptions& options) {
     OutputSink sink;
     if (options.stdout_mode) {
         sink.fd = tmp;
-        sink.stdout_mode = true;
         sink.document_place = "a temporary file in " + shown_text(temporary_directory());
         return sink;
     }
