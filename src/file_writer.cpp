@@ -69,7 +69,7 @@ bool tmpfile_unsupported(int err) {
 sigset_t hold_stop_signals() {
     sigset_t stop, previous;
     sigemptyset(&stop);
-    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stop, s);
+    for (int s : STOP_SIGNALS) sigaddset(&stop, s);
     ::sigprocmask(SIG_BLOCK, &stop, &previous);
     return previous;
 }
