@@ -268,8 +268,9 @@ void name_staging(OutputSink& sink, const std::string& context) {
     ::close(fd);
 }
 
-// Renames the finished staging file over the output.
-void commit_staging(OutputSink& sink) {
+} // namespace
+
+void commit_output(OutputSink& sink) {
     std::string context = "could not write output file " + shown_text(sink.shown_path);
     if (!sink.named_staging) name_staging(sink, context);
     // The place is checked again: it may have changed while the drawing was converted.
@@ -282,8 +283,6 @@ void commit_staging(OutputSink& sink) {
         fatal_stop(context + ": " + os_error_detail(errno));
     forget_staging_file();
 }
-
-} // namespace
 
 int create_temporary_file() {
     std::string dir = temporary_directory();
@@ -380,10 +379,6 @@ void write_bytes(OutputSink& sink, std::string_view bytes) {
                    os_error_detail(err));
 }
 
-void commit_output(OutputSink& sink) {
-    commit_staging(sink);
-}
-
 namespace {
 
 constexpr size_t READ_BACK_CHUNK = size_t{1} << 20;
@@ -446,7 +441,7 @@ void check_written(const OutputSink& sink, WriteFailure written) {
 void finish_output(OutputSink& sink, WriteFailure written, const RunOptions& options) {
     check_written(sink, written);
     if (!options.stdout_mode) {
-        commit_staging(sink);
+        commit_output(sink);
         return;
     }
     print_read_back(sink);
