@@ -275,20 +275,6 @@ void put_attribute(Shape& s, std::string_view name, std::string_view value) {
     s.text += '"';
 }
 
-// Document text for the picture: escaped, with the control characters XML forbids shown as
-// U+FFFD, so the picture stays well-formed whatever a drawing's texts held.
-void append_text(std::string& out, std::string_view text) {
-    size_t run = 0;
-    for (size_t i = 0; i <= text.size(); ++i) {
-        bool forbidden = i < text.size() && static_cast<unsigned char>(text[i]) < 0x20 &&
-                         text[i] != '\t' && text[i] != '\n' && text[i] != '\r';
-        if (i < text.size() && !forbidden) continue;
-        append_escaped(out, text.substr(run, i - run));
-        if (forbidden) out += "\xEF\xBF\xBD";
-        run = i + 1;
-    }
-}
-
 struct Point {
     double x, y;
 };
@@ -839,7 +825,7 @@ bool draw_text(Context& c, const XmlElement& e) {
     s.text += " xml:space=\"preserve\">";
     size_t widest = 0;
     if (lines.size() == 1) {
-        append_text(s.text, lines[0]);
+        append_escaped(s.text, lines[0]);
         widest = character_count(lines[0]);
     } else {
         for (size_t i = 0; i < lines.size(); ++i) {
@@ -847,7 +833,7 @@ bool draw_text(Context& c, const XmlElement& e) {
             put_attribute(s, "x", x);
             put_attribute(s, "y", y + static_cast<double>(i) * spacing);
             s.text += '>';
-            append_text(s.text, lines[i]);
+            append_escaped(s.text, lines[i]);
             s.text += "</tspan>";
             widest = std::max(widest, character_count(lines[i]));
         }
@@ -1016,7 +1002,7 @@ SvgResult element_svg(std::string_view element_document) {
     head.text += "\">\n";
     if (!title.empty()) {
         head.text += "<title>";
-        append_text(head.text, title);
+        append_escaped(head.text, title);
         head.text += "</title>\n";
     }
     if (!c.hatches.empty()) {
