@@ -220,22 +220,13 @@ bool nothing_converted(const ConversionStats& stats) {
     return stats.terminals == 0;
 }
 
-void print_elapsed(Clock::time_point start);
+constexpr std::string_view REPORT_HEAD = "Conversion complete!\n\nSTATS\n~~~~~~~~~~~~~~~\n";
 
-void print_report(const ConversionStats& stats, const RunOptions& options,
-                  Clock::time_point start) {
-    std::string report = "Conversion complete!\n\nSTATS\n~~~~~~~~~~~~~~~\n";
-    auto line = [&](std::string_view label, std::uint32_t value) {
-        report += label;
-        report += ": ";
-        report += std::to_string(value);
-        report += '\n';
-    };
-    for (const ConversionKind& kind : CONVERSION_KINDS) line(kind.label, stats.*kind.counter);
-    line(UNSUPPORTED_LABEL, stats.unsupported);
-    if (options.terminal_layer) line(TERMINALS_LABEL, stats.terminals);
-    print_stdout(report);
-    print_elapsed(start);
+void add_report_line(std::string& report, std::string_view label, std::uint64_t value) {
+    report += label;
+    report += ": ";
+    report += std::to_string(value);
+    report += '\n';
 }
 
 void print_elapsed(Clock::time_point start) {
@@ -243,6 +234,17 @@ void print_elapsed(Clock::time_point start) {
     auto span = end > start ? end - start : Clock::duration::zero();
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(span).count();
     print_stdout("\nTime Elapsed: " + std::to_string(ms) + " ms\n");
+}
+
+void print_report(const ConversionStats& stats, const RunOptions& options,
+                  Clock::time_point start) {
+    std::string report(REPORT_HEAD);
+    for (const ConversionKind& kind : CONVERSION_KINDS)
+        add_report_line(report, kind.label, stats.*kind.counter);
+    add_report_line(report, UNSUPPORTED_LABEL, stats.unsupported);
+    if (options.terminal_layer) add_report_line(report, TERMINALS_LABEL, stats.terminals);
+    print_stdout(report);
+    print_elapsed(start);
 }
 
 // The box of what the run draws, from a pass that converts every entity but writes nothing;
@@ -276,18 +278,13 @@ bool nothing_drawn(const FullStats& stats) {
 }
 
 void print_full_report(const FullStats& stats, const RunOptions& options, Clock::time_point start) {
-    std::string report = "Conversion complete!\n\nSTATS\n~~~~~~~~~~~~~~~\n";
-    auto line = [&](std::string_view label, std::uint64_t value) {
-        report += label;
-        report += ": ";
-        report += std::to_string(value);
-        report += '\n';
-    };
-    for (const FullKind& kind : FULL_KINDS) line(kind.label, stats.*kind.counter);
-    line(HIDDEN_LABEL, stats.hidden);
-    line(UNSUPPORTED_LABEL, stats.unsupported);
-    line(PRIMITIVES_LABEL, stats.primitives);
-    if (options.terminal_layer) line(TERMINALS_LABEL, stats.terminals);
+    std::string report(REPORT_HEAD);
+    for (const FullKind& kind : FULL_KINDS)
+        add_report_line(report, kind.label, stats.*kind.counter);
+    add_report_line(report, HIDDEN_LABEL, stats.hidden);
+    add_report_line(report, UNSUPPORTED_LABEL, stats.unsupported);
+    add_report_line(report, PRIMITIVES_LABEL, stats.primitives);
+    if (options.terminal_layer) add_report_line(report, TERMINALS_LABEL, stats.terminals);
     print_stdout(report);
     print_elapsed(start);
 }
