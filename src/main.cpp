@@ -88,9 +88,20 @@ bool names_no_file(const std::string& path) {
     fatal_stop(message, USAGE);
 }
 
+void refuse_twice(bool given, std::string_view name) {
+    if (given) option_failure("option --" + std::string(name) + " is given twice");
+}
+
 void set_once(std::optional<std::string>& field, std::string_view value, std::string_view name) {
-    if (field) option_failure("option --" + std::string(name) + " is given twice");
+    refuse_twice(field.has_value(), name);
     field = std::string(value);
+}
+
+// A path or a layer name: one that is empty names nothing.
+void set_named_once(std::optional<std::string>& field, std::string_view value,
+                    std::string_view name) {
+    if (value.empty()) option_failure("the value of --" + std::string(name) + " is empty");
+    set_once(field, value, name);
 }
 
 // A decimal number, written whole, above 0 and finite.
@@ -115,11 +126,11 @@ void apply_option(const std::string& arg, RunOptions& options) {
         if (equals != std::string_view::npos)
             option_failure("option " + dashed + " takes no value");
         if (row->id == OptionId::Full) {
-            if (options.full) option_failure("option --full is given twice");
+            refuse_twice(options.full, name);
             options.full = true;
         }
         if (row->id == OptionId::Monochrome) {
-            if (options.monochrome) option_failure("option --monochrome is given twice");
+            refuse_twice(options.monochrome, name);
             options.monochrome = true;
         }
         if (row->id == OptionId::Fit) options.fit = true;
@@ -139,15 +150,13 @@ void apply_option(const std::string& arg, RunOptions& options) {
         set_once(options.name_text, value, name);
         break;
     case OptionId::Output:
-        if (value.empty()) option_failure("the value of " + dashed + " is empty");
-        set_once(options.output_path, value, name);
+        set_named_once(options.output_path, value, name);
         break;
     case OptionId::Svg:
-        if (value.empty()) option_failure("the value of " + dashed + " is empty");
-        set_once(options.svg_path, value, name);
+        set_named_once(options.svg_path, value, name);
         break;
     case OptionId::MaxPrimitives: {
-        if (options.max_primitives) option_failure("option " + dashed + " is given twice");
+        refuse_twice(options.max_primitives.has_value(), name);
         std::uint64_t limit = 0;
         auto [end, failed] = std::from_chars(value.data(), value.data() + value.size(), limit);
         if (value.empty() || failed != std::errc() || end != value.data() + value.size())
@@ -158,11 +167,10 @@ void apply_option(const std::string& arg, RunOptions& options) {
         break;
     }
     case OptionId::Terminals:
-        if (value.empty()) option_failure("the value of " + dashed + " is empty");
-        set_once(options.terminal_layer, value, name);
+        set_named_once(options.terminal_layer, value, name);
         break;
     case OptionId::Scale:
-        if (options.scale) option_failure("option " + dashed + " is given twice");
+        refuse_twice(options.scale.has_value(), name);
         options.scale = scale_factor(value);
         if (!options.scale)
             option_failure("the value of " + dashed + " is not a positive finite number: " +
