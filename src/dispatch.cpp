@@ -42,7 +42,10 @@ const std::array<const ConversionKind*, TYPE_COUNT> KIND_OF_TYPE = [] {
     return table;
 }();
 
-void warn_skipped(const DxfEntity& entity, std::string_view reason, bool with_handle) {
+} // namespace
+
+void warn_skipped(const DxfEntity& entity, std::string_view reason, bool with_handle,
+                  std::string_view place) {
     std::string warning = "Warning: ";
     warning += dxf::type_name(entity.type());
     warning += " skipped: ";
@@ -52,11 +55,10 @@ void warn_skipped(const DxfEntity& entity, std::string_view reason, bool with_ha
         warning += entity.handle;
         warning += ')';
     }
+    warning += place;
     warning += '\n';
     print_stderr(warning);
 }
-
-} // namespace
 
 void dispatch_entity(const DxfEntity& entity, PrimitiveList& list, PrimitiveSink& sink,
                      ConversionStats& stats, const DispatchSettings& settings) {

@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "console.h"
+#include "dispatch.h"
 #include "entity_writer/arc.h"
 #include "entity_writer/circle.h"
 #include "entity_writer/ellipse.h"
@@ -243,18 +243,7 @@ struct Walk {
 
     void warn(const DxfEntity& entity, std::string_view reason, bool top, const void* key) {
         if (!top && !warned.insert(key).second) return;
-        std::string warning = "Warning: ";
-        warning += dxf::type_name(entity.type());
-        warning += " skipped: ";
-        warning += reason;
-        if (!entity.handle.empty()) {
-            warning += " (handle ";
-            warning += entity.handle;
-            warning += ')';
-        }
-        if (!top) warning += " in a block";
-        warning += '\n';
-        print_stderr(warning);
+        warn_skipped(entity, reason, true, top ? "" : " in a block");
     }
 
     // Draws what the list holds; false when the writer refused it or a value is out of range.
