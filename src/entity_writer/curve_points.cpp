@@ -2,14 +2,11 @@
 
 #include <cmath>
 #include <limits>
-#include <numbers>
 
 namespace qm {
 
 namespace {
 
-constexpr double RADIANS_PER_DEGREE = std::numbers::pi / 180;
-constexpr double DEGREES_PER_RADIAN = 180 / std::numbers::pi;
 // Two angles this close (1e-6 rad) count as equal: 2π written with six decimals is a whole
 // ellipse, not a sliver of one.
 constexpr double SAME_ANGLE_DEGREES = 1e-6 * DEGREES_PER_RADIAN;
@@ -87,8 +84,7 @@ EllipticArc circle_arc(Vec2 centre, double radius, double start_degrees, double 
 EllipticArc ellipse_arc(Vec3 centre, Vec3 major, double ratio, double start_parameter,
                         double end_parameter, Vec3 extrusion) {
     const Vec3 n = normalized_extrusion(extrusion);
-    const Vec3 minor{n.y * major.z - n.z * major.y, n.z * major.x - n.x * major.z,
-                     n.x * major.y - n.y * major.x};
+    const Vec3 minor = cross(n, major);
     const double start = start_parameter * DEGREES_PER_RADIAN;
     return {{centre.x, centre.y},
             {major.x, major.y},

@@ -1,5 +1,6 @@
 #include "entity_writer/drawing_tables.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <unordered_map>
@@ -15,13 +16,22 @@ constexpr std::int16_t BYLAYER_COLOR = 256;
 constexpr std::int16_t BYLAYER_WEIGHT = -1;
 constexpr std::int16_t BYBLOCK_WEIGHT = -2;
 
+char ascii_upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 } // namespace
 
 std::string upper_name(std::string_view name) {
     std::string upper(name);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    for (char& c : upper) c = ascii_upper(c);
     return upper;
+}
+
+bool same_table_name(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return ascii_upper(x) == ascii_upper(y);
+           });
 }
 
 DrawingTables make_drawing_tables(const dxf::DxfDrawing& drawing) {
@@ -89,14 +99,14 @@ Inherited resolve_properties(const dxf::DxfDrawing& drawing, const DrawingTables
     if (common.true_color >= 0) resolved.true_color = common.true_color;
 
     std::string_view linetype = drawing.name(common.linetype);
-    if (common.linetype == 0 || upper_name(linetype) == "BYLAYER") {
+    if (common.linetype == 0 || same_table_name(linetype, "BYLAYER")) {
         resolved.linetype = 0;
         if (layer != nullptr) {
             auto index = static_cast<size_t>(layer - drawing.layers.data());
             if (index < tables.layer_linetype.size())
                 resolved.linetype = tables.layer_linetype[index];
         }
-    } else if (upper_name(linetype) == "BYBLOCK") {
+    } else if (same_table_name(linetype, "BYBLOCK")) {
         resolved.linetype = parent.linetype;
     } else {
         resolved.linetype = common.linetype;

@@ -42,4 +42,8 @@ Inherited resolve_properties(const dxf::DxfDrawing& drawing, const DrawingTables
 // ASCII upper case: how CAD compares layer and block names.
 std::string upper_name(std::string_view name);
 
+// Names (layers, linetypes, blocks, patterns) compared as CAD compares them: ASCII letters
+// without regard to case, every other byte as it is.
+bool same_table_name(std::string_view a, std::string_view b);
+
 } // namespace qm

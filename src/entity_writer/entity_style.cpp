@@ -1,6 +1,5 @@
 #include "entity_writer/entity_style.h"
 
-#include <algorithm>
 #include <span>
 
 #include "entity_writer/conventions.h"
@@ -11,12 +10,6 @@ namespace qm {
 
 namespace {
 
-bool same_name(std::string_view a, std::string_view b) {
-    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return upper(x) == upper(y); });
-}
-
 // A name index that was never given stands for layer "0".
 std::string_view layer_name(const dxf::DxfDrawing& drawing, std::uint32_t index) {
     std::string_view name = drawing.name(index);
@@ -25,7 +18,7 @@ std::string_view layer_name(const dxf::DxfDrawing& drawing, std::uint32_t index)
 
 const dxf::DxfLinetype* find_linetype(const dxf::DxfDrawing& drawing, std::string_view name) {
     for (const dxf::DxfLinetype& linetype : drawing.linetypes)
-        if (same_name(linetype.name, name)) return &linetype;
+        if (same_table_name(linetype.name, name)) return &linetype;
     return nullptr;
 }
 
@@ -39,7 +32,7 @@ Rgb inherited_color(const Inherited& inherited) {
 const dxf::DxfLayer* find_layer(const dxf::DxfDrawing& drawing, std::uint32_t name_index) {
     const std::string_view name = layer_name(drawing, name_index);
     for (const dxf::DxfLayer& layer : drawing.layers)
-        if (same_name(layer.name, name)) return &layer;
+        if (same_table_name(layer.name, name)) return &layer;
     return nullptr;
 }
 

@@ -1,7 +1,6 @@
 #include "entity_writer/geometry.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace qm {
 
@@ -26,16 +25,16 @@ double plus_nonzero(double v, double w) {
     return w == 0 ? v : v + w;
 }
 
-Vec3 cross(Vec3 u, Vec3 v) {
-    return {u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
-}
-
 Vec3 unit(Vec3 v) {
     const double length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
     return {v.x / length, v.y / length, v.z / length};
 }
 
 } // namespace
+
+Vec3 cross(Vec3 u, Vec3 v) {
+    return {u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
+}
 
 Vec2 apply(const Affine2& m, Vec2 p) {
     return {combine(m.a, p.x, m.c, p.y, m.e), combine(m.b, p.x, m.d, p.y, m.f)};
@@ -106,7 +105,7 @@ Affine2 rotation_degrees(double degrees) {
             break;
         }
     } else {
-        const double radians = turn * (std::numbers::pi / 180);
+        const double radians = turn * RADIANS_PER_DEGREE;
         cos_r = std::cos(radians);
         sin_r = std::sin(radians);
     }

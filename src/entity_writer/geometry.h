@@ -7,6 +7,10 @@
 
 namespace qm {
 
+// 180/π and π/180, each to the nearest double.
+inline constexpr double DEGREES_PER_RADIAN = 57.295779513082320876798;
+inline constexpr double RADIANS_PER_DEGREE = 0.017453292519943295769;
+
 struct Vec2 {
     double x = 0;
     double y = 0;
@@ -55,6 +59,8 @@ struct OcsAxes {
     Vec3 y_axis;
     Vec3 z_axis;
 };
+
+Vec3 cross(Vec3 u, Vec3 v);
 
 // The extrusion scaled to unit length; zero or non-finite components give (0, 0, 1).
 Vec3 normalized_extrusion(Vec3 extrusion);

@@ -6,9 +6,9 @@
 #include <variant>
 #include <vector>
 
-#include "entity_writer/conventions.h"
 #include "entity_writer/curve_points.h"
 #include "entity_writer/entity_style.h"
+#include "entity_writer/polygon.h"
 #include "entity_writer/spline_curve.h"
 #include "entity_writer/styles.h"
 #include "entity_writer/text_placement.h"
@@ -83,13 +83,8 @@ void append_spline_edge(std::vector<Vec2>& out, const dxf::HatchEdge& edge, cons
 std::vector<Vec2> path_points(const dxf::HatchPath& path, const Affine2& map) {
     std::vector<Vec2> points;
     if ((path.flags & 2) != 0) {
-        std::vector<BulgeVertex> vertices;
-        vertices.reserve(path.vertices.size());
-        for (size_t i = 0; i < path.vertices.size(); ++i)
-            vertices.push_back({{path.vertices[i].x, path.vertices[i].y},
-                                i < path.bulges.size() ? path.bulges[i] : 0.0});
         // A boundary always closes, whatever its flag says.
-        append_polyline_points(points, vertices, true, map);
+        append_polyline_points(points, bulge_vertices(path.vertices, path.bulges), true, map);
         return points;
     }
     std::vector<Vec2> piece;
@@ -187,9 +182,7 @@ void draw_hatch(const dxf::DxfEntity& entity, const DrawContext& context, Primit
     for (size_t i : order) {
         if (f.style == 1 && depth[i] > 0) continue;
         const bool island = f.style == 0 && depth[i] % 2 == 1;
-        begin_polygon(out, true, island ? ISLAND_STYLE : fill_style);
-        for (Vec2 p : outlines[i]) out.points.push_back({p.x, flip(p.y)});
-        end_polygon(out);
+        add_plane_polygon(out, outlines[i], true, island ? ISLAND_STYLE : fill_style);
     }
 }
 

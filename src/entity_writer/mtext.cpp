@@ -12,12 +12,7 @@ namespace qm {
 
 namespace {
 
-constexpr double RADIANS_PER_DEGREE = 0.017453292519943295769;
 constexpr double LINE_SPACING = 5.0 / 3.0;
-
-Vec3 cross3(Vec3 a, Vec3 b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
 
 Vec3 unit3(Vec3 v) {
     const double length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
@@ -48,7 +43,7 @@ Affine2 mtext_frame(const dxf::MtextFields& f, const dxf::EntityExtras& extras) 
                         axes.x_axis.y * std::cos(r) + axes.y_axis.y * std::sin(r),
                         axes.x_axis.z * std::cos(r) + axes.y_axis.z * std::sin(r)});
     }
-    const Vec3 y_axis = unit3(cross3(normal, x_axis));
+    const Vec3 y_axis = unit3(cross(normal, x_axis));
     return {x_axis.x, x_axis.y, y_axis.x, y_axis.y, f.x, f.y};
 }
 

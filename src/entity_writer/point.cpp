@@ -26,12 +26,7 @@ double drawing_height(const dxf::DxfDrawing* drawing) {
 
 } // namespace
 
-bool drawn_as_terminal(const dxf::DxfEntity&, const DrawContext&) {
-    return false;
-}
-
 void draw_point(const dxf::DxfEntity& entity, const DrawContext& context, PrimitiveList& out) {
-    if (drawn_as_terminal(entity, context)) return;
     const auto& f = std::get<dxf::PointFields>(entity.fields);
     const std::int32_t mode = context.drawing != nullptr ? context.drawing->header.pdmode : 0;
     const double pdsize = context.drawing != nullptr ? context.drawing->header.pdsize : 0;

@@ -10,10 +10,6 @@ namespace qm {
 // editor's 100 %, whatever the placement's scale.
 inline constexpr double POINT_DOT_SIZE = 1;
 
-// True for a POINT that stands for a connection point of the element rather than for a mark:
-// it becomes a terminal and draws no figure. No POINT does until terminals are asked for.
-bool drawn_as_terminal(const dxf::DxfEntity& entity, const DrawContext& context);
-
 // The figure $PDMODE gives every POINT, $PDSIZE big (5 % of the height of the drawing's
 // extents for 0; a drawing without usable extents takes 1 unit), turned by its 50, at its
 // world location under the context: a filled dot for mode 0, nothing for mode 1, the cross,

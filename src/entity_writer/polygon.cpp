@@ -1,9 +1,6 @@
 #include "entity_writer/polygon.h"
 
-#include <vector>
-
 #include "entity_writer/conventions.h"
-#include "entity_writer/curve_points.h"
 
 namespace qm {
 
@@ -24,15 +21,20 @@ void add_plane_polygon(PrimitiveList& out, std::span<const Vec2> points, bool cl
     end_polygon(out);
 }
 
-void add_bulged_polyline(PrimitiveList& out, std::span<const dxf::Point2> vertices,
-                         std::span<const double> bulges, bool closed, const Transform& t,
-                         std::string_view style) {
+std::vector<BulgeVertex> bulge_vertices(std::span<const dxf::Point2> vertices,
+                                        std::span<const double> bulges) {
     std::vector<BulgeVertex> bulged;
     bulged.reserve(vertices.size());
     for (size_t i = 0; i < vertices.size(); ++i)
         bulged.push_back({{vertices[i].x, vertices[i].y}, i < bulges.size() ? bulges[i] : 0.0});
+    return bulged;
+}
+
+void add_bulged_polyline(PrimitiveList& out, std::span<const dxf::Point2> vertices,
+                         std::span<const double> bulges, bool closed, const Transform& t,
+                         std::string_view style) {
     std::vector<Vec2> points;
-    append_polyline_points(points, bulged, closed, t.placement);
+    append_polyline_points(points, bulge_vertices(vertices, bulges), closed, t.placement);
     // Two vertices and no bulge close into a line drawn twice: an open polygon draws it once.
     add_plane_polygon(out, points, closed && points.size() > 2, style);
 }

@@ -3,8 +3,10 @@
 
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "dxf/entity.h"
+#include "entity_writer/curve_points.h"
 #include "entity_writer/geometry.h"
 #include "entity_writer/primitive.h"
 #include "entity_writer/transform.h"
@@ -19,6 +21,10 @@ void add_open_polygon(PrimitiveList& out, std::span<const dxf::Point2> vertices,
 // element. Fewer than two points make nothing: the editor drops such a polygon.
 void add_plane_polygon(PrimitiveList& out, std::span<const Vec2> points, bool closed,
                        std::string_view style);
+
+// A polyline's vertices with their bulges, one per vertex; a vertex past the last bulge has none.
+std::vector<BulgeVertex> bulge_vertices(std::span<const dxf::Point2> vertices,
+                                        std::span<const double> bulges);
 
 // One polygon through a polyline's vertices under the transform, each non-zero bulge (one per
 // vertex, or none) drawn as points on its arc; a closed polyline's last bulge bends its

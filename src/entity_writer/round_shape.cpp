@@ -1,17 +1,16 @@
 #include "entity_writer/round_shape.h"
 
+#include "entity_writer/conventions.h"
+#include "entity_writer/polygon.h"
+
 namespace qm {
 
 void add_placed_curve(PrimitiveList& list, const EllipticArc& arc, const Transform& t,
                       std::string_view style) {
     PlacedCurve placed = place_curve(arc, t.placement);
     if (placed.shape == CurveShape::Nothing) return;
-    if (placed.shape == CurveShape::Points) {
-        begin_polygon(list, is_whole(arc), style);
-        for (Vec2 p : placed.points) list.points.push_back({p.x, flip(p.y)});
-        end_polygon(list);
-        return;
-    }
+    if (placed.shape == CurveShape::Points)
+        return add_plane_polygon(list, placed.points, is_whole(arc), style);
     const AxisEllipse& e = placed.ellipse;
     const PrimitiveKind kind =
         placed.shape == CurveShape::Ellipse ? PrimitiveKind::Ellipse : PrimitiveKind::Arc;

@@ -4,28 +4,23 @@
 #include <cmath>
 #include <vector>
 
+#include "entity_writer/drawing_tables.h"
+
 namespace qm {
 
 namespace {
 
-bool same_name(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
-               return upper(x) == upper(y);
-           });
-}
-
 bool contains_word(std::string_view name, std::string_view word) {
     if (word.size() > name.size()) return false;
     for (size_t i = 0; i + word.size() <= name.size(); ++i)
-        if (same_name(name.substr(i, word.size()), word)) return true;
+        if (same_table_name(name.substr(i, word.size()), word)) return true;
     return false;
 }
 
 constexpr std::string_view CONTINUOUS = "CONTINUOUS";
 
 bool is_by_name(std::string_view name) {
-    return same_name(name, "BYLAYER") || same_name(name, "BYBLOCK");
+    return same_table_name(name, "BYLAYER") || same_table_name(name, "BYBLOCK");
 }
 
 struct StandardPattern {
@@ -62,14 +57,14 @@ const StandardPattern STANDARD_PATTERNS[] = {
 
 const StandardPattern* standard_pattern(std::string_view name) {
     for (const auto& pattern : STANDARD_PATTERNS) {
-        if (same_name(name, pattern.name)) return &pattern;
+        if (same_table_name(name, pattern.name)) return &pattern;
         if (pattern.name.starts_with("ACAD_")) continue;
         const std::string_view base = pattern.name;
-        if (name.size() == base.size() + 1 && same_name(name.substr(0, base.size()), base) &&
+        if (name.size() == base.size() + 1 && same_table_name(name.substr(0, base.size()), base) &&
             name.back() == '2')
             return &pattern;
-        if (name.size() == base.size() + 2 && same_name(name.substr(0, base.size()), base) &&
-            same_name(name.substr(base.size()), "X2"))
+        if (name.size() == base.size() + 2 && same_table_name(name.substr(0, base.size()), base) &&
+            same_table_name(name.substr(base.size()), "X2"))
             return &pattern;
     }
     return nullptr;
@@ -128,9 +123,9 @@ std::string style_text(const StyleParts& parts) {
 std::string_view resolve_linetype_name(std::string_view entity, std::string_view layer,
                                        std::string_view block_reference) {
     std::string_view name = entity;
-    if (name.empty() || same_name(name, "BYLAYER"))
+    if (name.empty() || same_table_name(name, "BYLAYER"))
         name = layer;
-    else if (same_name(name, "BYBLOCK"))
+    else if (same_table_name(name, "BYBLOCK"))
         name = block_reference;
     // A layer or block reference can only hand on a real linetype.
     return name.empty() || is_by_name(name) ? CONTINUOUS : name;
@@ -139,7 +134,7 @@ std::string_view resolve_linetype_name(std::string_view entity, std::string_view
 std::string_view line_style_for(std::string_view linetype_name,
                                 std::optional<std::span<const double>> pattern) {
     if (pattern) return style_of_pattern(*pattern);
-    if (same_name(linetype_name, CONTINUOUS) || is_by_name(linetype_name)) return "normal";
+    if (same_table_name(linetype_name, CONTINUOUS) || is_by_name(linetype_name)) return "normal";
     if (const StandardPattern* standard = standard_pattern(linetype_name))
         return style_of_pattern(standard->lengths);
     return style_of_words(linetype_name);
@@ -168,7 +163,7 @@ std::string_view line_weight_for(std::int32_t lineweight) {
 std::string_view hatch_filling(bool solid_fill, std::string_view pattern_name,
                                std::span<const PatternLine> lines, double pattern_angle,
                                std::string_view solid_color_name) {
-    if (solid_fill || same_name(pattern_name, "SOLID")) return solid_color_name;
+    if (solid_fill || same_table_name(pattern_name, "SOLID")) return solid_color_name;
     constexpr double PI = 3.14159265358979323846;
     for (const auto& line : lines) {
         const double a = line.angle * PI / 180.0;

@@ -9,10 +9,6 @@ namespace qm {
 
 namespace {
 
-char ascii_upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 // The quadrant nearest to the angle, counted counter-clockwise from the X axis.
 char side_of_degrees(double degrees) {
     constexpr char SIDES[] = {'e', 'n', 'w', 's'};
@@ -24,13 +20,6 @@ char side_of_degrees(double degrees) {
 
 } // namespace
 
-bool same_layer_name(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (ascii_upper(a[i]) != ascii_upper(b[i])) return false;
-    return true;
-}
-
 std::string_view layer_name(const dxf::DxfDrawing& drawing, std::uint32_t layer) {
     return layer == 0 ? std::string_view("0") : drawing.name(layer);
 }
@@ -38,7 +27,7 @@ std::string_view layer_name(const dxf::DxfDrawing& drawing, std::uint32_t layer)
 bool is_terminal_point(const dxf::DxfEntity& entity, const dxf::DxfDrawing& drawing,
                        std::string_view terminal_layer) {
     return entity.type() == dxf::EntityType::Point &&
-           same_layer_name(layer_name(drawing, entity.common.layer), terminal_layer);
+           same_table_name(layer_name(drawing, entity.common.layer), terminal_layer);
 }
 
 char orientation_of_angle(double degrees, const Transform& t) {
@@ -49,7 +38,6 @@ char orientation_of_angle(double degrees, const Transform& t) {
     Affine2 turn = rotation_degrees(degrees);
     Vec2 direction = apply_linear(m, Vec2{turn.a, turn.b});
     if (direction.x == 0 && direction.y == 0) return side_of_degrees(degrees);
-    constexpr double DEGREES_PER_RADIAN = 57.295779513082320876798;
     return side_of_degrees(std::atan2(direction.y, direction.x) * DEGREES_PER_RADIAN);
 }
 
@@ -71,7 +59,7 @@ bool is_terminal(const dxf::DxfEntity& entity, const DrawContext& context) {
         context.tables != nullptr
             ? effective_layer(*context.tables, entity.common.layer, context.inherited)
             : (entity.common.layer == 0 ? context.inherited.layer : entity.common.layer);
-    return same_layer_name(layer_name(*context.drawing, layer), context.options.terminal_layer);
+    return same_table_name(layer_name(*context.drawing, layer), context.options.terminal_layer);
 }
 
 void draw_terminal(const dxf::DxfEntity& entity, const DrawContext& context, PrimitiveList& out) {

@@ -11,10 +11,6 @@
 
 namespace qm {
 
-// Layer names compare as CAD compares them: ASCII letters without regard to case, every other
-// byte as it is.
-bool same_layer_name(std::string_view a, std::string_view b);
-
 // The name of the layer an entity lies on; no layer group is layer "0".
 std::string_view layer_name(const dxf::DxfDrawing& drawing, std::uint32_t layer);
 

@@ -48,8 +48,6 @@ struct SingleLine {
     int generation = 0;
 };
 
-constexpr double RADIANS_PER_DEGREE = 0.017453292519943295769;
-
 Vec2 along(Vec2 p, Vec2 axis, double k) {
     return {p.x + axis.x * k, p.y + axis.y * k};
 }

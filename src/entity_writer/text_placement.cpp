@@ -9,8 +9,6 @@ namespace qm {
 
 namespace {
 
-constexpr double DEGREES_PER_RADIAN = 57.295779513082320876798;
-
 double cross(Vec2 a, Vec2 b) {
     return a.x * b.y - a.y * b.x;
 }

@@ -42,7 +42,6 @@ inline dxf::Point2 apply(const Transform& t, dxf::Point2 p) {
 
 // The angle, in degrees counter-clockwise, by which the placement turns the X axis.
 inline double turn_degrees(const Transform& t) {
-    constexpr double DEGREES_PER_RADIAN = 57.295779513082320876798;
     return std::atan2(t.placement.b, t.placement.a) * DEGREES_PER_RADIAN;
 }
 

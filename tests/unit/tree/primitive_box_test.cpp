@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "entity_writer/drawing_tables.h"
 #include "entity_writer/geometry.h"
 #include "entity_writer/terminal.h"
 #include "entity_writer/text_metrics.h"
@@ -219,11 +220,11 @@ TEST(TerminalSide, FromTheAngleByNearestQuadrant) {
 }
 
 TEST(TerminalSide, LayerNamesCompareAsciiCaseInsensitively) {
-    EXPECT_TRUE(same_layer_name("Pins", "PINS"));
-    EXPECT_TRUE(same_layer_name("a-b_1", "A-B_1"));
-    EXPECT_FALSE(same_layer_name("pins", "pin"));
-    EXPECT_FALSE(same_layer_name("pins", "pins "));
+    EXPECT_TRUE(same_table_name("Pins", "PINS"));
+    EXPECT_TRUE(same_table_name("a-b_1", "A-B_1"));
+    EXPECT_FALSE(same_table_name("pins", "pin"));
+    EXPECT_FALSE(same_table_name("pins", "pins "));
     // Bytes outside ASCII compare as they are.
-    EXPECT_TRUE(same_layer_name("\xC3\xA4", "\xC3\xA4"));
-    EXPECT_FALSE(same_layer_name("\xC3\xA4", "\xC3\x84"));
+    EXPECT_TRUE(same_table_name("\xC3\xA4", "\xC3\xA4"));
+    EXPECT_FALSE(same_table_name("\xC3\xA4", "\xC3\x84"));
 }
