@@ -42,7 +42,22 @@ const std::array<const ConversionKind*, TYPE_COUNT> KIND_OF_TYPE = [] {
     return table;
 }();
 
-void warn_skipped(const DxfEntity& entity, std::string_view reason, bool with_handle) {
+// Draws what the writer put into the list and counts it; values the editor cannot draw (an
+// overflow, a NaN) leave the entity out.
+void sink_counted(const DxfEntity& entity, const PrimitiveList& list, PrimitiveSink& sink,
+                  ConversionStats& stats, std::uint32_t& counter) {
+    if (sink_primitives(sink, list).left_out > 0) {
+        warn_skipped(entity, "a value is out of range", false);
+        ++stats.unsupported;
+        return;
+    }
+    ++counter;
+}
+
+} // namespace
+
+void warn_skipped(const DxfEntity& entity, std::string_view reason, bool with_handle,
+                  std::string_view place) {
     std::string warning = "Warning: ";
     warning += dxf::type_name(entity.type());
     warning += " skipped: ";
@@ -52,11 +67,10 @@ void warn_skipped(const DxfEntity& entity, std::string_view reason, bool with_ha
         warning += entity.handle;
         warning += ')';
     }
+    warning += place;
     warning += '\n';
     print_stderr(warning);
 }
-
-} // namespace
 
 void dispatch_entity(const DxfEntity& entity, PrimitiveList& list, PrimitiveSink& sink,
                      ConversionStats& stats, const DispatchSettings& settings) {
@@ -64,12 +78,7 @@ void dispatch_entity(const DxfEntity& entity, PrimitiveList& list, PrimitiveSink
         is_terminal_point(entity, *settings.drawing, settings.terminal_layer)) {
         clear(list);
         write_terminal(entity, settings.root, list);
-        if (sink_primitives(sink, list).left_out > 0) {
-            warn_skipped(entity, "a value is out of range", false);
-            ++stats.unsupported;
-            return;
-        }
-        ++stats.terminals;
+        sink_counted(entity, list, sink, stats, stats.terminals);
         return;
     }
     const ConversionKind* kind = KIND_OF_TYPE[static_cast<size_t>(entity.type())];
@@ -85,13 +94,7 @@ void dispatch_entity(const DxfEntity& entity, PrimitiveList& list, PrimitiveSink
         ++stats.unsupported;
         return;
     }
-    // Values the editor cannot draw (an overflow, a NaN): the entity is left out.
-    if (sink_primitives(sink, list).left_out > 0) {
-        warn_skipped(entity, "a value is out of range", false);
-        ++stats.unsupported;
-        return;
-    }
-    ++(stats.*kind->counter);
+    sink_counted(entity, list, sink, stats, stats.*kind->counter);
 }
 
 } // namespace qm

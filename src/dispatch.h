@@ -38,6 +38,11 @@ struct DispatchSettings {
     const dxf::DxfDrawing* drawing = nullptr; // its layer names, for the terminal layer
 };
 
+// Prints the warning for an entity left out: its type and the reason, its handle when
+// `with_handle` and it has one, then `place` (" in a block", say).
+void warn_skipped(const dxf::DxfEntity& entity, std::string_view reason, bool with_handle,
+                  std::string_view place = {});
+
 // Routes one entity to the writer of its type, under the root transform, into the sink, and
 // counts it; any other type is only counted as unsupported. An entity the writer refuses, or
 // whose values are out of range, is left out with a warning and counted as unsupported.

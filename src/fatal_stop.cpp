@@ -50,8 +50,6 @@ void remove_staging_file() {
     fatal_stop("internal error");
 }
 
-constexpr int STOP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
-
 extern "C" void on_stop_signal(int signal_number) {
     int saved = errno;
     remove_staging_file();

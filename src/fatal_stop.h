@@ -1,5 +1,6 @@
 #pragma once
 
+#include <csignal>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,9 @@ inline constexpr int EXIT_FATAL = 101;
 // file registered below is removed first, so a stop never leaves one behind. Allocates
 // nothing.
 [[noreturn]] void fatal_stop(std::string_view message, std::string_view second_line = {});
+
+// The signals that remove a registered staging file before they end the process.
+inline constexpr int STOP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
 
 // Set once at the start of a run: a failed allocation anywhere becomes the fatal stop "out of
 // memory", and SIGINT, SIGTERM and SIGHUP remove a registered staging file before the process

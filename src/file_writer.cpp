@@ -69,7 +69,7 @@ bool tmpfile_unsupported(int err) {
 sigset_t hold_stop_signals() {
     sigset_t stop, previous;
     sigemptyset(&stop);
-    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stop, s);
+    for (int s : STOP_SIGNALS) sigaddset(&stop, s);
     ::sigprocmask(SIG_BLOCK, &stop, &previous);
     return previous;
 }
@@ -268,8 +268,9 @@ void name_staging(OutputSink& sink, const std::string& context) {
     ::close(fd);
 }
 
-// Renames the finished staging file over the output.
-void commit_staging(OutputSink& sink) {
+} // namespace
+
+void commit_output(OutputSink& sink) {
     std::string context = "could not write output file " + shown_text(sink.shown_path);
     if (!sink.named_staging) name_staging(sink, context);
     // The place is checked again: it may have changed while the drawing was converted.
@@ -282,8 +283,6 @@ void commit_staging(OutputSink& sink) {
         fatal_stop(context + ": " + os_error_detail(errno));
     forget_staging_file();
 }
-
-} // namespace
 
 int create_temporary_file() {
     std::string dir = temporary_directory();
@@ -305,7 +304,6 @@ OutputSink open_output(const RunOptions& options) {
     OutputSink sink;
     if (options.stdout_mode) {
         sink.fd = tmp;
-        sink.stdout_mode = true;
         sink.document_place = "a temporary file in " + shown_text(temporary_directory());
         return sink;
     }
@@ -381,10 +379,6 @@ void write_bytes(OutputSink& sink, std::string_view bytes) {
                    os_error_detail(err));
 }
 
-void commit_output(OutputSink& sink) {
-    commit_staging(sink);
-}
-
 namespace {
 
 constexpr size_t READ_BACK_CHUNK = size_t{1} << 20;
@@ -447,7 +441,7 @@ void check_written(const OutputSink& sink, WriteFailure written) {
 void finish_output(OutputSink& sink, WriteFailure written, const RunOptions& options) {
     check_written(sink, written);
     if (!options.stdout_mode) {
-        commit_staging(sink);
+        commit_output(sink);
         return;
     }
     print_read_back(sink);

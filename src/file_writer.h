@@ -22,7 +22,6 @@ std::string output_path(std::string_view input_path);
 // element file as it was.
 struct OutputSink {
     int fd = -1;
-    bool stdout_mode = false;
     bool named_staging = false; // staging file has a name (no O_TMPFILE support)
     int directory_fd = -1;      // the folder of the file being replaced, links followed
     std::string name;           // that file's name in the folder

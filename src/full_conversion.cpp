@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "console.h"
+#include "dispatch.h"
 #include "entity_writer/arc.h"
 #include "entity_writer/circle.h"
 #include "entity_writer/ellipse.h"
@@ -30,13 +30,6 @@ using dxf::DxfEntity;
 using dxf::EntityType;
 
 namespace {
-
-// Today's writers under the context's transform; their rows are replaced as the full
-// conversion's own writers arrive.
-template <void (*WRITE)(const DxfEntity&, const Transform&, PrimitiveList&)>
-void placed(const DxfEntity& entity, const DrawContext& context, PrimitiveList& out) {
-    WRITE(entity, context.transform, out);
-}
 
 std::uint64_t one(const DxfEntity&) {
     return 1;
@@ -250,18 +243,7 @@ struct Walk {
 
     void warn(const DxfEntity& entity, std::string_view reason, bool top, const void* key) {
         if (!top && !warned.insert(key).second) return;
-        std::string warning = "Warning: ";
-        warning += dxf::type_name(entity.type());
-        warning += " skipped: ";
-        warning += reason;
-        if (!entity.handle.empty()) {
-            warning += " (handle ";
-            warning += entity.handle;
-            warning += ')';
-        }
-        if (!top) warning += " in a block";
-        warning += '\n';
-        print_stderr(warning);
+        warn_skipped(entity, reason, true, top ? "" : " in a block");
     }
 
     // Draws what the list holds; false when the writer refused it or a value is out of range.

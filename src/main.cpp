@@ -88,9 +88,20 @@ bool names_no_file(const std::string& path) {
     fatal_stop(message, USAGE);
 }
 
+void refuse_twice(bool given, std::string_view name) {
+    if (given) option_failure("option --" + std::string(name) + " is given twice");
+}
+
 void set_once(std::optional<std::string>& field, std::string_view value, std::string_view name) {
-    if (field) option_failure("option --" + std::string(name) + " is given twice");
+    refuse_twice(field.has_value(), name);
     field = std::string(value);
+}
+
+// A path or a layer name: one that is empty names nothing.
+void set_named_once(std::optional<std::string>& field, std::string_view value,
+                    std::string_view name) {
+    if (value.empty()) option_failure("the value of --" + std::string(name) + " is empty");
+    set_once(field, value, name);
 }
 
 // A decimal number, written whole, above 0 and finite.
@@ -115,11 +126,11 @@ void apply_option(const std::string& arg, RunOptions& options) {
         if (equals != std::string_view::npos)
             option_failure("option " + dashed + " takes no value");
         if (row->id == OptionId::Full) {
-            if (options.full) option_failure("option --full is given twice");
+            refuse_twice(options.full, name);
             options.full = true;
         }
         if (row->id == OptionId::Monochrome) {
-            if (options.monochrome) option_failure("option --monochrome is given twice");
+            refuse_twice(options.monochrome, name);
             options.monochrome = true;
         }
         if (row->id == OptionId::Fit) options.fit = true;
@@ -139,15 +150,13 @@ void apply_option(const std::string& arg, RunOptions& options) {
         set_once(options.name_text, value, name);
         break;
     case OptionId::Output:
-        if (value.empty()) option_failure("the value of " + dashed + " is empty");
-        set_once(options.output_path, value, name);
+        set_named_once(options.output_path, value, name);
         break;
     case OptionId::Svg:
-        if (value.empty()) option_failure("the value of " + dashed + " is empty");
-        set_once(options.svg_path, value, name);
+        set_named_once(options.svg_path, value, name);
         break;
     case OptionId::MaxPrimitives: {
-        if (options.max_primitives) option_failure("option " + dashed + " is given twice");
+        refuse_twice(options.max_primitives.has_value(), name);
         std::uint64_t limit = 0;
         auto [end, failed] = std::from_chars(value.data(), value.data() + value.size(), limit);
         if (value.empty() || failed != std::errc() || end != value.data() + value.size())
@@ -158,11 +167,10 @@ void apply_option(const std::string& arg, RunOptions& options) {
         break;
     }
     case OptionId::Terminals:
-        if (value.empty()) option_failure("the value of " + dashed + " is empty");
-        set_once(options.terminal_layer, value, name);
+        set_named_once(options.terminal_layer, value, name);
         break;
     case OptionId::Scale:
-        if (options.scale) option_failure("option " + dashed + " is given twice");
+        refuse_twice(options.scale.has_value(), name);
         options.scale = scale_factor(value);
         if (!options.scale)
             option_failure("the value of " + dashed + " is not a positive finite number: " +
@@ -220,22 +228,13 @@ bool nothing_converted(const ConversionStats& stats) {
     return stats.terminals == 0;
 }
 
-void print_elapsed(Clock::time_point start);
+constexpr std::string_view REPORT_HEAD = "Conversion complete!\n\nSTATS\n~~~~~~~~~~~~~~~\n";
 
-void print_report(const ConversionStats& stats, const RunOptions& options,
-                  Clock::time_point start) {
-    std::string report = "Conversion complete!\n\nSTATS\n~~~~~~~~~~~~~~~\n";
-    auto line = [&](std::string_view label, std::uint32_t value) {
-        report += label;
-        report += ": ";
-        report += std::to_string(value);
-        report += '\n';
-    };
-    for (const ConversionKind& kind : CONVERSION_KINDS) line(kind.label, stats.*kind.counter);
-    line(UNSUPPORTED_LABEL, stats.unsupported);
-    if (options.terminal_layer) line(TERMINALS_LABEL, stats.terminals);
-    print_stdout(report);
-    print_elapsed(start);
+void add_report_line(std::string& report, std::string_view label, std::uint64_t value) {
+    report += label;
+    report += ": ";
+    report += std::to_string(value);
+    report += '\n';
 }
 
 void print_elapsed(Clock::time_point start) {
@@ -243,6 +242,17 @@ void print_elapsed(Clock::time_point start) {
     auto span = end > start ? end - start : Clock::duration::zero();
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(span).count();
     print_stdout("\nTime Elapsed: " + std::to_string(ms) + " ms\n");
+}
+
+void print_report(const ConversionStats& stats, const RunOptions& options,
+                  Clock::time_point start) {
+    std::string report(REPORT_HEAD);
+    for (const ConversionKind& kind : CONVERSION_KINDS)
+        add_report_line(report, kind.label, stats.*kind.counter);
+    add_report_line(report, UNSUPPORTED_LABEL, stats.unsupported);
+    if (options.terminal_layer) add_report_line(report, TERMINALS_LABEL, stats.terminals);
+    print_stdout(report);
+    print_elapsed(start);
 }
 
 // The box of what the run draws, from a pass that converts every entity but writes nothing;
@@ -276,18 +286,13 @@ bool nothing_drawn(const FullStats& stats) {
 }
 
 void print_full_report(const FullStats& stats, const RunOptions& options, Clock::time_point start) {
-    std::string report = "Conversion complete!\n\nSTATS\n~~~~~~~~~~~~~~~\n";
-    auto line = [&](std::string_view label, std::uint64_t value) {
-        report += label;
-        report += ": ";
-        report += std::to_string(value);
-        report += '\n';
-    };
-    for (const FullKind& kind : FULL_KINDS) line(kind.label, stats.*kind.counter);
-    line(HIDDEN_LABEL, stats.hidden);
-    line(UNSUPPORTED_LABEL, stats.unsupported);
-    line(PRIMITIVES_LABEL, stats.primitives);
-    if (options.terminal_layer) line(TERMINALS_LABEL, stats.terminals);
+    std::string report(REPORT_HEAD);
+    for (const FullKind& kind : FULL_KINDS)
+        add_report_line(report, kind.label, stats.*kind.counter);
+    add_report_line(report, HIDDEN_LABEL, stats.hidden);
+    add_report_line(report, UNSUPPORTED_LABEL, stats.unsupported);
+    add_report_line(report, PRIMITIVES_LABEL, stats.primitives);
+    if (options.terminal_layer) add_report_line(report, TERMINALS_LABEL, stats.terminals);
     print_stdout(report);
     print_elapsed(start);
 }

@@ -54,9 +54,8 @@ struct AttributeText {
         *p++ = '"';
         finish(p);
     }
-    // Text from the drawing, escaped.
-    void text(std::string_view name, std::string_view value) {
-        char* p = open(room(name.size() + MAX_MARKUP_REPLACEMENT * value.size()), name);
+    // Text from the drawing, escaped, at `p` (room for MAX_MARKUP_REPLACEMENT bytes a byte).
+    static char* escaped(char* p, std::string_view value) {
         for (char c : value) {
             std::string_view rep = MARKUP_REPLACEMENT[static_cast<unsigned char>(c)];
             if (rep.empty()) {
@@ -66,6 +65,11 @@ struct AttributeText {
             std::memcpy(p, rep.data(), rep.size());
             p += rep.size();
         }
+        return p;
+    }
+    void text(std::string_view name, std::string_view value) {
+        char* p = open(room(name.size() + MAX_MARKUP_REPLACEMENT * value.size()), name);
+        p = escaped(p, value);
         *p++ = '"';
         finish(p);
     }
@@ -94,13 +98,21 @@ void color_text(AttributeText& attrs, std::int32_t true_color) {
     attrs.word("color", std::string_view(text, 1 + pad + length));
 }
 
-// "<family>,<size>,-1,5,0,0,0,0,0,0,normal": the editor's description of a font.
+// "<family>,<size>,-1,5,0,0,0,0,0,0,normal": the editor's description of a font. Only the
+// family needs escaping: the rest is number text and fixed words.
 void font_text(AttributeText& attrs, std::string_view family, double size) {
-    std::string font(family);
-    font += ',';
-    font += format_number(size);
-    font += ",-1,5,0,0,0,0,0,0,normal";
-    attrs.text("font", font);
+    constexpr std::string_view NAME = "font";
+    constexpr std::string_view TAIL = ",-1,5,0,0,0,0,0,0,normal";
+    char* p = attrs.open(attrs.room(NAME.size() + MAX_MARKUP_REPLACEMENT * family.size() + 1 +
+                                    MAX_NUMBER_TEXT + TAIL.size()),
+                         NAME);
+    p = AttributeText::escaped(p, family);
+    *p++ = ',';
+    p += format_number_to(p, size);
+    std::memcpy(p, TAIL.data(), TAIL.size());
+    p += TAIL.size();
+    *p++ = '"';
+    attrs.finish(p);
 }
 
 std::string_view end_name(LineEnd end) {

@@ -5,12 +5,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <numbers>
 #include <optional>
 #include <span>
 #include <vector>
 
+#include "primitive_box.h"
 #include "xml_reader.h"
 #include "xml_tree.h"
 
@@ -223,27 +223,10 @@ std::optional<std::string_view> colour_hex(std::string_view name) {
     return std::nullopt;
 }
 
-struct Box {
-    double min_x = std::numeric_limits<double>::infinity(), min_y = min_x, max_x = -min_x,
-           max_y = -min_x;
-
-    void add(double x, double y) {
-        min_x = std::min(min_x, x);
-        min_y = std::min(min_y, y);
-        max_x = std::max(max_x, x);
-        max_y = std::max(max_y, y);
-    }
-    void add(const Box& b) {
-        if (b.empty()) return;
-        add(b.min_x, b.min_y);
-        add(b.max_x, b.max_y);
-    }
-    bool empty() const { return !(min_x <= max_x && min_y <= max_y); }
-    bool finite() const {
-        return empty() || (std::isfinite(min_x) && std::isfinite(min_y) && std::isfinite(max_x) &&
-                           std::isfinite(max_y));
-    }
-};
+bool finite(const Box& b) {
+    return b.empty() || (std::isfinite(b.min_x) && std::isfinite(b.min_y) &&
+                         std::isfinite(b.max_x) && std::isfinite(b.max_y));
+}
 
 // One SVG element or a few being written for one primitive; dropped whole when any of its
 // numbers turns out not finite.
@@ -275,20 +258,6 @@ void put_attribute(Shape& s, std::string_view name, std::string_view value) {
     s.text += '"';
 }
 
-// Document text for the picture: escaped, with the control characters XML forbids shown as
-// U+FFFD, so the picture stays well-formed whatever a drawing's texts held.
-void append_text(std::string& out, std::string_view text) {
-    size_t run = 0;
-    for (size_t i = 0; i <= text.size(); ++i) {
-        bool forbidden = i < text.size() && static_cast<unsigned char>(text[i]) < 0x20 &&
-                         text[i] != '\t' && text[i] != '\n' && text[i] != '\r';
-        if (i < text.size() && !forbidden) continue;
-        append_escaped(out, text.substr(run, i - run));
-        if (forbidden) out += "\xEF\xBF\xBD";
-        run = i + 1;
-    }
-}
-
 struct Point {
     double x, y;
 };
@@ -300,7 +269,7 @@ void put_points(Shape& s, const std::vector<Point>& points) {
         put_number(s, points[i].x);
         s.text += ',';
         put_number(s, points[i].y);
-        s.box.add(points[i].x, points[i].y);
+        include_point(s.box, points[i].x, points[i].y);
     }
     s.text += '"';
 }
@@ -383,9 +352,9 @@ struct Context {
         return false;
     }
     void add(const Shape& s) {
-        if (!s.finite || !s.box.finite()) return;
+        if (!s.finite || !finite(s.box)) return;
         body += s.text;
-        box.add(s.box);
+        include_box(box, s.box);
     }
 };
 
@@ -517,8 +486,8 @@ void draw_end(Context& c, std::string_view kind, Point p, Point q, double length
         put_attribute(s, "cy", mid.y);
         put_attribute(s, "r", h);
         put_attribute(s, "fill", solid);
-        s.box.add(mid.x - h, mid.y - h);
-        s.box.add(mid.x + h, mid.y + h);
+        include_point(s.box, mid.x - h, mid.y - h);
+        include_point(s.box, mid.x + h, mid.y + h);
     } else {
         return;
     }
@@ -544,8 +513,8 @@ bool draw_line(Context& c, const XmlElement& e) {
     put_attribute(s, "y2", b.y);
     put_stroke(s, st);
     s.text += " />\n";
-    s.box.add(a.x, a.y);
-    s.box.add(b.x, b.y);
+    include_point(s.box, a.x, a.y);
+    include_point(s.box, b.x, b.y);
     if (!s.finite) return true;
     c.add(s);
     draw_end(c, text_attribute(e, "end1", "none"), a, b, length1, st);
@@ -558,8 +527,8 @@ void add_filled(Context& c, Shape& s, const Style& st, double x1, double y1, dou
     put_fill(c, s, st);
     put_stroke(s, st);
     s.text += " />\n";
-    s.box.add(x1, y1);
-    s.box.add(x2, y2);
+    include_point(s.box, x1, y1);
+    include_point(s.box, x2, y2);
     c.add(s);
 }
 
@@ -655,8 +624,8 @@ bool draw_arc(Context& c, const XmlElement& e) {
         move_to({cx + std::fabs(rx), cy});
         arc_to({cx - std::fabs(rx), cy}, true, false);
         arc_to({cx + std::fabs(rx), cy}, true, false);
-        s.box.add(x, y);
-        s.box.add(x + w, y + h);
+        include_point(s.box, x, y);
+        include_point(s.box, x + w, y + h);
     } else {
         Point from = at(start), to = at(start + angle);
         // SVG's positive sweep turns clockwise on a y-down screen; a box with one negative
@@ -664,15 +633,15 @@ bool draw_arc(Context& c, const XmlElement& e) {
         bool sweep = (angle < 0) != (rx * ry < 0);
         move_to(from);
         arc_to(to, std::fabs(angle) > 180, sweep);
-        s.box.add(from.x, from.y);
-        s.box.add(to.x, to.y);
+        include_point(s.box, from.x, from.y);
+        include_point(s.box, to.x, to.y);
         // The extreme points of the ellipse that the arc passes through.
         for (double k : {0.0, 90.0, 180.0, 270.0}) {
             double turn = angle > 0 ? k - start : start - k;
             turn = std::fmod(std::fmod(turn, 360.0) + 360.0, 360.0);
             if (turn <= std::fabs(angle)) {
                 Point p = at(k);
-                s.box.add(p.x, p.y);
+                include_point(s.box, p.x, p.y);
             }
         }
     }
@@ -839,7 +808,7 @@ bool draw_text(Context& c, const XmlElement& e) {
     s.text += " xml:space=\"preserve\">";
     size_t widest = 0;
     if (lines.size() == 1) {
-        append_text(s.text, lines[0]);
+        append_escaped(s.text, lines[0]);
         widest = character_count(lines[0]);
     } else {
         for (size_t i = 0; i < lines.size(); ++i) {
@@ -847,7 +816,7 @@ bool draw_text(Context& c, const XmlElement& e) {
             put_attribute(s, "x", x);
             put_attribute(s, "y", y + static_cast<double>(i) * spacing);
             s.text += '>';
-            append_text(s.text, lines[i]);
+            append_escaped(s.text, lines[i]);
             s.text += "</tspan>";
             widest = std::max(widest, character_count(lines[i]));
         }
@@ -861,7 +830,8 @@ bool draw_text(Context& c, const XmlElement& e) {
     Turn turn = turn_of(rotation);
     double cos_t = turn.cos, sin_t = turn.sin;
     for (Point corner : {Point{0, top}, Point{width, top}, Point{0, bottom}, Point{width, bottom}})
-        s.box.add(x + corner.x * cos_t - corner.y * sin_t, y + corner.x * sin_t + corner.y * cos_t);
+        include_point(s.box, x + corner.x * cos_t - corner.y * sin_t,
+                      y + corner.x * sin_t + corner.y * cos_t);
     c.add(s);
     return true;
 }
@@ -879,8 +849,8 @@ bool draw_terminal(Context& c, const XmlElement& e) {
     put_attribute(s, "fill", "none");
     put_attribute(s, "stroke", TERMINAL_COLOUR);
     s.text += " stroke-width=\"1\" vector-effect=\"non-scaling-stroke\" />\n";
-    s.box.add(x - TERMINAL_RADIUS, y - TERMINAL_RADIUS);
-    s.box.add(x + TERMINAL_RADIUS, y + TERMINAL_RADIUS);
+    include_point(s.box, x - TERMINAL_RADIUS, y - TERMINAL_RADIUS);
+    include_point(s.box, x + TERMINAL_RADIUS, y + TERMINAL_RADIUS);
     double dx = side == "e" ? 1 : side == "w" ? -1 : 0;
     double dy = side == "s" ? 1 : side == "n" ? -1 : 0;
     if (dx != 0 || dy != 0) {
@@ -892,7 +862,7 @@ bool draw_terminal(Context& c, const XmlElement& e) {
         put_attribute(s, "y2", end.y);
         put_attribute(s, "stroke", TERMINAL_COLOUR);
         s.text += " stroke-width=\"1\" vector-effect=\"non-scaling-stroke\" />\n";
-        s.box.add(end.x, end.y);
+        include_point(s.box, end.x, end.y);
     }
     c.add(s);
     return true;
@@ -957,9 +927,9 @@ SvgResult element_svg(std::string_view element_document) {
     put_attribute(frame, "stroke", FRAME_COLOUR);
     frame.text +=
         " stroke-width=\"1\" stroke-dasharray=\"4 3\" vector-effect=\"non-scaling-stroke\" />\n";
-    frame.box.add(-hotspot_x, -hotspot_y);
-    frame.box.add(width - hotspot_x, height - hotspot_y);
-    if (!frame.finite || !frame.box.finite()) return SvgError{"the element's frame is not finite"};
+    include_point(frame.box, -hotspot_x, -hotspot_y);
+    include_point(frame.box, width - hotspot_x, height - hotspot_y);
+    if (!frame.finite || !finite(frame.box)) return SvgError{"the element's frame is not finite"};
     c.add(frame);
 
     std::string_view title;
@@ -988,8 +958,8 @@ SvgResult element_svg(std::string_view element_document) {
     hotspot.text += '"';
     put_attribute(hotspot, "stroke", HOTSPOT_COLOUR);
     hotspot.text += " stroke-width=\"1\" vector-effect=\"non-scaling-stroke\" />\n";
-    hotspot.box.add(-HOTSPOT_ARM, -HOTSPOT_ARM);
-    hotspot.box.add(HOTSPOT_ARM, HOTSPOT_ARM);
+    include_point(hotspot.box, -HOTSPOT_ARM, -HOTSPOT_ARM);
+    include_point(hotspot.box, HOTSPOT_ARM, HOTSPOT_ARM);
     c.add(hotspot);
 
     Box view = c.box;
@@ -1016,7 +986,7 @@ SvgResult element_svg(std::string_view element_document) {
     head.text += "\">\n";
     if (!title.empty()) {
         head.text += "<title>";
-        append_text(head.text, title);
+        append_escaped(head.text, title);
         head.text += "</title>\n";
     }
     if (!c.hatches.empty()) {

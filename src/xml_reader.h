@@ -37,9 +37,9 @@ enum class ControlCharacters : bool { Refused, Kept };
 // element, attributes in double or single quotes, character data with the five predefined
 // entity references and character references. The text must be UTF-8 holding only characters
 // XML allows; with ControlCharacters::Kept, raw C0 control bytes are read as they are too,
-// since the element writer copies those of a drawing's texts. Comments, CDATA sections,
-// doctypes, processing instructions, duplicate attributes and non-blank text beside child
-// elements are refused. Never throws.
+// so that an element holding them (as earlier versions wrote a drawing's control bytes) can
+// still be drawn. Comments, CDATA sections, doctypes, processing instructions, duplicate
+// attributes and non-blank text beside child elements are refused. Never throws.
 XmlReadResult read_xml(std::string_view text,
                        ControlCharacters controls = ControlCharacters::Refused);
 

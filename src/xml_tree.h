@@ -12,7 +12,8 @@
 
 namespace qm {
 
-// Replaces & " ' < > by their entity references; every other byte is copied.
+// Replaces & " ' < > by their entity references and the control characters XML forbids by
+// U+FFFD (see MARKUP_REPLACEMENT); every other byte is copied.
 std::string escape_markup(std::string_view text);
 void append_escaped(std::string& out, std::string_view text);
 

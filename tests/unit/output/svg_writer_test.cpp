@@ -316,7 +316,7 @@ TEST(SvgWriter, TextsKeepTheirCharactersLinesSizeAndColour) {
         {"text=\"t\" rotation=\"-360\"", {{"transform", "(none)"}}, "t"},
         {"text=\"t\" font=\"Evil&quot;Family,3\"", {{"font-family", "sans-serif"}}, "t"},
         {"text=\"one\ntwo\r\nthree\" font=\"A,3\"", {}, "one|two|three"},
-        // The element writer copies a drawing's control bytes; the picture must stay XML.
+        // An element holding a drawing's raw control bytes: the picture must stay XML.
         {"text=\"a\x15z\" font=\"Fam\x01ily,3\"",
          {{"font-family", "sans-serif"}},
          "a\xEF\xBF\xBDz"},
