@@ -113,7 +113,7 @@ void print_full_report(const FullStats& stats, const RunOptions& options, Clock:
 
 // The picture is drawn from the element as written, read back from its file, so that it
 // shows what the file says.
-void write_picture(const OutputSink& element, OutputSink& picture) {
+void write_picture(const OutputFile& element, OutputFile& picture) {
     std::string document = read_back(element);
     SvgResult svg = element_svg(document);
     if (auto* error = std::get_if<SvgError>(&svg))
@@ -179,8 +179,11 @@ int run_conversion(int argc, char** argv) {
     }
 
     ConversionStats stats;
-    OutputSink sink = open_output(options);
-    std::optional<OutputSink> picture;
+    OutputFile sink = open_output(options.input_path, options.output_path, options.stdout_mode);
+    if (!options.stdout_mode)
+        print_stdout(sink.shown_path + " was created... \nNow converting " + options.input_path +
+                     "...\n");
+    std::optional<OutputFile> picture;
     if (options.svg_path) {
         // Checked before converting, as the element's place is.
         picture = locate_file(*options.svg_path);
@@ -227,7 +230,8 @@ int run_conversion(int argc, char** argv) {
     WriteFailure written = end_document(document);
     if (options.stdout_mode) {
         release_console();
-        finish_output(sink, written, options);
+        check_written(sink, written);
+        pass_document(sink, print_stdout);
     } else {
         check_written(sink, written);
         if (plan)
