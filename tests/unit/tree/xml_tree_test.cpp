@@ -66,15 +66,19 @@ TEST(FormatNumber, ShortestDigitsLaidOutPositionally) {
     EXPECT_EQ(qm::format_number(5e-324).size(), 326u);
 }
 
-TEST(FormatInteger, PlainDecimal) {
-    EXPECT_EQ(qm::format_integer(0), "0");
-    EXPECT_EQ(qm::format_integer(10), "10");
-    EXPECT_EQ(qm::format_integer(-5), "-5");
-    EXPECT_EQ(qm::format_integer(2147483647), "2147483647");
-    EXPECT_EQ(qm::format_integer(std::numeric_limits<std::int32_t>::min()), "-2147483648");
-    XmlNode node = XmlNode::create("n");
-    node.set_attribute("i", std::int32_t{-7});
-    EXPECT_EQ(node.attribute("i"), "-7");
+TEST(SetAttribute, IntegerIsPlainDecimal) {
+    const std::pair<std::int32_t, std::string_view> cases[] = {
+        {0, "0"},
+        {10, "10"},
+        {-7, "-7"},
+        {2147483647, "2147483647"},
+        {std::numeric_limits<std::int32_t>::min(), "-2147483648"},
+    };
+    for (const auto& [value, text] : cases) {
+        XmlNode node = XmlNode::create("n");
+        node.set_attribute("i", value);
+        EXPECT_EQ(node.attribute("i"), text) << value;
+    }
 }
 
 TEST(EscapeMarkup, ReplacesExactlyFiveCharacters) {
