@@ -44,6 +44,14 @@ std::string output_path(std::string_view input_path) {
     return path;
 }
 
+bool is_the_drawing(const std::string& path, const std::string& drawing_path) {
+    struct stat drawing {};
+    struct stat other {};
+    return ::stat(drawing_path.c_str(), &drawing) == 0 && S_ISREG(drawing.st_mode) &&
+           ::stat(path.c_str(), &other) == 0 && other.st_dev == drawing.st_dev &&
+           other.st_ino == drawing.st_ino;
+}
+
 namespace {
 
 constexpr char NAME_CHARS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";

@@ -16,6 +16,9 @@ std::optional<std::string_view> base_name(std::string_view input_path);
 std::string_view checked_base_name(std::string_view input_path);
 // base_name followed by ".elmt" (the path must have a base name).
 std::string output_path(std::string_view input_path);
+// True when `path`, links followed, leads to the regular file `drawing_path` leads to: the
+// same path, another spelling of it, a symbolic or a hard link (the same device and inode).
+bool is_the_drawing(const std::string& path, const std::string& drawing_path);
 
 // Where the document goes. In file mode the document is written to a staging file beside the
 // output and put in place by one rename once complete, so a failed run leaves an existing

@@ -125,6 +125,27 @@ void write_picture(const OutputFile& element, OutputFile& picture) {
     close_output(picture);
 }
 
+// The one file a run must never write is the one it reads: an output that leads to the
+// drawing, however it is spelt or linked, is refused before the drawing is read.
+void refuse_writing_the_drawing(const RunOptions& options) {
+    auto refuse_option = [&](const std::optional<std::string>& path, std::string_view name) {
+        if (path && is_the_drawing(*path, options.input_path))
+            fatal_stop("option --" + std::string(name) + "=" + shown_text(*path) +
+                           " names the drawing being read",
+                       USAGE);
+    };
+    refuse_option(options.output_path, "output");
+    refuse_option(options.svg_path, "svg");
+    if (options.stdout_mode || options.output_path || !base_name(options.input_path)) return;
+    // Only a link, or a file system that takes two names for one file, leads the drawing's own
+    // name with ".elmt" back to it.
+    std::string element = output_path(options.input_path);
+    if (is_the_drawing(element, options.input_path))
+        fatal_stop("the element file " + shown_text(element) +
+                       " leads to the drawing being read: name another with --output",
+                   USAGE);
+}
+
 int run_conversion(int argc, char** argv) {
     Clock::time_point start = Clock::now();
     install_stop_handlers();
@@ -141,6 +162,7 @@ int run_conversion(int argc, char** argv) {
     // Runs started side by side on one pipe must not mix their lines.
     hold_console();
     RunOptions options = parse_command_line(args);
+    refuse_writing_the_drawing(options);
 
     // The full conversion also opens files that CAD programs open despite pairs between sections.
     run_data = new RunData{
