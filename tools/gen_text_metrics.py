@@ -194,8 +194,10 @@ def check():
                       f"{len(differ)} differ by more than 0.0015 em {' '.join(differ[:40])}")
     sans, narrow = all_faces[0][0], all_faces[1][0]
     print("sample texts, width in em and at cap height 2.5:")
-    for face in [sans, all_faces[0][1], narrow, all_faces[2][0], all_faces[3][0]]:
-        for text in ["3~ 400 V", "24 V=", "13", "Ø 12 ±0,1 mm", "Ω µF"]:
+    samples = ["3~ 400 V", "24 V=", "13", "Ø 12 ±0,1 mm", "Ω µF", "Łódź €5 αβγ Жж", "⌀12"]
+    for face in [sans, all_faces[0][1], all_faces[0][3], narrow, all_faces[2][0],
+                 all_faces[3][0]]:
+        for text in samples:
             em = face.em(text)
             at = em * 2.5 * face.units_per_em / face.cap_height
             print(f"    {os.path.basename(face.path)} {text!r}: {em:.6f} em, {at:.6f}")
