@@ -6,8 +6,10 @@
 // with metric twins on every system has a width the converter can know. Four are named:
 // "Arial" (Arial, Liberation Sans, Nimbus Sans), "Arial Narrow" (Liberation Sans Narrow, Nimbus
 // Sans Narrow), "Times New Roman" (Liberation Serif) and "Courier New" (Liberation Mono). The
-// twins share their advances; their capitals do not quite (Liberation Sans 0.688 em, Arial and
-// Nimbus Sans about 0.717), and the Liberation files the tables are measured from decide.
+// twins share their advances but not quite their capitals (Liberation Sans 0.688 em, Arial
+// 0.716, Nimbus Sans 0.718 by their OS/2 tables): the heights here are the Liberation files',
+// so a size made from them draws Liberation's capitals as tall as asked and Arial's 4 % taller,
+// at the same width.
 
 #include <cstdint>
 #include <string_view>
