@@ -82,12 +82,13 @@ Box stroke_box(double x1, double y1, double x2, double y2, double half_width) {
 
 std::optional<ElementFrame> editor_frame(const Box& content,
                                          std::span<const FrameTerminal> terminals) {
-    // The origin is not part of it: the editor frames what is drawn. Content that does not
-    // hold the origin is moved next to it by the editor's save (measured: a line from (0, 0)
-    // to (40, 0) is centred on the origin, one to (37, 23), whose stroke passes the origin,
-    // stays). Nothing here moves content, so the frame is the one around the content where it
-    // lies: after such a move the editor's frame has our width and height and the same place
-    // around the content, and only the hotspot moves, with the content.
+    // The origin is not part of it: the editor frames what is drawn. Content whose box does
+    // not hold the origin inside it (not on its edge) is moved next to it by the editor's save,
+    // as far as measured: a line from (0, 0) to (40, 0) is centred on the origin, one to
+    // (37, 23), whose stroke passes the origin, stays. Nothing here moves content, so the frame is
+    // the one around the content where it lies: after such a move the editor's frame has our width
+    // and height and the same place around the content, and only the hotspot moves, with the
+    // content.
     Box box = content;
     for (const FrameTerminal& terminal : terminals) {
         if (!std::isfinite(terminal.x) || !std::isfinite(terminal.y)) return std::nullopt;
