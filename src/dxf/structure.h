@@ -15,8 +15,9 @@ namespace qm::dxf {
 // Walks the sections of a drawing from a tag source: reads the header's release and code
 // page, hands the ENTITIES section to the assembler and passes over every other section.
 // A file may end where a new section could begin (its 0/EOF missing); anything after 0/EOF is
-// ignored. Built for the three tag sources, each with `bool next(Tag&)` and
-// `std::optional<Error> error`.
+// ignored. A tolerant load (`options`) reads what a tolerant CAD reader recovers, each repair
+// named once in the drawing's warnings. Built for the three tag sources, each with `bool
+// next(Tag&)` and `std::optional<Error> error`.
 template <class Source>
 std::optional<Error> read_sections(Source& source, DxfDrawing& drawing, TextDecoding& decoding,
                                    const LoadOptions& options = {});
