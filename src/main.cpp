@@ -164,9 +164,9 @@ int run_conversion(int argc, char** argv) {
     RunOptions options = parse_command_line(args);
     refuse_writing_the_drawing(options);
 
-    // The full conversion also opens files that CAD programs open despite pairs between sections.
-    run_data = new RunData{
-        dxf::load_drawing(options.input_path, {.skip_pairs_between_sections = options.full}), {}};
+    // The full conversion also opens files that CAD programs open despite faults in their
+    // structure.
+    run_data = new RunData{dxf::load_drawing(options.input_path, {.tolerant = options.full}), {}};
     dxf::LoadResult& loaded = run_data->loaded;
     if (auto* error = std::get_if<dxf::Error>(&loaded)) {
         std::string message =
