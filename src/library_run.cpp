@@ -380,7 +380,8 @@ void report(Runner& runner, size_t index, const std::string& out, const std::str
     runner.drawings[index].converted = converted;
     tally.warnings += count_warnings(err);
     if (!converted) runner.errors[index] = first_error(err);
-    clear_progress(runner.progress);
+    bool printing = !err.empty() || (!runner.options.quiet && !out.empty());
+    if (printing) clear_progress(runner.progress);
     print_stderr(err);
     if (!runner.options.quiet && !out.empty()) {
         if (int e = write_all(STDOUT_FILENO, out); e != 0) {
