@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <dirent.h>
@@ -44,10 +45,15 @@ namespace qm {
 namespace {
 
 constexpr std::string_view LIBRARY_USAGE =
-    "Usage: quillmark <folder> [--output=FOLDER] [--jobs=N] [--svg] [--quiet] [--option...]";
+    "Usage: quillmark <folder> [--output=FOLDER] [--jobs=N] [--timeout=SECONDS] [--svg] [--quiet] "
+    "[--option...]";
 
 // Far more than any machine has cores; each run at once holds two pipes open.
 constexpr unsigned MAX_JOBS = 1024;
+// A week, in seconds.
+constexpr unsigned MAX_TIMEOUT = 604800;
+// How long a run stopped for its time has to end before it is killed.
+constexpr std::chrono::seconds KILL_GRACE{5};
 
 // How much of a file is read to tell whether it is a drawing.
 constexpr size_t HEAD_BYTES = 1024;
@@ -61,6 +67,7 @@ struct LibraryOptions {
     std::optional<std::string>
         output_folder; // the mirrored tree's top; beside each drawing without
     std::optional<unsigned> jobs;
+    std::optional<unsigned> timeout_s; // a drawing's run is stopped past it
     bool quiet = false;
     bool pictures = false;
     bool named = false;              // --name given: every element gets that name
@@ -75,14 +82,14 @@ std::string shown_argument(std::string_view arg) {
     return shown_text(arg, NonUtf8Bytes::Kept);
 }
 
-unsigned parse_jobs(std::string_view value) {
-    unsigned jobs = 0;
-    auto [end, failed] = std::from_chars(value.data(), value.data() + value.size(), jobs);
-    if (value.empty() || failed != std::errc() || end != value.data() + value.size() || jobs < 1 ||
-        jobs > MAX_JOBS)
-        usage_failure("the value of --jobs is not a whole number from 1 to " +
-                      std::to_string(MAX_JOBS) + ": " + shown_argument(value));
-    return jobs;
+unsigned parse_count(std::string_view name, std::string_view value, unsigned max) {
+    unsigned count = 0;
+    auto [end, failed] = std::from_chars(value.data(), value.data() + value.size(), count);
+    if (value.empty() || failed != std::errc() || end != value.data() + value.size() || count < 1 ||
+        count > max)
+        usage_failure("the value of --" + std::string(name) + " is not a whole number from 1 to " +
+                      std::to_string(max) + ": " + shown_argument(value));
+    return count;
 }
 
 LibraryOptions parse_library_options(const std::vector<std::string>& args) {
@@ -112,7 +119,10 @@ LibraryOptions parse_library_options(const std::vector<std::string>& args) {
         };
         if (name == "jobs") {
             if (options.jobs) usage_failure("option --jobs is given twice");
-            options.jobs = parse_jobs(take_value("N"));
+            options.jobs = parse_count(name, take_value("N"), MAX_JOBS);
+        } else if (name == "timeout") {
+            if (options.timeout_s) usage_failure("option --timeout is given twice");
+            options.timeout_s = parse_count(name, take_value("SECONDS"), MAX_TIMEOUT);
         } else if (name == "quiet") {
             refuse_value("");
             options.quiet = true;
@@ -292,11 +302,15 @@ void place_outputs(Walk& walk, const std::string& top, bool pictures) {
 
 // ---- The runs ----
 
+using Clock = std::chrono::steady_clock;
+
 struct Job {
     size_t drawing = 0;
     pid_t pid = -1;
     int out_fd = -1, err_fd = -1;
     std::string out, err;
+    Clock::time_point deadline = Clock::time_point::max(); // when the next stop signal is due
+    int stops_sent = 0; // SIGTERM once past --timeout, then SIGKILL
 };
 
 struct Tally {
@@ -470,7 +484,10 @@ bool start(Runner& runner, size_t index) {
     }
     for (int fd : {out[0], err[0]})
         if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-    runner.running.push_back({index, pid, out[0], err[0], {}, {}});
+    Job job{index, pid, out[0], err[0], {}, {}};
+    if (runner.options.timeout_s)
+        job.deadline = Clock::now() + std::chrono::seconds(*runner.options.timeout_s);
+    runner.running.push_back(std::move(job));
     return true;
 }
 
@@ -496,12 +513,37 @@ void finish(Runner& runner, Job& job) {
     while (::waitpid(job.pid, &status, 0) < 0 && errno == EINTR) {
     }
     bool converted = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (!converted && !has_error_line(job.err)) {
+    if (!converted && (job.stops_sent != 0 || !has_error_line(job.err))) {
         if (!job.err.empty() && !job.err.ends_with('\n')) job.err += '\n';
-        job.err += "Error: " + shown_text(runner.drawings[job.drawing].path) + ": " +
-                   ended_how(status) + "\n";
+        job.err +=
+            "Error: " + shown_text(runner.drawings[job.drawing].path) + ": " +
+            (job.stops_sent != 0
+                 ? "stopped after " + std::to_string(*runner.options.timeout_s) + " s (--timeout)"
+                 : ended_how(status)) +
+            "\n";
     }
     report(runner, job.drawing, job.out, job.err, converted);
+}
+
+// Milliseconds until the first run is due a stop signal; -1 for none.
+int poll_timeout(const Runner& runner) {
+    Clock::time_point first = Clock::time_point::max();
+    for (const Job& job : runner.running) first = std::min(first, job.deadline);
+    if (first == Clock::time_point::max()) return -1;
+    auto wait = std::chrono::ceil<std::chrono::milliseconds>(first - Clock::now()).count();
+    return static_cast<int>(std::clamp<decltype(wait)>(wait, 0, 60000));
+}
+
+// A run past its time is asked to stop, so that it removes its staging file; one that still
+// has not ended a little later is killed.
+void stop_late_runs(Runner& runner) {
+    Clock::time_point now = Clock::now();
+    for (Job& job : runner.running) {
+        if (now < job.deadline) continue;
+        ::kill(job.pid, job.stops_sent == 0 ? SIGTERM : SIGKILL);
+        ++job.stops_sent;
+        job.deadline = job.stops_sent == 1 ? now + KILL_GRACE : Clock::time_point::max();
+    }
 }
 
 void run_all(Runner& runner, unsigned jobs) {
@@ -514,8 +556,9 @@ void run_all(Runner& runner, unsigned jobs) {
         for (const Job& job : runner.running)
             for (int fd : {job.out_fd, job.err_fd})
                 if (fd >= 0) fds.push_back({fd, POLLIN, 0});
-        if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR)
+        if (::poll(fds.data(), fds.size(), poll_timeout(runner)) < 0 && errno != EINTR)
             fatal_stop("could not wait for the runs: " + os_error_detail(errno));
+        stop_late_runs(runner);
         for (size_t i = 0; i < runner.running.size();) {
             Job& job = runner.running[i];
             if (job.out_fd >= 0) drain(job.out_fd, job.out);

@@ -157,6 +157,7 @@ TEST(LibraryRun, UsageErrorsStopBeforeAnythingIsMade) {
         {"--scale=abc"},
         {"--output="},
         {"--output=lib/lamp.dxf"},
+        {"--timeout=0"},
         {"--svg", "--output=foreign"},
     };
     for (const auto& options : cases) {
