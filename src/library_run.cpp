@@ -18,6 +18,7 @@
 #include <sched.h>
 #include <set>
 #include <spawn.h>
+#include <string>
 #include <string_view>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -26,6 +27,7 @@
 #include <thread>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 #include "command_line.h"
 #include "console.h"
@@ -64,8 +66,8 @@ constexpr std::string_view SHEET_NAME = "index.html";
 
 struct LibraryOptions {
     std::string folder;
-    std::optional<std::string>
-        output_folder; // the mirrored tree's top; beside each drawing without
+    // The top of the mirrored tree; without it each element goes beside its drawing.
+    std::optional<std::string> output_folder;
     std::optional<unsigned> jobs;
     std::optional<unsigned> timeout_s; // a drawing's run is stopped past it
     bool quiet = false;
