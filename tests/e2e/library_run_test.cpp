@@ -2,9 +2,13 @@
 // line, a contact sheet with --svg, and usage errors that stop the run before anything is made.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
 #include <set>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "run_program.h"
 #include "test_support.h"
@@ -35,6 +39,45 @@ PipedRun run_piped(const std::string& args, const fs::path& cwd) {
     int status = ::pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+// Standard error on a terminal (a pseudo-terminal the test reads), standard output to
+// /dev/null; what the terminal was given.
+std::string run_on_terminal(const std::vector<std::string>& args, const fs::path& cwd) {
+    int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+        ADD_FAILURE() << "no pseudo-terminal";
+        return {};
+    }
+    std::string slave_name = ::ptsname(master);
+    std::vector<std::string> argv_s = {QUILLMARK_BINARY};
+    argv_s.insert(argv_s.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argv_s) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        int slave = ::open(slave_name.c_str(), O_RDWR | O_NOCTTY);
+        int null = ::open("/dev/null", O_RDWR);
+        if (slave < 0 || null < 0 || ::chdir(cwd.c_str()) != 0) ::_exit(126);
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        ::dup2(slave, 2);
+        ::close(master);
+        ::alarm(60); // a run that hangs ends, and the test with it
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    std::string got;
+    char buffer[4096];
+    // Once the last holder of the terminal's other end closes it, a read fails with EIO.
+    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR);)
+        if (n > 0) got.append(buffer, static_cast<size_t>(n));
+    ::close(master);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << got;
+    return got;
 }
 
 // Every file and folder below `top`, as paths relative to it.
@@ -142,6 +185,19 @@ TEST(LibraryRun, BesideEachDrawingWithReports) {
                                                         "sub/lamp 2.dxf", "sub/lamp 2.elmt"}));
     EXPECT_NE(read_file(dir / "lib/sub/lamp 2.elmt").find("<name lang=\"en\">lamp 2</name>"),
               std::string::npos);
+}
+
+TEST(LibraryRun, ProgressLineOnlyOnATerminal) {
+    ScratchDir dir;
+    fs::create_directories(dir / "lib/sub");
+    fs::copy_file(QUILLMARK_EXAMPLES "/lamp.dxf", dir / "lib/lamp.dxf");
+    fs::copy_file(QUILLMARK_EXAMPLES "/lamp.dxf", dir / "lib/sub/lamp.dxf");
+    std::string screen = run_on_terminal({"lib", "--jobs=1"}, dir.path);
+    EXPECT_NE(screen.find("\rConverting: 0 of 2 drawings done\x1b[K"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("\rConverting: 2 of 2 drawings done\x1b[K"), std::string::npos);
+    // The line is cleared before the summary takes its place.
+    EXPECT_TRUE(screen.ends_with("\r\x1b[KConverted 2 of 2 drawings; none failed; no warnings\r\n"))
+        << screen;
 }
 
 TEST(LibraryRun, UsageErrorsStopBeforeAnythingIsMade) {
