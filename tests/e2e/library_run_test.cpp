@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <set>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -109,7 +110,7 @@ size_t occurrences(const std::string& text, const std::string& part) {
 }
 
 // Good drawings nested and with names that need escaping, one that cannot be loaded, one whose
-// element another drawing already claims, and a file that is no drawing.
+// element another drawing already claims, and files that are no drawings.
 void make_library(const fs::path& lib) {
     fs::create_directories(lib / "relays/nested");
     fs::create_directories(lib / "two words");
@@ -119,6 +120,9 @@ void make_library(const fs::path& lib) {
     fs::copy_file(fixture_path("golden_poly.dxf"), lib / "two words/poly & co.DXF");
     write_file(lib / "relays/broken.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\nabc\n");
     write_file(lib / "notes.txt", "Relays of the left cabinet\n");
+    // Neither is walked: a link back up would loop, a pipe would never end.
+    fs::create_directory_symlink("..", lib / "relays/up");
+    ASSERT_EQ(::mkfifo((lib / "pipe.dxf").c_str(), 0600), 0);
 }
 
 } // namespace
