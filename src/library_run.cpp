@@ -558,8 +558,11 @@ void run_all(Runner& runner, unsigned jobs) {
         for (const Job& job : runner.running)
             for (int fd : {job.out_fd, job.err_fd})
                 if (fd >= 0) fds.push_back({fd, POLLIN, 0});
-        if (::poll(fds.data(), fds.size(), poll_timeout(runner)) < 0 && errno != EINTR)
-            fatal_stop("could not wait for the runs: " + os_error_detail(errno));
+        if (::poll(fds.data(), fds.size(), poll_timeout(runner)) < 0 && errno != EINTR) {
+            int err = errno;
+            stop_all(runner);
+            fatal_stop("could not wait for the runs: " + os_error_detail(err));
+        }
         stop_late_runs(runner);
         for (size_t i = 0; i < runner.running.size();) {
             Job& job = runner.running[i];
