@@ -680,7 +680,7 @@ void check_sheet_place(const std::string& path, const Walk& walk) {
 }
 
 void write_sheet(const std::string& path, const std::string& html) {
-    OutputSink sink = locate_file(path);
+    OutputFile sink = locate_file(path);
     open_staging(sink);
     write_bytes(sink, html);
     commit_output(sink);
