@@ -15,6 +15,7 @@
 #include "fatal_stop.h"
 #include "file_writer.h"
 #include "full_conversion.h"
+#include "library_run.h"
 #include "primitive_box.h"
 #include "run_options.h"
 #include "shown_text.h"
@@ -159,6 +160,8 @@ int run_conversion(int argc, char** argv) {
         print_stdout(args[1] == "--help" ? usage_text() : "quillmark " QUILLMARK_VERSION "\n");
         return 0;
     }
+    // A folder in the drawing's place: every drawing below it, each in a run of its own.
+    if (args.size() >= 2 && names_folder(args[1])) return run_library(args);
     // Runs started side by side on one pipe must not mix their lines.
     hold_console();
     RunOptions options = parse_command_line(args);
