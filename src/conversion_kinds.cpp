@@ -86,20 +86,11 @@ const std::array<ConversionKind, 18> CONVERSION_KINDS = {{
     {E::Point, "POINT", "Points", C::Points, nullptr, draw_point, point_figure_pieces},
 }};
 
-namespace {
-
-constexpr size_t TYPE_COUNT = static_cast<size_t>(EntityType::Other) + 1;
 const std::array<const ConversionKind*, TYPE_COUNT> KIND_OF_TYPE = [] {
     std::array<const ConversionKind*, TYPE_COUNT> table{};
     for (const ConversionKind& kind : CONVERSION_KINDS)
         table[static_cast<size_t>(kind.type)] = &kind;
     return table;
 }();
-
-} // namespace
-
-const ConversionKind* kind_of(EntityType type) {
-    return KIND_OF_TYPE[static_cast<size_t>(type)];
-}
 
 } // namespace qm

@@ -3,6 +3,7 @@
 // counted, how it is drawn and whether the default run converts it.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -43,8 +44,14 @@ inline bool converted_by_default_run(const ConversionKind& kind) {
 // Every type with a row, in the order of the report: the default run's nine first.
 extern const std::array<ConversionKind, 18> CONVERSION_KINDS;
 
-// The row of a type; none for the types without one.
-const ConversionKind* kind_of(dxf::EntityType type);
+// The row of each type, by the type's number; none for the types without one.
+inline constexpr size_t TYPE_COUNT = static_cast<size_t>(dxf::EntityType::Other) + 1;
+extern const std::array<const ConversionKind*, TYPE_COUNT> KIND_OF_TYPE;
+
+// Inline: the walk asks it for every entity.
+inline const ConversionKind* kind_of(dxf::EntityType type) {
+    return KIND_OF_TYPE[static_cast<size_t>(type)];
+}
 
 // The report's labels of the lines after the types'.
 inline constexpr std::string_view HIDDEN_LABEL = "Hidden";

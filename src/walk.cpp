@@ -76,7 +76,8 @@ struct Walk {
 
     // One entity that is not a reference, through the writer of its kind.
     void convert(const DxfEntity& entity, const DrawContext& context, bool top) {
-        if (is_terminal(entity, context)) {
+        // The layer's test only where terminals are asked for: it is not inlined.
+        if (!context.options.terminal_layer.empty() && is_terminal(entity, context)) {
             clear(list);
             draw_terminal(entity, context, list);
             if (put(entity, top, &entity))
