@@ -26,8 +26,13 @@ std::string diagnostic_message(const Diagnostic& diagnostic) {
     return message;
 }
 
-std::string warning_line(const Diagnostic& diagnostic) {
-    return "Warning: " + diagnostic_message(diagnostic) + "\n";
+std::string warning_line(std::string_view drawing, const Diagnostic& diagnostic) {
+    std::string line = "Warning: ";
+    line += drawing;
+    line += ": ";
+    line += diagnostic_message(diagnostic);
+    line += '\n';
+    return line;
 }
 
 } // namespace qm

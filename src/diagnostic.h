@@ -37,7 +37,8 @@ Diagnostic drawing_diagnostic(DiagnosticKind kind, std::string text);
 // 2F) in a block" for an entity, the text alone for the whole drawing.
 std::string diagnostic_message(const Diagnostic& diagnostic);
 
-// The console line of a warning, newline included.
-std::string warning_line(const Diagnostic& diagnostic);
+// The console line of a warning about the drawing shown as `drawing`, newline included:
+// "Warning: parts/pump.dxf: SPLINE skipped: ...".
+std::string warning_line(std::string_view drawing, const Diagnostic& diagnostic);
 
 } // namespace qm

@@ -69,10 +69,13 @@ void print_report(const ConversionStats& stats, const RunOptions& options,
     print_elapsed(start);
 }
 
-void print_warnings(const std::vector<Diagnostic>& warnings) {
+// Each line names the drawing as the error lines do, so that a batch's lines keep their owner.
+void print_warnings(const RunOptions& options, const std::vector<Diagnostic>& warnings) {
+    if (warnings.empty()) return;
+    const std::string drawing = shown_text(options.input_path);
     std::string lines;
-    for (const Diagnostic& warning : warnings) lines += warning_line(warning);
-    if (!lines.empty()) print_stderr(lines);
+    for (const Diagnostic& warning : warnings) lines += warning_line(drawing, warning);
+    print_stderr(lines);
 }
 
 // The box of what the run draws, from a pass that converts every entity but writes nothing;
@@ -86,12 +89,14 @@ Box measure_content(const dxf::DxfDrawing& drawing, const WalkSettings& settings
     return box;
 }
 
-void fit_frame(XmlNode& root, const Box& content) {
+void fit_frame(XmlNode& root, const Box& content, const RunOptions& options) {
     std::optional<ElementFrame> frame = fitted_frame(content);
     if (!frame) {
-        print_warnings({drawing_diagnostic(
-            DiagnosticKind::FrameTooLarge,
-            "the drawn content is too large for a frame; the frame is kept at 10 x 10")});
+        print_warnings(
+            options,
+            {drawing_diagnostic(
+                DiagnosticKind::FrameTooLarge,
+                "the drawn content is too large for a frame; the frame is kept at 10 x 10")});
         return;
     }
     root.set_attribute("height", frame->height);
@@ -184,7 +189,7 @@ ConversionStats write_element(const dxf::DxfDrawing& drawing, const WalkSettings
     // written: a first pass converts as the second does but only measures.
     Box content;
     if (options.fit || options.terminal_layer) content = measure_content(drawing, settings, list);
-    if (options.fit) fit_frame(definition.root, content);
+    if (options.fit) fit_frame(definition.root, content, options);
     // The primitives go into the output file as they are made, which no one sees before the
     // run puts it in place: the document is never held whole. A failed write stops the run
     // only once every entity was converted, as if it had been written at the end.
@@ -194,7 +199,7 @@ ConversionStats write_element(const dxf::DxfDrawing& drawing, const WalkSettings
     ConversionStats stats;
     std::vector<Diagnostic> warnings;
     walk_drawing(drawing, settings, list, primitives, stats, &warnings);
-    print_warnings(warnings);
+    print_warnings(options, warnings);
     WriteFailure written = end_document(document);
     if (options.stdout_mode) {
         release_console();
@@ -224,7 +229,7 @@ int run_conversion(int argc, char** argv) {
         return 1;
     }
     if (!options.stdout_mode) print_stdout(options.input_path + " loaded...\n");
-    print_warnings(load_warnings(*drawing, plan));
+    print_warnings(options, load_warnings(*drawing, plan));
 
     OutputSink sink = open_output(options);
     std::optional<OutputSink> picture;
