@@ -107,7 +107,7 @@ void fit_frame(XmlNode& root, const Box& content, const RunOptions& options) {
 
 // The picture is drawn from the element as written, read back from its file, so that it
 // shows what the file says.
-void write_picture(const OutputSink& element, OutputSink& picture) {
+void write_picture(const OutputFile& element, OutputFile& picture) {
     std::string document = read_back(element);
     SvgResult svg = element_svg(document);
     if (auto* error = std::get_if<SvgError>(&svg))
@@ -117,6 +117,27 @@ void write_picture(const OutputSink& element, OutputSink& picture) {
     write_bytes(picture, std::get<std::string>(svg));
     commit_output(picture);
     close_output(picture);
+}
+
+// The one file a run must never write is the one it reads: an output that leads to the
+// drawing, however it is spelt or linked, is refused before the drawing is read.
+void refuse_writing_the_drawing(const RunOptions& options) {
+    auto refuse_option = [&](const std::optional<std::string>& path, std::string_view name) {
+        if (path && is_the_drawing(*path, options.input_path))
+            fatal_stop("option --" + std::string(name) + "=" + shown_text(*path) +
+                           " names the drawing being read",
+                       USAGE);
+    };
+    refuse_option(options.output_path, "output");
+    refuse_option(options.svg_path, "svg");
+    if (options.stdout_mode || options.output_path || !base_name(options.input_path)) return;
+    // Only a link, or a file system that takes two names for one file, leads the drawing's own
+    // name with ".elmt" back to it.
+    std::string element = output_path(options.input_path);
+    if (is_the_drawing(element, options.input_path))
+        fatal_stop("the element file " + shown_text(element) +
+                       " leads to the drawing being read: name another with --output",
+                   USAGE);
 }
 
 // "--help" and "--version" alone, when no file of that name exists (a drawing called
@@ -136,9 +157,9 @@ std::string error_line(const RunOptions& options, const std::string& description
 // The loaded drawing, or none when it cannot be loaded or, under --full, its expansion is
 // over the limit (counted before anything is made): either is told as an error line.
 const dxf::DxfDrawing* load(const RunOptions& options, std::optional<FullPlan>& plan) {
-    // The full conversion also opens files that CAD programs open despite pairs between sections.
-    run_data = new RunData{
-        dxf::load_drawing(options.input_path, {.skip_pairs_between_sections = options.full}), {}};
+    // The full conversion also opens files that CAD programs open despite faults in their
+    // structure.
+    run_data = new RunData{dxf::load_drawing(options.input_path, {.tolerant = options.full}), {}};
     dxf::LoadResult& loaded = run_data->loaded;
     if (auto* error = std::get_if<dxf::Error>(&loaded)) {
         std::string message = error_line(options, dxf::describe(*error));
@@ -180,7 +201,7 @@ WalkSettings walk_settings(const RunOptions& options, const std::optional<FullPl
 
 // Converts the drawing into the element's sink, its warnings printed; the counts.
 ConversionStats write_element(const dxf::DxfDrawing& drawing, const WalkSettings& settings,
-                              const RunOptions& options, OutputSink& sink) {
+                              const RunOptions& options, OutputFile& sink) {
     Definition& definition = run_data->definition;
     definition = start_definition(options.name_text ? std::string_view(*options.name_text)
                                                     : checked_base_name(options.input_path));
@@ -203,7 +224,8 @@ ConversionStats write_element(const dxf::DxfDrawing& drawing, const WalkSettings
     WriteFailure written = end_document(document);
     if (options.stdout_mode) {
         release_console();
-        finish_output(sink, written, options);
+        check_written(sink, written);
+        pass_document(sink, print_stdout);
     } else {
         check_written(sink, written);
     }
@@ -221,6 +243,7 @@ int run_conversion(int argc, char** argv) {
     // Runs started side by side on one pipe must not mix their lines.
     hold_console();
     RunOptions options = parse_command_line(args);
+    refuse_writing_the_drawing(options);
 
     std::optional<FullPlan> plan;
     const dxf::DxfDrawing* drawing = load(options, plan);
@@ -231,8 +254,11 @@ int run_conversion(int argc, char** argv) {
     if (!options.stdout_mode) print_stdout(options.input_path + " loaded...\n");
     print_warnings(options, load_warnings(*drawing, plan));
 
-    OutputSink sink = open_output(options);
-    std::optional<OutputSink> picture;
+    OutputFile sink = open_output(options.input_path, options.output_path, options.stdout_mode);
+    if (!options.stdout_mode)
+        print_stdout(sink.shown_path + " was created... \nNow converting " + options.input_path +
+                     "...\n");
+    std::optional<OutputFile> picture;
     if (options.svg_path) {
         // Checked before converting, as the element's place is.
         picture = locate_file(*options.svg_path);
