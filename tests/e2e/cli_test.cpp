@@ -68,7 +68,7 @@ TEST(Cli, FileMode) {
     write_file(dir / "pump.dxf", points(2));
     RunResult r = run_quillmark({"pump.dxf"}, dir.path, {"TMPDIR=" + tmp.path.string()});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, EMPTY_WARNING);
+    EXPECT_EQ(r.err, empty_warning("pump.dxf"));
     EXPECT_EQ(without_time(r.out), file_mode_output("pump.dxf", "pump", 2));
     EXPECT_EQ(dir.entries(), names({"pump.dxf", "pump.elmt"}));
     EXPECT_EQ(mask_uuid(read_file(dir / "pump.elmt")), empty_document("pump"));
@@ -80,7 +80,7 @@ TEST(Cli, StdoutMode) {
     write_file(dir / "pump.dxf", points(2));
     RunResult r = run_quillmark({"pump.dxf", "-v"}, dir.path, {"TMPDIR=" + tmp.path.string()});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, EMPTY_WARNING);
+    EXPECT_EQ(r.err, empty_warning("pump.dxf"));
     EXPECT_EQ(mask_uuid(r.out), empty_document("pump"));
     EXPECT_EQ(dir.entries(), names({"pump.dxf"}));
     EXPECT_EQ(tmp.entries(), std::vector<std::string>{});
@@ -135,7 +135,7 @@ TEST(Cli, ArgumentCases) {
         write_file(dir / "pump.dxf", points(1));
         RunResult r = run_quillmark(c.args, dir.path);
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.err, c.ignored + EMPTY_WARNING) << c.args[1];
+        EXPECT_EQ(r.err, c.ignored + empty_warning("pump.dxf")) << c.args[1];
         if (c.file_mode) {
             EXPECT_EQ(without_time(r.out), file_mode_output("pump.dxf", "pump", 1)) << c.args[1];
             EXPECT_EQ(mask_uuid(read_file(dir / "pump.elmt")), empty_document("pump"));
@@ -429,7 +429,7 @@ TEST(Cli, StandardOutputThatCannotBeWritten) {
             EXPECT_EQ(r.status, 101); // not a death by signal
             // File mode prints all its lines at once, after converting and before the element
             // is put in place, so the conversion's warnings come first there too.
-            EXPECT_EQ(r.err, EMPTY_WARNING +
+            EXPECT_EQ(r.err, empty_warning("pump.dxf") +
                                  "Error: could not write to standard output: " + c.error + "\n");
             EXPECT_EQ(dir.entries(), names({"pump.dxf"}));
             EXPECT_EQ(tmp.entries(), std::vector<std::string>{});

@@ -137,12 +137,12 @@ TEST(CommandLine, NameAndOutput) {
     RunResult printed = run_quillmark({"pump.dxf", "-v", "--name=K1 & <coil>"}, dir.path);
     ASSERT_EQ(printed.status, 0) << printed.err;
     EXPECT_EQ(mask_uuid(printed.out), empty_document("K1 &amp; &lt;coil&gt;"));
-    EXPECT_EQ(printed.err, EMPTY_WARNING);
+    EXPECT_EQ(printed.err, empty_warning("pump.dxf"));
 
     RunResult written =
         run_quillmark({"pump.dxf", "extra", "--output=out/k1.elmt", "--name=K1"}, dir.path);
     ASSERT_EQ(written.status, 0) << written.err;
-    EXPECT_EQ(written.err, "Warning: ignored argument: extra\n" + EMPTY_WARNING);
+    EXPECT_EQ(written.err, "Warning: ignored argument: extra\n" + empty_warning("pump.dxf"));
     EXPECT_TRUE(written.out.starts_with("pump.dxf loaded...\nout/k1.elmt was created... \n"
                                         "Now converting pump.dxf...\nConversion complete!\n"))
         << written.out;

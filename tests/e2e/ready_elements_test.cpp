@@ -113,8 +113,8 @@ TEST(ReadyElements, FitWarnsOnceAndKeepsTheFrameOfContentTooLarge) {
     EXPECT_EQ(fitted.status, 0);
     EXPECT_EQ(parsed(fitted.out).frame["width"], "10");
     // The skipped entity's warning comes once, though the drawing is converted twice.
-    EXPECT_EQ(fitted.err, "Warning: the drawn content is too large for a frame; the frame is "
-                          "kept at 10 x 10\n" +
+    EXPECT_EQ(fitted.err, "Warning: sym.dxf: the drawn content is too large for a frame; the "
+                          "frame is kept at 10 x 10\n" +
                               plain.err);
 }
 
