@@ -132,15 +132,15 @@ int run_conversion(int argc, char** argv) {
     std::vector<std::string> args(argv, argv + argc);
     // A closed pipe must surface as a failed write, not kill the process silently.
     std::signal(SIGPIPE, SIG_IGN);
-    // Only when no file of that name exists: a drawing called "--help" is still converted.
-    if (args.size() == 2 && (args[1] == "--help" || args[1] == "--version") &&
-        names_no_file(args[1])) {
-        print_stdout(args[1] == "--help" ? usage_text() : "quillmark " QUILLMARK_VERSION "\n");
+    CommandLine command = read_command_line(args);
+    if (command.request != Request::Convert) {
+        print_stdout(command.request == Request::Help ? usage_text()
+                                                      : "quillmark " QUILLMARK_VERSION "\n");
         return 0;
     }
     // Runs started side by side on one pipe must not mix their lines.
     hold_console();
-    RunOptions options = parse_command_line(args);
+    RunOptions options = options_or_stop(std::move(command));
 
     // The full conversion also opens files that CAD programs open despite pairs between sections.
     run_data = new RunData{
