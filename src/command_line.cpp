@@ -18,7 +18,7 @@
 namespace qm {
 
 std::string usage_text() {
-    std::string text = std::string(USAGE) + "\n       quillmark --help | --version\n\n";
+    std::string text = std::string(USAGE) + "\n       quillmark -h | --help | -V | --version\n\n";
     text += "Converts a CAD drawing (text DXF, binary DXF or DXB) into an element file\n"
             "(.elmt).\n"
             "\n"
@@ -28,7 +28,8 @@ std::string usage_text() {
             "printed on standard output instead and no file is made. Other arguments after\n"
             "the drawing are ignored with a warning.\n"
             "\n"
-            "Options (after the drawing):\n";
+            "Options (after the drawing; a value follows its option after \"=\" or as the\n"
+            "next argument, --output=FILE or --output FILE):\n";
     // One column for every help text, past the longest option.
     constexpr size_t COLUMN = 24;
     auto entry = [&](std::string form, std::string_view help) {
@@ -41,8 +42,8 @@ std::string usage_text() {
         entry(form, option.help);
     }
     entry("  -v", "standard-output mode (not with --output)");
-    entry("  --help", "this text (as the only argument)");
-    entry("  --version", "the version (as the only argument)");
+    entry("  -h, --help", "this text (first, or --help anywhere after the drawing)");
+    entry("  -V, --version", "the version (as the first argument)");
     text += "\n"
             "Exit status:\n"
             "  0    the run completed\n"
@@ -158,7 +159,14 @@ void apply_value(const OptionRow& row, std::string_view value, RunOptions& optio
     }
 }
 
-void apply_option(const std::string& arg, RunOptions& options) {
+// Whether an argument can be the value of the option before it: not an option itself, nor the
+// flag. A value of that form is written after "=".
+bool can_be_value(const std::string& arg) {
+    return !arg.starts_with("--") && arg != "-v";
+}
+
+// Returns true when the option took `next` as its value.
+bool apply_option(const std::string& arg, const std::string* next, RunOptions& options) {
     std::string_view body = std::string_view(arg).substr(2);
     size_t equals = body.find('=');
     std::string_view name = body.substr(0, equals);
@@ -169,12 +177,18 @@ void apply_option(const std::string& arg, RunOptions& options) {
         if (equals != std::string_view::npos)
             option_failure("option " + dashed + " takes no value");
         apply_switch(*row, options);
-        return;
+        return false;
     }
-    if (equals == std::string_view::npos)
+    if (equals != std::string_view::npos) {
+        apply_value(*row, body.substr(equals + 1), options);
+        return false;
+    }
+    if (next == nullptr || !can_be_value(*next))
         option_failure("option " + dashed + " needs a value: " + dashed + "=" +
+                       std::string(row->value_name) + " or " + dashed + " " +
                        std::string(row->value_name));
-    apply_value(*row, body.substr(equals + 1), options);
+    apply_value(*row, *next, options);
+    return true;
 }
 
 // Without an option the two-argument rule holds: "-v" counts only as the sole argument after
@@ -188,10 +202,11 @@ void read_arguments(std::span<const std::string> rest, CommandLine& command) {
         if (!options.stdout_mode) command.ignored.assign(rest.begin(), rest.end());
         return;
     }
-    for (const std::string& arg : rest) {
-        if (arg.starts_with("--"))
-            apply_option(arg, options);
-        else if (arg == "-v")
+    for (size_t i = 0; i < rest.size(); ++i) {
+        const std::string& arg = rest[i];
+        if (arg.starts_with("--")) {
+            if (apply_option(arg, i + 1 < rest.size() ? &rest[i + 1] : nullptr, options)) ++i;
+        } else if (arg == "-v")
             options.stdout_mode = true;
         else
             command.ignored.push_back(arg);
@@ -214,9 +229,25 @@ CommandLine read_command_line(const std::vector<std::string>& args, PathCheck na
         return command;
     }
     const std::string& first = args[1];
-    // Only when no file of that name exists: a drawing called "--help" is still converted.
-    if (args.size() == 2 && (first == "--help" || first == "--version") && !names_file(first)) {
-        command.request = first == "--help" ? Request::Help : Request::Version;
+    // A first argument that names a file is the drawing, whatever it looks like: a drawing
+    // called "--help" is still converted.
+    bool flag_first = first.starts_with('-') && !names_file(first);
+    if (flag_first && (first == "-h" || first == "--help")) {
+        command.request = Request::Help;
+        return command;
+    }
+    if (flag_first && (first == "-V" || first == "--version")) {
+        command.request = Request::Version;
+        return command;
+    }
+    // No option takes "--help" as its value, so wherever it stands it asks for the usage.
+    if (std::find(args.begin() + 2, args.end(), "--help") != args.end()) {
+        command.request = Request::Help;
+        return command;
+    }
+    if (flag_first && first.starts_with("--")) {
+        command.error = UsageError{
+            "options go after the drawing: quillmark <drawing.dxf> [--option...] [-v]", false};
         return command;
     }
     command.options.input_path = first;
