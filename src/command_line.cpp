@@ -151,6 +151,10 @@ void apply_value(const OptionRow& row, std::string_view value, RunOptions& optio
         if (!options.scale)
             option_failure("the value of " + dashed + " is not a positive finite number: " +
                            shown_text(value, NonUtf8Bytes::Kept));
+        // Past these, every number written would run to dozens of digits or more.
+        if (*options.scale < MIN_SCALE || *options.scale > MAX_SCALE)
+            option_failure("the value of " + dashed +
+                           " is outside 1e-12 to 1e12: " + shown_text(value, NonUtf8Bytes::Kept));
         break;
     case OptionId::Full:
     case OptionId::Fit:

@@ -1,6 +1,9 @@
 // The entry point and one conversion run: command line, load, dispatch, output, report.
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <variant>
@@ -80,6 +83,27 @@ template <class Convert> Box measure_content(Convert& convert) {
     convert(measuring, ignored, full_ignored);
     mute_stderr(false);
     return box;
+}
+
+// Past this magnitude a coordinate loses its units digit and its text runs to sixteen digits
+// and more, which neither the editor nor XML tools take well; only --scale can be asked to go
+// there.
+constexpr double MAX_SCALED_REACH = 1e15;
+
+std::string short_number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3g", value);
+    return text;
+}
+
+void refuse_far_reach(const Box& content, double scale, const std::string& input_path) {
+    if (content.empty()) return;
+    double reach = std::max({std::fabs(content.min_x), std::fabs(content.max_x),
+                             std::fabs(content.min_y), std::fabs(content.max_y)});
+    if (reach > MAX_SCALED_REACH)
+        fatal_stop(shown_text(input_path) + ": at --scale=" + short_number(scale) +
+                   " the drawing reaches " + short_number(reach) +
+                   " units from the origin, past the 1e15 that the element's numbers hold");
 }
 
 void fit_frame(XmlNode& root, const Box& content) {
@@ -213,7 +237,8 @@ int run_conversion(int argc, char** argv) {
     // The frame and the terminals' sides need the content's box before the header is
     // written: a first pass converts as the second does but only measures.
     Box content;
-    if (options.fit || options.terminal_layer) content = measure_content(convert);
+    if (options.fit || options.terminal_layer || options.scale) content = measure_content(convert);
+    if (options.scale) refuse_far_reach(content, *options.scale, options.input_path);
     if (options.fit) fit_frame(definition.root, content);
     // The primitives go into the output file as they are made, which no one sees before the
     // run puts it in place: the document is never held whole. A failed write stops the run

@@ -124,6 +124,8 @@ TEST(CommandLine, OptionForms) {
         {{"--full", "--monochrome", "--max-primitives=5"}, "full max=5 monochrome"},
         {{"--terminals", "T", "--fit"}, "fit terminals=T"},
         {{"--scale", "2.5"}, "scale=2.500000"},
+        {{"--scale=1e12"}, "scale=1000000000000.000000"},
+        {{"--scale=1e-12"}, "scale=0.000000"},
         {{"--scale=2", "3"}, "scale=2.000000 ignored:3"},
         {{"--name", "K1", "extra"}, "name=K1 ignored:extra"},
         // A switch never takes the next argument.
@@ -196,6 +198,9 @@ TEST(CommandLine, UsageErrors) {
         {{"--scale=1e999"}, positive + "1e999"},
         {{"--scale=2mm"}, positive + "2mm"},
         {{"--scale= 2"}, positive + " 2"},
+        {{"--scale=1.000001e12"}, "the value of --scale is outside 1e-12 to 1e12: 1.000001e12"},
+        {{"--scale", "1e300"}, "the value of --scale is outside 1e-12 to 1e12: 1e300"},
+        {{"--scale=9e-13"}, "the value of --scale is outside 1e-12 to 1e12: 9e-13"},
         {{"--output=k1.elmt", "-v"}, "-v and --output cannot be used together"},
         {{"-v", "--output", "k1.elmt"}, "-v and --output cannot be used together"},
         {{"extra", "--full=yes", "later"}, "option --full takes no value", "extra"},
