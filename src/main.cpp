@@ -96,23 +96,27 @@ std::string short_number(double value) {
     return text;
 }
 
+// How far from the origin the content goes, along either axis.
+double reach_of(const Box& content) {
+    if (content.empty()) return 0;
+    return std::max({std::fabs(content.min_x), std::fabs(content.max_x), std::fabs(content.min_y),
+                     std::fabs(content.max_y)});
+}
+
 void refuse_far_reach(const Box& content, double scale, const std::string& input_path) {
-    if (content.empty()) return;
-    double reach = std::max({std::fabs(content.min_x), std::fabs(content.max_x),
-                             std::fabs(content.min_y), std::fabs(content.max_y)});
+    double reach = reach_of(content);
     if (reach > MAX_SCALED_REACH)
         fatal_stop(shown_text(input_path) + ": at --scale=" + short_number(scale) +
                    " the drawing reaches " + short_number(reach) +
                    " units from the origin, past the 1e15 that the element's numbers hold");
 }
 
-void fit_frame(XmlNode& root, const Box& content) {
+void fit_frame(XmlNode& root, const Box& content, const std::string& input_path) {
     std::optional<ElementFrame> frame = fitted_frame(content);
-    if (!frame) {
-        print_stderr("Warning: the drawn content is too large for a frame; the frame is kept "
-                     "at 10 x 10\n");
-        return;
-    }
+    if (!frame)
+        fatal_stop(shown_text(input_path) + ": the drawn content reaches " +
+                   short_number(reach_of(content)) +
+                   " units from the origin, past the 1e9 that a frame holds (--fit)");
     root.set_attribute("height", frame->height);
     root.set_attribute("width", frame->width);
     root.set_attribute("hotspot_x", frame->hotspot_x);
@@ -239,7 +243,7 @@ int run_conversion(int argc, char** argv) {
     Box content;
     if (options.fit || options.terminal_layer || options.scale) content = measure_content(convert);
     if (options.scale) refuse_far_reach(content, *options.scale, options.input_path);
-    if (options.fit) fit_frame(definition.root, content);
+    if (options.fit) fit_frame(definition.root, content, options.input_path);
     // The primitives go into the output file as they are made, which no one sees before the
     // run puts it in place: the document is never held whole. A failed write stops the run
     // only once every entity was converted, as if it had been written at the end.

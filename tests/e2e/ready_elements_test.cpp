@@ -98,7 +98,7 @@ TEST(ReadyElements, FitFramesTheDrawnContentAndTheOriginMovingNothing) {
     EXPECT_EQ(parsed(read_file(dir / "sym.elmt")).frame, fitted.frame);
 }
 
-TEST(ReadyElements, FitWarnsOnceAndKeepsTheFrameOfContentTooLarge) {
+TEST(ReadyElements, FitRefusesContentTooLargeForAFrame) {
     const std::string drawing = entities_dxf({{0, "LINE"},
                                               {11, "5e9"},
                                               {0, "SPLINE"},
@@ -110,12 +110,16 @@ TEST(ReadyElements, FitWarnsOnceAndKeepsTheFrameOfContentTooLarge) {
     RunResult plain = run_on(drawing, {});
     ASSERT_NE(plain.err.find("SPLINE skipped"), std::string::npos) << plain.err;
     RunResult fitted = run_on(drawing, {"--fit"});
-    EXPECT_EQ(fitted.status, 0);
-    EXPECT_EQ(parsed(fitted.out).frame["width"], "10");
-    // The skipped entity's warning comes once, though the drawing is converted twice.
-    EXPECT_EQ(fitted.err, "Warning: the drawn content is too large for a frame; the frame is "
-                          "kept at 10 x 10\n" +
-                              plain.err);
+    EXPECT_EQ(fitted.status, 101);
+    EXPECT_EQ(fitted.out, "");
+    // The measuring pass keeps its warnings: the refusal alone is shown.
+    EXPECT_EQ(fitted.err, "Error: sym.dxf: the drawn content reaches 5e+09 units from the "
+                          "origin, past the 1e9 that a frame holds (--fit)\n");
+    ScratchDir dir;
+    write_file(dir / "sym.dxf", drawing);
+    RunResult file_mode = run_quillmark({"sym.dxf", "--fit"}, dir.path);
+    EXPECT_EQ(file_mode.status, 101);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"sym.dxf"});
 }
 
 TEST(ReadyElements, TerminalsFromPointsOnTheLayer) {
