@@ -210,6 +210,7 @@ constexpr std::string_view FRAME_COLOUR = "#808080";
 constexpr std::string_view HOTSPOT_COLOUR = "#ff0000";
 constexpr double HOTSPOT_ARM = 2;
 constexpr double VIEW_MARGIN = 2;
+constexpr double MAX_FONT_SIZE = 1e5;
 // Screen pixels per unit of the picture's default size, which is capped for large elements.
 constexpr double ZOOM = 4;
 constexpr double MAX_PIXELS = 2000;
@@ -780,13 +781,16 @@ bool draw_text(Context& c, const XmlElement& e) {
     // fmod is exact: a huge rotation keeps its place within the turn.
     rotation = std::fmod(rotation, 360.0);
     double spacing = f.size * LINE_SPACING;
+    // Renderers hold a font's size in fixed point, up to about two million: a larger text is
+    // set a power of ten smaller and scaled back up.
+    double shrink = f.size > MAX_FONT_SIZE ? std::pow(10.0, std::floor(std::log10(f.size)) - 2) : 1;
 
     Shape s;
     s.text += "<text class=\"text\"";
-    put_attribute(s, "x", x);
-    put_attribute(s, "y", y);
+    put_attribute(s, "x", x / shrink);
+    put_attribute(s, "y", y / shrink);
     put_attribute(s, "font-family", f.family);
-    put_attribute(s, "font-size", f.size);
+    put_attribute(s, "font-size", f.size / shrink);
     if (f.weight != 400) put_attribute(s, "font-weight", static_cast<double>(f.weight));
     if (f.italic) s.text += " font-style=\"italic\"";
     if (f.underline || f.strikeout) {
@@ -796,14 +800,23 @@ bool draw_text(Context& c, const XmlElement& e) {
                                                  : "line-through");
     }
     put_attribute(s, "fill", fill);
-    if (rotation != 0) {
-        s.text += " transform=\"rotate(";
-        put_number(s, rotation);
-        s.text += ' ';
-        put_number(s, x);
-        s.text += ' ';
-        put_number(s, y);
-        s.text += ")\"";
+    if (rotation != 0 || shrink != 1) {
+        s.text += " transform=\"";
+        if (rotation != 0) {
+            s.text += "rotate(";
+            put_number(s, rotation);
+            s.text += ' ';
+            put_number(s, x);
+            s.text += ' ';
+            put_number(s, y);
+            s.text += ')';
+        }
+        if (shrink != 1) {
+            s.text += rotation != 0 ? " scale(" : "scale(";
+            put_number(s, shrink);
+            s.text += ')';
+        }
+        s.text += '"';
     }
     s.text += " xml:space=\"preserve\">";
     size_t widest = 0;
@@ -813,8 +826,8 @@ bool draw_text(Context& c, const XmlElement& e) {
     } else {
         for (size_t i = 0; i < lines.size(); ++i) {
             s.text += "<tspan";
-            put_attribute(s, "x", x);
-            put_attribute(s, "y", y + static_cast<double>(i) * spacing);
+            put_attribute(s, "x", x / shrink);
+            put_attribute(s, "y", (y + static_cast<double>(i) * spacing) / shrink);
             s.text += '>';
             append_escaped(s.text, lines[i]);
             s.text += "</tspan>";
@@ -973,8 +986,9 @@ SvgResult element_svg(std::string_view element_document) {
     Shape head;
     head.text += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     head.text += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"";
-    put_attribute(head, "width", view_w * zoom);
-    put_attribute(head, "height", view_h * zoom);
+    // At least a pixel each way, however thin the element.
+    put_attribute(head, "width", std::max(view_w * zoom, 1.0));
+    put_attribute(head, "height", std::max(view_h * zoom, 1.0));
     head.text += " viewBox=\"";
     put_number(head, view.min_x);
     head.text += ' ';

@@ -380,6 +380,24 @@ TEST(SvgWriter, UndrawableShapesAreLeftOutAndTheViewStaysFinite) {
     EXPECT_NE(attribute(svg, "width"), "inf");
 }
 
+// A renderer draws what a scaled drawing makes: a picture of at least a pixel each way and
+// fonts at sizes it can hold.
+TEST(SvgWriter, HugeAndThinElementsStayDrawable) {
+    // Ten million units wide and ten high, with a text of 4e6 units.
+    XmlElement thin = picture(element_document(
+        "<line x1=\"0\" y1=\"5\" x2=\"1e7\" y2=\"5\" />\n"
+        "<text x=\"3000000\" y=\"2\" font=\"Arial,3000000\" rotation=\"90\" text=\"K1\" />",
+        "height=\"10\" width=\"10000000\" hotspot_x=\"0\" hotspot_y=\"0\""));
+    view_box(thin);
+    EXPECT_EQ(attribute(thin, "width"), "2000");
+    EXPECT_GE(std::stod(attribute(thin, "height")), 1.0);
+    const XmlElement& text = *with_class(thin, "text")[0];
+    EXPECT_EQ(attribute(text, "transform"), "rotate(90 3000000 2) scale(10000)");
+    EXPECT_EQ(attribute(text, "font-size"), "400");
+    EXPECT_EQ(attribute(text, "x"), "300");
+    EXPECT_EQ(attribute(text, "y"), "0.0002");
+}
+
 TEST(SvgWriter, BadDocumentsGiveOneLineErrors) {
     std::string cut_document = element_document("");
     cut_document.resize(cut_document.find("\t</names>"));
