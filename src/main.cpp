@@ -18,6 +18,7 @@
 #include "fatal_stop.h"
 #include "file_writer.h"
 #include "full_conversion.h"
+#include "library_run.h"
 #include "primitive_box.h"
 #include "run_options.h"
 #include "shown_text.h"
@@ -187,6 +188,8 @@ int run_conversion(int argc, char** argv) {
                                                       : "quillmark " QUILLMARK_VERSION "\n");
         return 0;
     }
+    // A folder in the drawing's place: every drawing below it, each in a run of its own.
+    if (args.size() >= 2 && names_folder(args[1])) return run_library(args);
     // Runs started side by side on one pipe must not mix their lines.
     hold_console();
     RunOptions options = options_or_stop(std::move(command));
