@@ -18,7 +18,11 @@
 namespace qm {
 
 std::string usage_text() {
-    std::string text = std::string(USAGE) + "\n       quillmark -h | --help | -V | --version\n\n";
+    std::string text =
+        std::string(USAGE) +
+        "\n       quillmark <folder> [--output=FOLDER] [--jobs=N] [--timeout=SECONDS]"
+        "\n                 [--svg] [--quiet] [--option...]"
+        "\n       quillmark -h | --help | -V | --version\n\n";
     text += "Converts a CAD drawing (text DXF, binary DXF or DXB) into an element file\n"
             "(.elmt).\n"
             "\n"
@@ -27,6 +31,9 @@ std::string usage_text() {
             "only argument after the drawing, or together with an option, the element is\n"
             "printed on standard output instead and no file is made. Other arguments after\n"
             "the drawing are ignored with a warning.\n"
+            "\n"
+            "With a folder in the drawing's place, every drawing below it is converted, each\n"
+            "by a run of its own with the same options (see the manual).\n"
             "\n"
             "Options (after the drawing; a value follows its option after \"=\" or as the\n"
             "next argument, --output=FILE or --output FILE):\n";
@@ -51,6 +58,10 @@ std::string usage_text() {
             "  101  the run stopped: a usage error, an output that cannot be made or written,\n"
             "       standard output that cannot be written\n";
     return text;
+}
+
+bool can_be_option_value(const std::string& arg) {
+    return !arg.starts_with("--") && arg != "-v";
 }
 
 bool names_no_file(const std::string& path) {
@@ -163,12 +174,6 @@ void apply_value(const OptionRow& row, std::string_view value, RunOptions& optio
     }
 }
 
-// Whether an argument can be the value of the option before it: not an option itself, nor the
-// flag. A value of that form is written after "=".
-bool can_be_value(const std::string& arg) {
-    return !arg.starts_with("--") && arg != "-v";
-}
-
 // Returns true when the option took `next` as its value.
 bool apply_option(const std::string& arg, const std::string* next, RunOptions& options) {
     std::string_view body = std::string_view(arg).substr(2);
@@ -187,7 +192,7 @@ bool apply_option(const std::string& arg, const std::string* next, RunOptions& o
         apply_value(*row, body.substr(equals + 1), options);
         return false;
     }
-    if (next == nullptr || !can_be_value(*next))
+    if (next == nullptr || !can_be_option_value(*next))
         option_failure("option " + dashed + " needs a value: " + dashed + "=" +
                        std::string(row->value_name) + " or " + dashed + " " +
                        std::string(row->value_name));

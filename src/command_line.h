@@ -18,6 +18,10 @@ std::string usage_text();
 // True when nothing, not even a dangling link, stands at `path`.
 bool names_no_file(const std::string& path);
 
+// Whether an argument can be the value of the option before it: not an option itself, nor the
+// flag. A value of that form is written after "=".
+bool can_be_option_value(const std::string& arg);
+
 // What the command line asks for.
 enum class Request { Convert, Help, Version };
 

@@ -534,7 +534,8 @@ TEST(Cli, HelpAndVersion) {
         if (!option.value_name.empty()) form += "=" + std::string(option.value_name);
         EXPECT_NE(help.out.find(form + " "), std::string::npos) << option.name;
     }
-    for (const char* text : {"  -v ", "-h, --help", "-V, --version", "Exit status:", "  101 "})
+    for (const char* text :
+         {"  -v ", "-h, --help", "-V, --version", "quillmark <folder> ", "Exit status:", "  101 "})
         EXPECT_NE(help.out.find(text), std::string::npos) << text;
     // The short form, and --help after the drawing, even after a mistake.
     for (std::vector<std::string> args : {std::vector<std::string>{"-h"},
