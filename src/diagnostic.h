@@ -9,12 +9,11 @@
 namespace qm {
 
 enum class DiagnosticKind : std::uint8_t {
-    Skipped,       // an entity left out of the element
-    Read,          // what a lenient load passed over
-    BlockCycle,    // a block that refers to itself, drawn once
-    MissingBlock,  // references to a block the drawing does not define
-    FrameTooLarge, // the fitted frame cannot hold the content
-    EmptyElement,  // nothing in the drawing could be converted
+    Skipped,      // an entity left out of the element
+    Read,         // what a lenient load passed over
+    BlockCycle,   // a block that refers to itself, drawn once
+    MissingBlock, // references to a block the drawing does not define
+    EmptyElement, // nothing in the drawing could be converted
 };
 
 // Where in the drawing: one entity, or the drawing as a whole.

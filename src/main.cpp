@@ -1,6 +1,9 @@
 // The entry point and one conversion run: command line, load, walk, output, report.
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <variant>
@@ -90,16 +93,38 @@ Box measure_content(const dxf::DxfDrawing& drawing, const WalkSettings& settings
     return box;
 }
 
-void fit_frame(XmlNode& root, const Box& content, const RunOptions& options) {
+// Past this magnitude a coordinate loses its units digit and its text runs to sixteen digits
+// and more, which neither the editor nor XML tools take well; only --scale can be asked to go
+// there.
+constexpr double MAX_SCALED_REACH = 1e15;
+
+std::string short_number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3g", value);
+    return text;
+}
+
+// How far from the origin the content goes, along either axis.
+double reach_of(const Box& content) {
+    if (content.empty()) return 0;
+    return std::max({std::fabs(content.min_x), std::fabs(content.max_x), std::fabs(content.min_y),
+                     std::fabs(content.max_y)});
+}
+
+void refuse_far_reach(const Box& content, double scale, const std::string& input_path) {
+    double reach = reach_of(content);
+    if (reach > MAX_SCALED_REACH)
+        fatal_stop(shown_text(input_path) + ": at --scale=" + short_number(scale) +
+                   " the drawing reaches " + short_number(reach) +
+                   " units from the origin, past the 1e15 that the element's numbers hold");
+}
+
+void fit_frame(XmlNode& root, const Box& content, const std::string& input_path) {
     std::optional<ElementFrame> frame = fitted_frame(content);
-    if (!frame) {
-        print_warnings(
-            options,
-            {drawing_diagnostic(
-                DiagnosticKind::FrameTooLarge,
-                "the drawn content is too large for a frame; the frame is kept at 10 x 10")});
-        return;
-    }
+    if (!frame)
+        fatal_stop(shown_text(input_path) + ": the drawn content reaches " +
+                   short_number(reach_of(content)) +
+                   " units from the origin, past the 1e9 that a frame holds (--fit)");
     root.set_attribute("height", frame->height);
     root.set_attribute("width", frame->width);
     root.set_attribute("hotspot_x", frame->hotspot_x);
@@ -139,16 +164,6 @@ void refuse_writing_the_drawing(const RunOptions& options) {
         fatal_stop("the element file " + shown_text(element) +
                        " leads to the drawing being read: name another with --output",
                    USAGE);
-}
-
-// "--help" and "--version" alone, when no file of that name exists (a drawing called
-// "--help" is still converted): printed, and the run ends.
-bool answered_alone(const std::vector<std::string>& args) {
-    if (args.size() != 2 || (args[1] != "--help" && args[1] != "--version") ||
-        !names_no_file(args[1]))
-        return false;
-    print_stdout(args[1] == "--help" ? usage_text() : "quillmark " QUILLMARK_VERSION "\n");
-    return true;
 }
 
 std::string error_line(const RunOptions& options, const std::string& description) {
@@ -210,8 +225,10 @@ ConversionStats write_element(const dxf::DxfDrawing& drawing, const WalkSettings
     // The frame and the terminals' sides need the content's box before the header is
     // written: a first pass converts as the second does but only measures.
     Box content;
-    if (options.fit || options.terminal_layer) content = measure_content(drawing, settings, list);
-    if (options.fit) fit_frame(definition.root, content, options);
+    if (options.fit || options.terminal_layer || options.scale)
+        content = measure_content(drawing, settings, list);
+    if (options.scale) refuse_far_reach(content, *options.scale, options.input_path);
+    if (options.fit) fit_frame(definition.root, content, options.input_path);
     // The primitives go into the output file as they are made, which no one sees before the
     // run puts it in place: the document is never held whole. A failed write stops the run
     // only once every entity was converted, as if it had been written at the end.
@@ -240,12 +257,17 @@ int run_conversion(int argc, char** argv) {
     std::vector<std::string> args(argv, argv + argc);
     // A closed pipe must surface as a failed write, not kill the process silently.
     std::signal(SIGPIPE, SIG_IGN);
-    if (answered_alone(args)) return 0;
+    CommandLine command = read_command_line(args);
+    if (command.request != Request::Convert) {
+        print_stdout(command.request == Request::Help ? usage_text()
+                                                      : "quillmark " QUILLMARK_VERSION "\n");
+        return 0;
+    }
     // A folder in the drawing's place: every drawing below it, each in a run of its own.
     if (args.size() >= 2 && names_folder(args[1])) return run_library(args);
     // Runs started side by side on one pipe must not mix their lines.
     hold_console();
-    RunOptions options = parse_command_line(args);
+    RunOptions options = options_or_stop(std::move(command));
     refuse_writing_the_drawing(options);
 
     std::optional<FullPlan> plan;

@@ -210,6 +210,8 @@ constexpr std::string_view FRAME_COLOUR = "#808080";
 constexpr std::string_view HOTSPOT_COLOUR = "#ff0000";
 constexpr double HOTSPOT_ARM = 2;
 constexpr double VIEW_MARGIN = 2;
+constexpr double FRAME_DASH = 4, FRAME_GAP = 3;
+constexpr double MAX_FONT_SIZE = 1e5;
 // Screen pixels per unit of the picture's default size, which is capped for large elements.
 constexpr double ZOOM = 4;
 constexpr double MAX_PIXELS = 2000;
@@ -344,6 +346,10 @@ Turn turn_of(double degrees) {
 struct Context {
     std::string body;
     Box box;
+    // Dashes are drawn this many times their length, so that they keep their size on screen
+    // in a picture shrunk to fit; `dashed` tells whether any was drawn.
+    double dash_scale = 1;
+    bool dashed = false;
     std::vector<std::pair<Hatch, std::string_view>> hatches; // pattern and colour, as used
     std::string error;
 
@@ -365,7 +371,7 @@ std::string hatch_id(Hatch hatch, std::string_view colour) {
            std::string(colour.substr(1));
 }
 
-void put_stroke(Shape& s, const Style& st) {
+void put_stroke(Context& c, Shape& s, const Style& st) {
     if (st.width == 0 || st.colour == "none") {
         s.text += " stroke=\"none\"";
         return;
@@ -377,8 +383,9 @@ void put_stroke(Shape& s, const Style& st) {
         s.text += " stroke-dasharray=\"";
         for (size_t i = 0; i < st.dashes.size(); ++i) {
             if (i > 0) s.text += ' ';
-            put_number(s, st.dashes[i] * st.width);
+            put_number(s, st.dashes[i] * st.width * c.dash_scale);
         }
+        c.dashed = true;
         s.text += '"';
     }
 }
@@ -491,7 +498,7 @@ void draw_end(Context& c, std::string_view kind, Point p, Point q, double length
     } else {
         return;
     }
-    put_stroke(s, st);
+    put_stroke(c, s, st);
     s.text += " />\n";
     c.add(s);
 }
@@ -511,7 +518,7 @@ bool draw_line(Context& c, const XmlElement& e) {
     put_attribute(s, "y1", a.y);
     put_attribute(s, "x2", b.x);
     put_attribute(s, "y2", b.y);
-    put_stroke(s, st);
+    put_stroke(c, s, st);
     s.text += " />\n";
     include_point(s.box, a.x, a.y);
     include_point(s.box, b.x, b.y);
@@ -525,7 +532,7 @@ bool draw_line(Context& c, const XmlElement& e) {
 // Ends a filled shape drawn in the box between two corners and keeps it.
 void add_filled(Context& c, Shape& s, const Style& st, double x1, double y1, double x2, double y2) {
     put_fill(c, s, st);
-    put_stroke(s, st);
+    put_stroke(c, s, st);
     s.text += " />\n";
     include_point(s.box, x1, y1);
     include_point(s.box, x2, y2);
@@ -648,7 +655,7 @@ bool draw_arc(Context& c, const XmlElement& e) {
     s.text += '"';
     // The editor strokes an arc and never fills it.
     s.text += " fill=\"none\"";
-    put_stroke(s, st);
+    put_stroke(c, s, st);
     s.text += " />\n";
     c.add(s);
     return true;
@@ -690,7 +697,7 @@ bool draw_polygon(Context& c, const XmlElement& e) {
         put_fill(c, s, st);
     else
         s.text += " fill=\"none\"";
-    put_stroke(s, st);
+    put_stroke(c, s, st);
     s.text += " />\n";
     c.add(s);
     return true;
@@ -780,13 +787,16 @@ bool draw_text(Context& c, const XmlElement& e) {
     // fmod is exact: a huge rotation keeps its place within the turn.
     rotation = std::fmod(rotation, 360.0);
     double spacing = f.size * LINE_SPACING;
+    // Renderers hold a font's size in fixed point, up to about two million: a larger text is
+    // set a power of ten smaller and scaled back up.
+    double shrink = f.size > MAX_FONT_SIZE ? std::pow(10.0, std::floor(std::log10(f.size)) - 2) : 1;
 
     Shape s;
     s.text += "<text class=\"text\"";
-    put_attribute(s, "x", x);
-    put_attribute(s, "y", y);
+    put_attribute(s, "x", x / shrink);
+    put_attribute(s, "y", y / shrink);
     put_attribute(s, "font-family", f.family);
-    put_attribute(s, "font-size", f.size);
+    put_attribute(s, "font-size", f.size / shrink);
     if (f.weight != 400) put_attribute(s, "font-weight", static_cast<double>(f.weight));
     if (f.italic) s.text += " font-style=\"italic\"";
     if (f.underline || f.strikeout) {
@@ -796,14 +806,23 @@ bool draw_text(Context& c, const XmlElement& e) {
                                                  : "line-through");
     }
     put_attribute(s, "fill", fill);
-    if (rotation != 0) {
-        s.text += " transform=\"rotate(";
-        put_number(s, rotation);
-        s.text += ' ';
-        put_number(s, x);
-        s.text += ' ';
-        put_number(s, y);
-        s.text += ")\"";
+    if (rotation != 0 || shrink != 1) {
+        s.text += " transform=\"";
+        if (rotation != 0) {
+            s.text += "rotate(";
+            put_number(s, rotation);
+            s.text += ' ';
+            put_number(s, x);
+            s.text += ' ';
+            put_number(s, y);
+            s.text += ')';
+        }
+        if (shrink != 1) {
+            s.text += rotation != 0 ? " scale(" : "scale(";
+            put_number(s, shrink);
+            s.text += ')';
+        }
+        s.text += '"';
     }
     s.text += " xml:space=\"preserve\">";
     size_t widest = 0;
@@ -813,8 +832,8 @@ bool draw_text(Context& c, const XmlElement& e) {
     } else {
         for (size_t i = 0; i < lines.size(); ++i) {
             s.text += "<tspan";
-            put_attribute(s, "x", x);
-            put_attribute(s, "y", y + static_cast<double>(i) * spacing);
+            put_attribute(s, "x", x / shrink);
+            put_attribute(s, "y", (y + static_cast<double>(i) * spacing) / shrink);
             s.text += '>';
             append_escaped(s.text, lines[i]);
             s.text += "</tspan>";
@@ -917,23 +936,15 @@ SvgResult element_svg(std::string_view element_document) {
         !read_number(c, root, "hotspot_y", hotspot_y))
         return SvgError{c.error};
 
-    Shape frame;
-    frame.text += "<rect class=\"frame\"";
-    put_attribute(frame, "x", std::min(-hotspot_x, width - hotspot_x));
-    put_attribute(frame, "y", std::min(-hotspot_y, height - hotspot_y));
-    put_attribute(frame, "width", std::fabs(width));
-    put_attribute(frame, "height", std::fabs(height));
-    put_attribute(frame, "fill", "none");
-    put_attribute(frame, "stroke", FRAME_COLOUR);
-    frame.text +=
-        " stroke-width=\"1\" stroke-dasharray=\"4 3\" vector-effect=\"non-scaling-stroke\" />\n";
-    include_point(frame.box, -hotspot_x, -hotspot_y);
-    include_point(frame.box, width - hotspot_x, height - hotspot_y);
-    if (!frame.finite || !finite(frame.box)) return SvgError{"the element's frame is not finite"};
-    c.add(frame);
+    Box frame_box;
+    include_point(frame_box, -hotspot_x, -hotspot_y);
+    include_point(frame_box, width - hotspot_x, height - hotspot_y);
+    if (!std::isfinite(width) || !std::isfinite(height) || !std::isfinite(hotspot_x) ||
+        !std::isfinite(hotspot_y) || !finite(frame_box))
+        return SvgError{"the element's frame is not finite"};
 
     std::string_view title;
-    for (const XmlElement& part : root.children) {
+    for (const XmlElement& part : root.children)
         if (part.name == "names" && title.empty()) {
             for (const XmlElement& name : part.children)
                 if (name.name == "name" && !name.text.empty()) {
@@ -941,26 +952,32 @@ SvgResult element_svg(std::string_view element_document) {
                     break;
                 }
         }
-        if (part.name != "description") continue;
-        for (const XmlElement& primitive : part.children)
-            if (!draw_primitive(c, primitive)) return SvgError{c.error};
-    }
-
-    Shape hotspot;
-    hotspot.text += "<path class=\"hotspot\" d=\"M";
-    put_number(hotspot, -HOTSPOT_ARM);
-    hotspot.text += " 0H";
-    put_number(hotspot, HOTSPOT_ARM);
-    hotspot.text += "M0 ";
-    put_number(hotspot, -HOTSPOT_ARM);
-    hotspot.text += 'V';
-    put_number(hotspot, HOTSPOT_ARM);
-    hotspot.text += '"';
-    put_attribute(hotspot, "stroke", HOTSPOT_COLOUR);
-    hotspot.text += " stroke-width=\"1\" vector-effect=\"non-scaling-stroke\" />\n";
-    include_point(hotspot.box, -HOTSPOT_ARM, -HOTSPOT_ARM);
-    include_point(hotspot.box, HOTSPOT_ARM, HOTSPOT_ARM);
-    c.add(hotspot);
+    // The primitives and the hotspot, drawn above the frame.
+    auto draw_content = [&](Context& into) {
+        include_box(into.box, frame_box);
+        for (const XmlElement& part : root.children) {
+            if (part.name != "description") continue;
+            for (const XmlElement& primitive : part.children)
+                if (!draw_primitive(into, primitive)) return false;
+        }
+        Shape hotspot;
+        hotspot.text += "<path class=\"hotspot\" d=\"M";
+        put_number(hotspot, -HOTSPOT_ARM);
+        hotspot.text += " 0H";
+        put_number(hotspot, HOTSPOT_ARM);
+        hotspot.text += "M0 ";
+        put_number(hotspot, -HOTSPOT_ARM);
+        hotspot.text += 'V';
+        put_number(hotspot, HOTSPOT_ARM);
+        hotspot.text += '"';
+        put_attribute(hotspot, "stroke", HOTSPOT_COLOUR);
+        hotspot.text += " stroke-width=\"1\" vector-effect=\"non-scaling-stroke\" />\n";
+        include_point(hotspot.box, -HOTSPOT_ARM, -HOTSPOT_ARM);
+        include_point(hotspot.box, HOTSPOT_ARM, HOTSPOT_ARM);
+        into.add(hotspot);
+        return true;
+    };
+    if (!draw_content(c)) return SvgError{c.error};
 
     Box view = c.box;
     view.min_x = std::max(view.min_x - VIEW_MARGIN, -VIEW_LIMIT);
@@ -969,12 +986,36 @@ SvgResult element_svg(std::string_view element_document) {
     view.max_y = std::min(view.max_y + VIEW_MARGIN, VIEW_LIMIT);
     double view_w = view.max_x - view.min_x, view_h = view.max_y - view.min_y;
     double zoom = std::min(ZOOM, MAX_PIXELS / std::max(view_w, view_h));
+    // A picture shrunk to fit draws its dashes as long on screen as one at full size: in the
+    // element's units they would be too many for a renderer to draw.
+    double dash_scale = ZOOM / zoom;
+    if (dash_scale > 1 && c.dashed) {
+        Context scaled;
+        scaled.dash_scale = dash_scale;
+        draw_content(scaled);
+        c = std::move(scaled);
+    }
+
+    Shape frame;
+    frame.text += "<rect class=\"frame\"";
+    put_attribute(frame, "x", std::min(-hotspot_x, width - hotspot_x));
+    put_attribute(frame, "y", std::min(-hotspot_y, height - hotspot_y));
+    put_attribute(frame, "width", std::fabs(width));
+    put_attribute(frame, "height", std::fabs(height));
+    put_attribute(frame, "fill", "none");
+    put_attribute(frame, "stroke", FRAME_COLOUR);
+    frame.text += " stroke-width=\"1\" stroke-dasharray=\"";
+    put_number(frame, FRAME_DASH * std::max(dash_scale, 1.0));
+    frame.text += ' ';
+    put_number(frame, FRAME_GAP * std::max(dash_scale, 1.0));
+    frame.text += "\" vector-effect=\"non-scaling-stroke\" />\n";
 
     Shape head;
     head.text += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     head.text += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"";
-    put_attribute(head, "width", view_w * zoom);
-    put_attribute(head, "height", view_h * zoom);
+    // At least a pixel each way, however thin the element.
+    put_attribute(head, "width", std::max(view_w * zoom, 1.0));
+    put_attribute(head, "height", std::max(view_h * zoom, 1.0));
     head.text += " viewBox=\"";
     put_number(head, view.min_x);
     head.text += ' ';
@@ -1002,6 +1043,7 @@ SvgResult element_svg(std::string_view element_document) {
     head.text += " fill=\"#ffffff\" />\n";
 
     std::string svg = std::move(head.text);
+    svg += frame.text;
     svg += c.body;
     svg += "</svg>\n";
     return svg;

@@ -380,6 +380,35 @@ TEST(SvgWriter, UndrawableShapesAreLeftOutAndTheViewStaysFinite) {
     EXPECT_NE(attribute(svg, "width"), "inf");
 }
 
+// A renderer draws what a scaled drawing makes: a picture of at least a pixel each way, dashes
+// as long on screen as at full size, and fonts at sizes it can hold.
+TEST(SvgWriter, HugeAndThinElementsStayDrawable) {
+    auto first_dash = [](const XmlElement& e) {
+        return std::stod(attribute(e, "stroke-dasharray"));
+    };
+    XmlElement small = picture(element_document(
+        "<line x1=\"0\" y1=\"0\" x2=\"9\" y2=\"0\" style=\"line-style:dashed\" />"));
+    EXPECT_EQ(attribute(*with_class(small, "frame")[0], "stroke-dasharray"), "4 3");
+    EXPECT_EQ(attribute(*with_class(small, "line")[0], "stroke-dasharray"), "4 2");
+
+    // Ten million units wide and ten high, with a dashed line and a text of 4e6 units.
+    XmlElement thin = picture(element_document(
+        "<line x1=\"0\" y1=\"5\" x2=\"1e7\" y2=\"5\" style=\"line-style:dashed\" />\n"
+        "<text x=\"3000000\" y=\"2\" font=\"Arial,3000000\" rotation=\"90\" text=\"K1\" />",
+        "height=\"10\" width=\"10000000\" hotspot_x=\"0\" hotspot_y=\"0\""));
+    View view = view_box(thin);
+    double zoom = std::stod(attribute(thin, "width")) / view.w;
+    EXPECT_EQ(attribute(thin, "width"), "2000");
+    EXPECT_GE(std::stod(attribute(thin, "height")), 1.0);
+    EXPECT_NEAR(first_dash(*with_class(thin, "frame")[0]) * zoom, 16, 1e-6);
+    EXPECT_NEAR(first_dash(*with_class(thin, "line")[0]) * zoom, 16, 1e-6);
+    const XmlElement& text = *with_class(thin, "text")[0];
+    EXPECT_EQ(attribute(text, "transform"), "rotate(90 3000000 2) scale(10000)");
+    EXPECT_EQ(attribute(text, "font-size"), "400");
+    EXPECT_EQ(attribute(text, "x"), "300");
+    EXPECT_EQ(attribute(text, "y"), "0.0002");
+}
+
 TEST(SvgWriter, BadDocumentsGiveOneLineErrors) {
     std::string cut_document = element_document("");
     cut_document.resize(cut_document.find("\t</names>"));
@@ -397,6 +426,8 @@ TEST(SvgWriter, BadDocumentsGiveOneLineErrors) {
         {element_document("", "width=\"ten\" height=\"10\" hotspot_x=\"0\" hotspot_y=\"0\""),
          "<definition> width is not a number: \"ten\""},
         {element_document("", "width=\"inf\" height=\"10\" hotspot_x=\"0\" hotspot_y=\"0\""),
+         "the element's frame is not finite"},
+        {element_document("", "width=\"10\" height=\"nan\" hotspot_x=\"0\" hotspot_y=\"0\""),
          "the element's frame is not finite"},
         {element_document("<line x1=\"0\" y1=\"0\" x2=\"1\" />"), "<line> has no y2"},
         {element_document("<arc x=\"0\" y=\"0\" width=\"1\" height=\"1\" start=\"0\" "
