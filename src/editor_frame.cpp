@@ -41,7 +41,57 @@ std::optional<Span> editor_span(double low, double high) {
     return Span{size, hotspot};
 }
 
+// The box of what the editor draws for the primitive, widened by half its pen on every side.
+Box grown_box(const Primitive& p, const PrimitiveList& list, double half) {
+    Box box = primitive_box(p, list);
+    if (box.empty()) return box;
+    box.min_x -= half;
+    box.min_y -= half;
+    box.max_x += half;
+    box.max_y += half;
+    return box;
+}
+
 } // namespace
+
+double half_pen(std::string_view style) {
+    constexpr std::string_view KEY = "line-weight:";
+    size_t at = style.find(KEY);
+    // The editor's default weight is the thin pen.
+    if (at == std::string_view::npos) return 0.5;
+    std::string_view weight = style.substr(at + KEY.size());
+    weight = weight.substr(0, weight.find(';'));
+    if (weight == "none") return 0;
+    if (weight == "hight") return 1;
+    if (weight == "eleve") return 2.5;
+    return 0.5;
+}
+
+void add_to_frame(FrameContent& frame, const Primitive& p, const PrimitiveList& list) {
+    switch (p.kind) {
+    case PrimitiveKind::Terminal:
+        frame.terminals.push_back({p.x, p.y, p.orientation});
+        return;
+    case PrimitiveKind::Line:
+        include_box(frame.drawn, stroke_box(p.x, p.y, p.x2, p.y2, half_pen(p.style)));
+        return;
+    case PrimitiveKind::Text:
+        // Texts have no pen; their extent is the estimate of the other measures.
+        include_box(frame.drawn, primitive_box(p, list));
+        return;
+    case PrimitiveKind::Arc:
+    case PrimitiveKind::Ellipse:
+    case PrimitiveKind::Polygon:
+        include_box(frame.drawn, grown_box(p, list, half_pen(p.style)));
+        return;
+    }
+}
+
+void face_terminals(FrameContent& frame, const Box& content) {
+    for (FrameTerminal& terminal : frame.terminals)
+        if (terminal.orientation == 0)
+            terminal.orientation = nearest_side(content, terminal.x, terminal.y);
+}
 
 Box terminal_frame_box(const FrameTerminal& t) {
     Box box;

@@ -15,6 +15,7 @@
 #include "conversion_stats.h"
 #include "diagnostic.h"
 #include "dxf/reader.h"
+#include "editor_frame.h"
 #include "elmt_writer.h"
 #include "fatal_stop.h"
 #include "file_writer.h"
@@ -83,13 +84,15 @@ void print_warnings(const RunOptions& options, const std::vector<Diagnostic>& wa
 }
 
 // The box of what the run draws, from a pass that converts every entity but writes nothing;
-// its warnings are left to the pass that writes.
+// its warnings are left to the pass that writes. When `frame` is given, what the editor's
+// frame counts is gathered into it, its terminals facing as they will be written.
 Box measure_content(const dxf::DxfDrawing& drawing, const WalkSettings& settings,
-                    PrimitiveList& list) {
+                    PrimitiveList& list, FrameContent* frame = nullptr) {
     Box box;
-    PrimitiveSink measuring{nullptr, {}, &box, {}};
+    PrimitiveSink measuring{nullptr, {}, &box, {}, frame};
     ConversionStats ignored;
     walk_drawing(drawing, settings, list, measuring, ignored, nullptr);
+    if (frame != nullptr) face_terminals(*frame, box);
     return box;
 }
 
@@ -119,8 +122,10 @@ void refuse_far_reach(const Box& content, double scale, const std::string& input
                    " units from the origin, past the 1e15 that the element's numbers hold");
 }
 
-void fit_frame(XmlNode& root, const Box& content, const std::string& input_path) {
-    std::optional<ElementFrame> frame = fitted_frame(content);
+// The frame the editor would save for the content, so that a save in it keeps ours.
+void fit_frame(XmlNode& root, const Box& content, const FrameContent& counted,
+               const std::string& input_path) {
+    std::optional<ElementFrame> frame = editor_frame(counted.drawn, counted.terminals);
     if (!frame)
         fatal_stop(shown_text(input_path) + ": the drawn content reaches " +
                    short_number(reach_of(content)) +
@@ -225,10 +230,11 @@ ConversionStats write_element(const dxf::DxfDrawing& drawing, const WalkSettings
     // The frame and the terminals' sides need the content's box before the header is
     // written: a first pass converts as the second does but only measures.
     Box content;
+    FrameContent counted;
     if (options.fit || options.terminal_layer || options.scale)
-        content = measure_content(drawing, settings, list);
+        content = measure_content(drawing, settings, list, options.fit ? &counted : nullptr);
     if (options.scale) refuse_far_reach(content, *options.scale, options.input_path);
-    if (options.fit) fit_frame(definition.root, content, options.input_path);
+    if (options.fit) fit_frame(definition.root, content, counted, options.input_path);
     // The primitives go into the output file as they are made, which no one sees before the
     // run puts it in place: the document is never held whole. A failed write stops the run
     // only once every entity was converted, as if it had been written at the end.

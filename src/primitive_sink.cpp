@@ -240,6 +240,7 @@ SinkReport sink_primitives(PrimitiveSink& sink, const PrimitiveList& list) {
     for (const Primitive& p : list.items) {
         if (sink.measure != nullptr) {
             include_box(*sink.measure, primitive_box(p, list));
+            if (sink.frame != nullptr) add_to_frame(*sink.frame, p, list);
         } else if (p.kind == PrimitiveKind::Terminal && p.orientation == 0) {
             Primitive facing = p;
             facing.orientation = nearest_side(sink.content, p.x, p.y);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "editor_frame.h"
 #include "entity_writer/primitive.h"
 #include "primitive_box.h"
 #include "xml_tree.h"
@@ -36,6 +37,8 @@ struct PrimitiveSink {
     // The content's box, measured before: a terminal without an orientation of its own faces
     // the side of it nearest to the terminal.
     Box content = {};
+    // When set beside `measure`, what the editor's frame counts joins it as well.
+    FrameContent* frame = nullptr;
 };
 
 struct SinkReport {

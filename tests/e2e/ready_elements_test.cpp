@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <regex>
 #include <string>
 
+#include "number_text.h"
 #include "run_program.h"
 #include "test_support.h"
 #include "xml_reader.h"
@@ -63,16 +65,17 @@ const Pairs LINE_AND_QUARTER_ARC = {
 
 } // namespace
 
-TEST(ReadyElements, FitFramesTheDrawnContentAndTheOriginMovingNothing) {
+TEST(ReadyElements, FitWritesTheEditorsFrameMovingNothing) {
     const std::string drawing = entities_dxf(LINE_AND_QUARTER_ARC);
     Element plain = element_of(drawing, {});
     Element fitted = element_of(drawing, {"--fit"});
-    // The line reaches (37, 23) down, the arc's sweep (0..50, -50..0): its whole circle would
-    // reach x = -50 as well.
-    EXPECT_EQ(fitted.frame["width"], "50");
+    // The line reaches (37, 23) down, the arc's sweep (0..50, -50..0), both half a thin pen
+    // further (the whole circle would reach x = -50 as well); whole units, 2 of margin, the
+    // rest of the multiple of 10 shared out.
+    EXPECT_EQ(fitted.frame["width"], "60");
     EXPECT_EQ(fitted.frame["height"], "80");
-    EXPECT_EQ(fitted.frame["hotspot_x"], "0");
-    EXPECT_EQ(fitted.frame["hotspot_y"], "50");
+    EXPECT_EQ(fitted.frame["hotspot_x"], "5");
+    EXPECT_EQ(fitted.frame["hotspot_y"], "53");
     EXPECT_EQ(plain.frame["width"], "10");
     // Nothing moved: the same primitives, attribute for attribute.
     ASSERT_EQ(fitted.primitives.size(), plain.primitives.size());
@@ -86,16 +89,69 @@ TEST(ReadyElements, FitFramesTheDrawnContentAndTheOriginMovingNothing) {
 
     // Scaled first, then framed; and in file mode the element file has the same frame.
     Element doubled = element_of(drawing, {"--fit", "--scale=2"});
-    EXPECT_EQ(doubled.frame["width"], "100");
-    EXPECT_EQ(doubled.frame["height"], "150");
-    EXPECT_EQ(doubled.frame["hotspot_x"], "0");
-    EXPECT_EQ(doubled.frame["hotspot_y"], "100");
+    EXPECT_EQ(doubled.frame["width"], "110");
+    EXPECT_EQ(doubled.frame["height"], "160");
+    EXPECT_EQ(doubled.frame["hotspot_x"], "5");
+    EXPECT_EQ(doubled.frame["hotspot_y"], "107");
     ScratchDir dir;
     write_file(dir / "sym.dxf", drawing);
     RunResult file_mode = run_quillmark({"sym.dxf", "--fit"}, dir.path);
     ASSERT_EQ(file_mode.status, 0) << file_mode.err;
     EXPECT_EQ(file_mode.err, "");
     EXPECT_EQ(parsed(read_file(dir / "sym.elmt")).frame, fitted.frame);
+}
+
+TEST(ReadyElements, FitWritesTheFramesTheEditorSaves) {
+    // Drawing coordinates (y up); the rows of the editor's measured frames, element y down.
+    auto line = [](double x1, double y1, double x2, double y2) {
+        return Pairs{{0, "LINE"},
+                     {10, qm::format_number(x1)},
+                     {20, qm::format_number(y1)},
+                     {11, qm::format_number(x2)},
+                     {21, qm::format_number(y2)}};
+    };
+    auto pin = [](double x, double y, std::optional<double> angle) {
+        Pairs p = {{0, "POINT"}, {8, "T"}, {10, qm::format_number(x)}, {20, qm::format_number(y)}};
+        if (angle) p.push_back({50, qm::format_number(*angle)});
+        return p;
+    };
+    auto both = [](Pairs a, const Pairs& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const Pairs diagonal = line(-20, 20, 20, -20);
+    struct Case {
+        const char* what;
+        Pairs pairs;
+        const char* frame; // width x height, and the hotspot where it was measured
+    };
+    const Case cases[] = {
+        {"short line", line(-1, 0, 1, 0), "10x10 (5,5)"},
+        {"line of 18", line(-9, 0, 9, 0), "30x10 (15,5)"},
+        {"line of 42", line(-21, 0, 21, 0), "50x10 (25,5)"},
+        {"slanted line", line(0, 0, 37, -23), "50x30 (6,3)"},
+        {"upright line", line(0, -20, 0, 20), "10x50 (5,25)"},
+        {"circle of 40", {{0, "CIRCLE"}, {40, "20"}}, "50x50 (25,25)"},
+        // The side nearest to the terminal: the box is a line, west wins the tie.
+        {"line, terminal at its end", both(line(0, 0, 40, 0), pin(0, 0, {})), "50x10 (6,4)"},
+        {"line, terminal facing n", both(line(0, 0, 40, 0), pin(0, 0, 90)), "50x20 (6,7)"},
+        {"line, terminal facing e", both(line(0, 0, 40, 0), pin(0, 0, 0)), "60x10 (13,4)"},
+        {"terminal alone facing s", pin(0, 0, 270), "10x20 (4,11)"},
+        // A terminal on the box's edge whose leg points out of it, then into it.
+        {"leg out below", both(diagonal, pin(0, -20, 90)), "50x60 (25,27)"},
+        {"leg out above", both(diagonal, pin(0, 20, 270)), "50x60 (25,33)"},
+        {"leg out left", both(diagonal, pin(-20, 0, 0)), "60x50 (33,25)"},
+        {"leg out right", both(diagonal, pin(20, 0, 180)), "60x50 (27,25)"},
+        // Facing the nearest side, its leg points in; only the size of this row was measured.
+        {"leg in, facing out", both(diagonal, pin(0, -20, {})), "50x50"},
+    };
+    for (const Case& c : cases) {
+        Element e = element_of(entities_dxf(c.pairs), {"--fit", "--terminals=T"});
+        std::string saved = e.frame["width"] + "x" + e.frame["height"];
+        if (std::string_view(c.frame).size() > saved.size())
+            saved += " (" + e.frame["hotspot_x"] + "," + e.frame["hotspot_y"] + ")";
+        EXPECT_EQ(saved, c.frame) << c.what;
+    }
 }
 
 TEST(ReadyElements, FitRefusesContentTooLargeForAFrame) {
@@ -200,9 +256,11 @@ TEST(ReadyElements, AnElementOfTerminalsAloneIsNotEmpty) {
     ASSERT_EQ(e.primitives.size(), 1u);
     // Its own box is a point, no taller than wide: it faces east.
     EXPECT_EQ(attribute(e.primitives[0], "orientation"), "e");
+    // Its square (10..16, -5..1) and its leg back to x = 5, as the editor frames them.
     EXPECT_EQ(e.frame["width"], "20");
     EXPECT_EQ(e.frame["height"], "10");
-    EXPECT_EQ(e.frame["hotspot_y"], "10");
+    EXPECT_EQ(e.frame["hotspot_x"], "-1");
+    EXPECT_EQ(e.frame["hotspot_y"], "7");
 }
 
 TEST(ReadyElements, ScaleMultipliesEveryLengthAndTextHeight) {
@@ -361,10 +419,11 @@ TEST(ReadyElements, FullConversionTerminalsInsideBlockReferences) {
     RunResult r = run_quillmark({"sym.dxf", "--full", "--terminals=PINS", "--fit"}, dir.path);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\nTerminals: 3\n\nTime Elapsed: "), std::string::npos) << r.out;
-    // The dot the other POINT draws, of diameter 1 at (-10, 0), reaches half a unit below.
+    // The terminals' squares and legs reach from x = -22 (the west one's square) to 9 and
+    // from y = -17 (the north one's square) to 4.
     Element framed = parsed(read_file(dir / "sym.elmt"));
-    EXPECT_EQ(framed.frame["width"], "30");
+    EXPECT_EQ(framed.frame["width"], "40");
     EXPECT_EQ(framed.frame["height"], "30");
-    EXPECT_EQ(framed.frame["hotspot_x"], "20");
-    EXPECT_EQ(framed.frame["hotspot_y"], "20");
+    EXPECT_EQ(framed.frame["hotspot_x"], "26");
+    EXPECT_EQ(framed.frame["hotspot_y"], "21");
 }
