@@ -21,8 +21,10 @@
 #include "file_writer.h"
 #include "full_plan.h"
 #include "library_run.h"
+#include "number_text.h"
 #include "primitive_box.h"
 #include "run_options.h"
+#include "scale_choice.h"
 #include "shown_text.h"
 #include "svg_writer.h"
 #include "walk.h"
@@ -60,8 +62,23 @@ void print_elapsed(Clock::time_point start) {
 
 // The default run's types and the unsupported count; the full conversion's every type, the
 // hidden entities and the primitives besides.
+// What --scale=auto chose, and why.
+std::string scale_line(const ScaleChoice& choice, bool terminals_asked) {
+    std::string line = "Scale: " + format_number(choice.scale);
+    switch (choice.outcome) {
+    case ScaleOutcome::Chosen:
+        return line + " (chosen so that the terminals lie on the grid)\n";
+    case ScaleOutcome::NoneFits:
+        return line + " (from $INSUNITS: no scale of the ladder puts the terminals on the grid)\n";
+    case ScaleOutcome::NoTerminals:
+        break;
+    }
+    if (!terminals_asked) return line + " (from $INSUNITS: no --terminals to put on the grid)\n";
+    return line + " (from $INSUNITS: no terminals to put on the grid)\n";
+}
+
 void print_report(const ConversionStats& stats, const RunOptions& options,
-                  Clock::time_point start) {
+                  const std::optional<ScaleChoice>& chosen, Clock::time_point start) {
     std::string report(REPORT_HEAD);
     for (const ConversionKind& kind : CONVERSION_KINDS)
         if (options.full || converted_by_default_run(kind))
@@ -70,6 +87,7 @@ void print_report(const ConversionStats& stats, const RunOptions& options,
     add_report_line(report, UNSUPPORTED_LABEL, stats[Counter::Unsupported]);
     if (options.full) add_report_line(report, PRIMITIVES_LABEL, stats[Counter::Primitives]);
     if (options.terminal_layer) add_report_line(report, TERMINALS_LABEL, stats[Counter::Terminals]);
+    if (chosen) report += scale_line(*chosen, options.terminal_layer.has_value());
     print_stdout(report);
     print_elapsed(start);
 }
@@ -220,6 +238,32 @@ WalkSettings walk_settings(const RunOptions& options, const std::optional<FullPl
     return settings;
 }
 
+// The scale --scale=auto takes, from the drawing's unit and the terminals a pass at scale 1
+// finds; with --fit the hotspot goes to the first of them, which then lies on the origin.
+struct AutoScale {
+    ScaleChoice choice;
+    std::optional<dxf::Point2> origin; // in drawing coordinates
+};
+
+AutoScale auto_scale(const dxf::DxfDrawing& drawing, const WalkSettings& unscaled, bool fit) {
+    PrimitiveList list;
+    FrameContent counted;
+    measure_content(drawing, unscaled, list, &counted);
+    std::vector<dxf::Point2> points;
+    points.reserve(counted.terminals.size());
+    for (const FrameTerminal& terminal : counted.terminals)
+        points.push_back({terminal.x, terminal.y});
+    AutoScale result;
+    std::optional<dxf::Point2> hotspot;
+    if (fit && !points.empty()) {
+        hotspot = points.front();
+        // The element's y points down, the drawing's up.
+        result.origin = dxf::Point2{hotspot->x, -hotspot->y};
+    }
+    result.choice = choose_scale(insunits_scale(drawing.header.insunits), points, hotspot);
+    return result;
+}
+
 // Converts the drawing into the element's sink, its warnings printed; the counts.
 ConversionStats write_element(const dxf::DxfDrawing& drawing, const WalkSettings& settings,
                               const RunOptions& options, OutputFile& sink) {
@@ -296,9 +340,19 @@ int run_conversion(int argc, char** argv) {
         if (!options.stdout_mode && same_place(*picture, sink))
             fatal_stop("the picture would replace the element: " + shown_text(*options.svg_path));
     }
-    ConversionStats stats = write_element(*drawing, walk_settings(options, plan), options, sink);
+    WalkSettings settings = walk_settings(options, plan);
+    std::optional<ScaleChoice> chosen;
+    if (options.scale_auto) {
+        AutoScale automatic = auto_scale(*drawing, settings, options.fit);
+        chosen = automatic.choice;
+        // From here on the run is the one --scale would make, the hotspot moved if need be.
+        options.scale = automatic.choice.scale;
+        settings = walk_settings(options, plan);
+        if (automatic.origin) settings.options.origin = *automatic.origin;
+    }
+    ConversionStats stats = write_element(*drawing, settings, options, sink);
     if (!options.stdout_mode) {
-        print_report(stats, options, start);
+        print_report(stats, options, chosen, start);
         // Printed before the element is put in place: a standard output that cannot be
         // written stops the run with the earlier element file as it was.
         release_console();

@@ -20,6 +20,7 @@ struct RunOptions {
     bool fit = false;        // --fit: the frame holds the drawn content and the origin
     std::optional<std::string> terminal_layer = {}; // --terminals: POINTs here are terminals
     std::optional<double> scale = {};               // --scale: every length multiplied
+    bool scale_auto = false; // --scale=auto: the scale from $INSUNITS that grids the terminals
 };
 
 // The range of --scale.
@@ -47,7 +48,7 @@ inline constexpr OptionRow OPTIONS[] = {
     {OptionId::Monochrome, "monochrome", "", "with --full, draw every primitive in black"},
     {OptionId::Fit, "fit", "", "a frame around the drawn content and the origin"},
     {OptionId::Terminals, "terminals", "LAYER", "the POINTs on LAYER become terminals"},
-    {OptionId::Scale, "scale", "F", "every coordinate and length times F (1e-12 to 1e12)"},
+    {OptionId::Scale, "scale", "F", "every coordinate and length times F (1e-12 to 1e12), or auto"},
 };
 
 } // namespace qm

@@ -263,6 +263,105 @@ TEST(ReadyElements, AnElementOfTerminalsAloneIsNotEmpty) {
     EXPECT_EQ(e.frame["hotspot_y"], "7");
 }
 
+namespace {
+
+// A drawing whose $INSUNITS is the code given, the pairs its entities.
+std::string drawing_in_units(const char* insunits, const Pairs& entities) {
+    Pairs pairs = {{0, "SECTION"}, {2, "HEADER"},  {9, "$INSUNITS"}, {70, insunits},
+                   {0, "ENDSEC"},  {0, "SECTION"}, {2, "ENTITIES"}};
+    pairs.insert(pairs.end(), entities.begin(), entities.end());
+    pairs.insert(pairs.end(), {{0, "ENDSEC"}, {0, "EOF"}});
+    return text_dxf(pairs);
+}
+
+Pairs pins_at(const std::vector<std::pair<const char*, const char*>>& points) {
+    Pairs pairs = {{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "5"}, {21, "-5"}};
+    for (auto [x, y] : points)
+        pairs.insert(pairs.end(), {{0, "POINT"}, {8, "T"}, {10, x}, {20, y}});
+    return pairs;
+}
+
+// The report's lines from the terminals' count to the time, and the terminals' points.
+struct AutoRun {
+    std::string report_tail;
+    std::vector<std::pair<double, double>> terminals;
+    Element element;
+};
+
+AutoRun auto_run(const std::string& drawing, std::vector<std::string> options) {
+    ScratchDir dir;
+    write_file(dir / "sym.dxf", drawing);
+    options.insert(options.begin(), "sym.dxf");
+    RunResult r = run_quillmark(options, dir.path);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    AutoRun run;
+    size_t from = r.out.find("Currently Unsupported: ");
+    size_t to = r.out.find("\nTime Elapsed: ");
+    if (from != std::string::npos && to != std::string::npos)
+        run.report_tail = r.out.substr(r.out.find('\n', from) + 1, to - r.out.find('\n', from));
+    run.element = parsed(read_file(dir / "sym.elmt"));
+    for (const qm::XmlElement& p : run.element.primitives)
+        if (p.name == "terminal")
+            run.terminals.emplace_back(std::stod(attribute(p, "x")), std::stod(attribute(p, "y")));
+    return run;
+}
+
+bool on_grid(double v) {
+    return std::fmod(v, 10) == 0;
+}
+
+} // namespace
+
+TEST(ReadyElements, ScaleAutoPutsTheTerminalsOnTheGrid) {
+    // Millimetres on a 2.5 mm pitch, the first pin half a pitch off the origin.
+    const std::string drawing =
+        drawing_in_units("4", pins_at({{"1.25", "1.25"}, {"3.75", "1.25"}, {"1.25", "-6.25"}}));
+    // With --fit the hotspot goes to the first pin: from it, four units a millimetre do.
+    AutoRun fitted = auto_run(drawing, {"--terminals=T", "--scale=auto", "--fit"});
+    EXPECT_EQ(fitted.report_tail,
+              "Terminals: 3\nScale: 4 (chosen so that the terminals lie on the grid)\n\n");
+    ASSERT_EQ(fitted.terminals.size(), 3u);
+    EXPECT_EQ(fitted.terminals[0], std::make_pair(0.0, 0.0));
+    for (auto [x, y] : fitted.terminals) EXPECT_TRUE(on_grid(x) && on_grid(y)) << x << "," << y;
+    // The editor's frame around it, the hotspot (the origin's place) on the first pin: the
+    // line reaches from x = -5 to 15, the pins' squares and legs from y = -2 to 34.
+    EXPECT_EQ(fitted.element.frame["width"], "30");
+    EXPECT_EQ(fitted.element.frame["height"], "40");
+    EXPECT_EQ(fitted.element.frame["hotspot_x"], "10");
+    EXPECT_EQ(fitted.element.frame["hotspot_y"], "4");
+    // The line, moved and scaled with the rest: from (0, 0) to (5, -5) millimetres.
+    EXPECT_EQ(attribute(fitted.element.primitives[0], "x1"), "-5");
+    EXPECT_EQ(attribute(fitted.element.primitives[0], "y2"), "25");
+
+    // Without --fit the origin stays the hotspot, from which the pins need forty.
+    AutoRun kept = auto_run(drawing, {"--terminals", "T", "--scale", "auto"});
+    EXPECT_EQ(kept.report_tail,
+              "Terminals: 3\nScale: 40 (chosen so that the terminals lie on the grid)\n\n");
+    ASSERT_EQ(kept.terminals.size(), 3u);
+    EXPECT_EQ(kept.terminals[0], std::make_pair(50.0, -50.0));
+    for (auto [x, y] : kept.terminals) EXPECT_TRUE(on_grid(x) && on_grid(y)) << x << "," << y;
+}
+
+TEST(ReadyElements, ScaleAutoKeepsTheUnitsScaleWhenNoFactorFits) {
+    // A tenth of an inch drawn in millimetres: no round factor makes 2.54 a multiple of 10.
+    AutoRun off = auto_run(drawing_in_units("4", pins_at({{"0", "0"}, {"2.54", "0"}})),
+                           {"--terminals=T", "--scale=auto"});
+    EXPECT_EQ(off.report_tail, "Terminals: 2\nScale: 1 (from $INSUNITS: no scale of the ladder "
+                               "puts the terminals on the grid)\n\n");
+    ASSERT_EQ(off.terminals.size(), 2u);
+    EXPECT_EQ(off.terminals[1].first, 2.54);
+
+    // Inches become millimetres whatever the terminals, and none asked for is said so.
+    AutoRun inches = auto_run(drawing_in_units("1", pins_at({})), {"--scale=auto"});
+    EXPECT_EQ(inches.report_tail,
+              "Scale: 25.4 (from $INSUNITS: no --terminals to put on the grid)\n\n");
+    EXPECT_EQ(attribute(inches.element.primitives[0], "x2"), "127");
+    AutoRun bare = auto_run(drawing_in_units("1", pins_at({})), {"--scale=auto", "--terminals=T"});
+    EXPECT_EQ(bare.report_tail,
+              "Terminals: 0\nScale: 25.4 (from $INSUNITS: no terminals to put on the grid)\n\n");
+}
+
 TEST(ReadyElements, ScaleMultipliesEveryLengthAndTextHeight) {
     const std::string drawing = entities_dxf({
         {0, "LINE"}, {10, "1"},  {20, "2"},     {11, "3.5"},    {21, "-4"}, {0, "CIRCLE"},
