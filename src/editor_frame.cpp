@@ -76,7 +76,8 @@ void add_to_frame(FrameContent& frame, const Primitive& p, const PrimitiveList& 
         include_box(frame.drawn, stroke_box(p.x, p.y, p.x2, p.y2, half_pen(p.style)));
         return;
     case PrimitiveKind::Text:
-        // Texts have no pen; their extent is the estimate of the other measures.
+        // Texts have no pen. Their width is the estimate the other measures take, not yet the
+        // width of the face their font names, which is what the editor counts.
         include_box(frame.drawn, primitive_box(p, list));
         return;
     case PrimitiveKind::Arc:

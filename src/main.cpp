@@ -60,8 +60,6 @@ void print_elapsed(Clock::time_point start) {
     print_stdout("\nTime Elapsed: " + std::to_string(ms) + " ms\n");
 }
 
-// The default run's types and the unsupported count; the full conversion's every type, the
-// hidden entities and the primitives besides.
 // What --scale=auto chose, and why.
 std::string scale_line(const ScaleChoice& choice, bool terminals_asked) {
     std::string line = "Scale: " + format_number(choice.scale);
@@ -77,6 +75,8 @@ std::string scale_line(const ScaleChoice& choice, bool terminals_asked) {
     return line + " (from $INSUNITS: no terminals to put on the grid)\n";
 }
 
+// The default run's types and the unsupported count; the full conversion's every type, the
+// hidden entities and the primitives besides; the terminals, and the scale --scale=auto chose.
 void print_report(const ConversionStats& stats, const RunOptions& options,
                   const std::optional<ScaleChoice>& chosen, Clock::time_point start) {
     std::string report(REPORT_HEAD);
