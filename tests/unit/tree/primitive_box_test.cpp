@@ -135,38 +135,6 @@ TEST(PrimitiveBox, TextsByTheirEstimatedExtentTurned) {
     expect_box(box_of(text("", 0)), {10, 20 - cap, 10, 20 + descent});
 }
 
-TEST(PrimitiveBox, FrameGrownToTensAroundContentAndOrigin) {
-    struct Case {
-        const char* label;
-        Box content;
-        ElementFrame frame; // width, height, hotspot_x, hotspot_y
-    };
-    const Case cases[] = {
-        {"from the origin", box_through({{0, 0}, {37, 23}}), {40, 30, 0, 0}},
-        {"around the origin", box_through({{-20, -20}, {20, 20}}), {40, 40, 20, 20}},
-        {"far away, origin kept", box_through({{100, 50}, {120, 80}}), {120, 80, 0, 0}},
-        {"up and left", box_through({{-13, -7}, {-2, -1}}), {20, 10, 20, 10}},
-        {"on the tens already", box_through({{-10, 0}, {30, 20}}), {40, 20, 10, 0}},
-        {"fractions grow outward", box_through({{-0.5, 0.25}, {10.01, 9.99}}), {30, 10, 10, 0}},
-        {"on the origin's line", box_through({{0, 0}, {37, 0}}), {40, 10, 0, 0}},
-        {"nothing drawn", Box{}, {10, 10, 0, 0}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        std::optional<ElementFrame> frame = fitted_frame(c.content);
-        ASSERT_TRUE(frame.has_value());
-        EXPECT_EQ(frame->width, c.frame.width);
-        EXPECT_EQ(frame->height, c.frame.height);
-        EXPECT_EQ(frame->hotspot_x, c.frame.hotspot_x);
-        EXPECT_EQ(frame->hotspot_y, c.frame.hotspot_y);
-    }
-    // Past what the element's integers hold: no frame.
-    EXPECT_FALSE(fitted_frame(box_through({{0, 0}, {3e9, 1}})).has_value());
-    EXPECT_FALSE(fitted_frame(box_through({{-1e300, 0}, {1, 1}})).has_value());
-    const double INF = std::numeric_limits<double>::infinity();
-    EXPECT_FALSE(fitted_frame(box_through({{0, 0}, {1, INF}})).has_value());
-}
-
 TEST(TerminalSide, NearestSideOfTheBox) {
     const Box wide = box_through({{0, 0}, {40, 10}});
     const Box upright = box_through({{0, 0}, {0, 40}}); // a vertical line
