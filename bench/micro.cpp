@@ -13,6 +13,8 @@
 
 #include "dxf/reader.h"
 #include "dxf/text_tags.h"
+#include "elmt_writer.h"
+#include "entity_writer/conventions.h"
 #include "entity_writer/line.h"
 #include "primitive_sink.h"
 #include "xml_tree.h"
@@ -158,7 +160,7 @@ BENCHMARK(BM_load_binary);
 void BM_polygon_attributes(benchmark::State& state) {
     auto points = static_cast<std::uint64_t>(state.range(0));
     qm::PrimitiveList list;
-    qm::begin_polygon(list, false, "style");
+    qm::begin_polygon(list, false, qm::STYLE_THIN);
     for (std::uint64_t k = 1; k <= points; ++k)
         list.points.push_back({static_cast<double>(k) * 0.5, -static_cast<double>(k) * 0.25});
     qm::end_polygon(list);

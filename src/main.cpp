@@ -72,14 +72,13 @@ void print_report(const ConversionStats& stats, const RunOptions& options,
 // The box of what the run draws, from a pass that converts every entity but writes nothing;
 // its warnings are left to the pass that writes.
 template <class Convert> Box measure_content(Convert& convert) {
-    Box box;
-    PrimitiveSink measuring{nullptr, {}, &box, {}};
+    MeasureSink measuring;
     ConversionStats ignored;
     FullStats full_ignored;
     mute_stderr(true);
     convert(measuring, ignored, full_ignored);
     mute_stderr(false);
-    return box;
+    return measuring.box;
 }
 
 void fit_frame(XmlNode& root, const Box& content) {
@@ -220,8 +219,8 @@ int run_conversion(int argc, char** argv) {
     // only once every entity was converted, as if it had been written at the end.
     OutputStream out = document_stream(sink);
     DocumentStream document = begin_document(definition.root, definition.description, out);
-    PrimitiveSink primitives{&document, {}, nullptr, content};
-    convert(primitives, stats, full_stats);
+    ElementSink element(document, content);
+    convert(element, stats, full_stats);
     if (plan ? nothing_drawn(full_stats) : nothing_converted(stats))
         print_stderr("Warning: the element is empty: nothing in the drawing could be converted\n");
     WriteFailure written = end_document(document);

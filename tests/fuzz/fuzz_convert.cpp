@@ -38,13 +38,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         settings.root = qm::scaled_root(3);
         settings.terminal_layer = "0";
         settings.drawing = &drawing;
-        qm::PrimitiveSink measuring{nullptr, {}, &content};
+        qm::MeasureSink measuring;
         qm::ConversionStats ignored;
         for (const auto& entity : drawing.entities)
             qm::dispatch_entity(entity, list, measuring, ignored, settings);
+        content = measuring.box;
         (void)qm::fitted_frame(content);
     }
-    qm::PrimitiveSink sink{&document, {}, nullptr, content};
+    qm::ElementSink sink(document, content);
     for (const auto& entity : drawing.entities)
         qm::dispatch_entity(entity, list, sink, stats, settings);
     (void)qm::end_document(document);
@@ -54,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (auto* plan = std::get_if<qm::FullPlan>(&planned)) {
         qm::DocumentStream full_document =
             qm::begin_document(definition.root, definition.description, out);
-        qm::PrimitiveSink full_sink{&full_document, {}};
+        qm::ElementSink full_sink(full_document, {});
         qm::FullStats full_stats;
         qm::run_full_conversion(drawing, *plan, {}, list, full_sink, full_stats);
         (void)qm::end_document(full_document);
