@@ -373,12 +373,6 @@ bool same_place(const OutputSink& a, const OutputSink& b) {
            folder_a.st_ino == folder_b.st_ino;
 }
 
-void write_bytes(OutputSink& sink, std::string_view bytes) {
-    if (int err = write_all(sink.fd, bytes); err != 0)
-        fatal_stop("could not write output file " + shown_text(sink.shown_path) + ": " +
-                   os_error_detail(err));
-}
-
 namespace {
 
 constexpr size_t READ_BACK_CHUNK = size_t{1} << 20;
@@ -445,25 +439,6 @@ void finish_output(OutputSink& sink, WriteFailure written, const RunOptions& opt
         return;
     }
     print_read_back(sink);
-}
-
-std::string read_back(const OutputSink& sink) {
-    std::string text;
-    struct stat st {};
-    if (::fstat(sink.fd, &st) != 0) read_back_failure(sink, os_error_detail(errno));
-    text.resize(static_cast<size_t>(st.st_size));
-    size_t have = 0;
-    for (;;) {
-        if (have == text.size()) text.resize(text.size() + READ_BACK_CHUNK);
-        ssize_t n =
-            ::pread(sink.fd, text.data() + have, text.size() - have, static_cast<off_t>(have));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) read_back_failure(sink, os_error_detail(errno));
-        if (n == 0) break;
-        have += static_cast<size_t>(n);
-    }
-    text.resize(have);
-    return text;
 }
 
 void close_output(OutputSink& sink) {

@@ -54,12 +54,8 @@ OutputSink locate_file(const std::string& shown_path);
 void open_staging(OutputSink& sink);
 // A failed write of the document is a fatal stop.
 void check_written(const OutputSink& sink, WriteFailure written);
-// Writes the bytes to the sink's file; a failure is a fatal stop naming it.
-void write_bytes(OutputSink& sink, std::string_view bytes);
 // Puts the finished staging file in place by one rename.
 void commit_output(OutputSink& sink);
-// All that the sink's file holds, read from its start.
-std::string read_back(const OutputSink& sink);
 // True when two located outputs name the same file.
 bool same_place(const OutputSink& a, const OutputSink& b);
 

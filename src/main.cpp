@@ -15,6 +15,7 @@
 #include "fatal_stop.h"
 #include "file_writer.h"
 #include "full_conversion.h"
+#include "os_support.h"
 #include "primitive_box.h"
 #include "run_options.h"
 #include "shown_text.h"
@@ -81,17 +82,19 @@ template <class Convert> Box measure_content(Convert& convert) {
     return measuring.box;
 }
 
-void fit_frame(XmlNode& root, const Box& content) {
+// The frame the element declares from now on.
+ElementFrame fit_frame(XmlNode& root, const Box& content) {
     std::optional<ElementFrame> frame = fitted_frame(content);
     if (!frame) {
         print_stderr("Warning: the drawn content is too large for a frame; the frame is kept "
                      "at 10 x 10\n");
-        return;
+        return {};
     }
     root.set_attribute("height", frame->height);
     root.set_attribute("width", frame->width);
     root.set_attribute("hotspot_x", frame->hotspot_x);
     root.set_attribute("hotspot_y", frame->hotspot_y);
+    return *frame;
 }
 
 bool nothing_drawn(const FullStats& stats) {
@@ -110,16 +113,13 @@ void print_full_report(const FullStats& stats, const RunOptions& options, Clock:
     print_elapsed(start);
 }
 
-// The picture is drawn from the element as written, read back from its file, so that it
-// shows what the file says.
-void write_picture(const OutputSink& element, OutputSink& picture) {
-    std::string document = read_back(element);
-    SvgResult svg = element_svg(document);
-    if (auto* error = std::get_if<SvgError>(&svg))
-        fatal_stop("could not draw the picture for " + shown_text(picture.shown_path) + ": " +
-                   error->message);
+// The picture was drawn beside the element, from the same primitives; it is put in place last.
+void write_picture(PictureSink& drawn, OutputSink& picture) {
     open_staging(picture);
-    write_bytes(picture, std::get<std::string>(svg));
+    OutputStream out = document_stream(picture);
+    if (WriteFailure failed = finish_picture(drawn, out))
+        fatal_stop("could not write output file " + shown_text(picture.shown_path) + ": " +
+                   os_error_detail(*failed));
     commit_output(picture);
     close_output(picture);
 }
@@ -187,8 +187,9 @@ int run_conversion(int argc, char** argv) {
             fatal_stop("the picture would replace the element: " + shown_text(*options.svg_path));
     }
     Definition& definition = run_data->definition;
-    definition = start_definition(options.name_text ? std::string_view(*options.name_text)
-                                                    : checked_base_name(options.input_path));
+    const std::string_view name_text = options.name_text ? std::string_view(*options.name_text)
+                                                         : checked_base_name(options.input_path);
+    definition = start_definition(name_text);
     PrimitiveList list;
     FullStats full_stats;
     DispatchSettings settings;
@@ -213,14 +214,21 @@ int run_conversion(int argc, char** argv) {
     // written: a first pass converts as the second does but only measures.
     Box content;
     if (options.fit || options.terminal_layer) content = measure_content(convert);
-    if (options.fit) fit_frame(definition.root, content);
+    ElementFrame frame; // the header's
+    if (options.fit) frame = fit_frame(definition.root, content);
     // The primitives go into the output file as they are made, which no one sees before the
     // run puts it in place: the document is never held whole. A failed write stops the run
     // only once every entity was converted, as if it had been written at the end.
     OutputStream out = document_stream(sink);
     DocumentStream document = begin_document(definition.root, definition.description, out);
     ElementSink element(document, content);
-    convert(element, stats, full_stats);
+    std::optional<PictureSink> drawn;
+    std::optional<SinkPair> both;
+    if (picture) {
+        drawn.emplace(create_temporary_file(), frame, name_text, content);
+        both.emplace(element, *drawn);
+    }
+    convert(both ? static_cast<PrimitiveSink&>(*both) : element, stats, full_stats);
     if (plan ? nothing_drawn(full_stats) : nothing_converted(stats))
         print_stderr("Warning: the element is empty: nothing in the drawing could be converted\n");
     WriteFailure written = end_document(document);
@@ -239,7 +247,7 @@ int run_conversion(int argc, char** argv) {
         commit_output(sink);
     }
     // The element is in place (or printed) by now; a failure from here on leaves it so.
-    if (picture) write_picture(sink, *picture);
+    if (picture) write_picture(*drawn, *picture);
     close_output(sink);
     return 0;
 }
