@@ -21,13 +21,6 @@ void append_escaped(std::string& out, std::string_view text) {
     out.append(text.data() + run, text.size() - run);
 }
 
-std::string escape_markup(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    append_escaped(out, text);
-    return out;
-}
-
 namespace {
 
 bool needs_escaping(std::string_view text) {
@@ -196,12 +189,6 @@ WriteFailure flush_result(OutputStream& out) {
 }
 
 } // namespace
-
-WriteFailure write_document(const XmlNode& root, OutputStream& out) {
-    stream_write(out, DECLARATION);
-    write_node(root, out, 0);
-    return flush_result(out);
-}
 
 DocumentStream begin_document(const XmlNode& root, const XmlNode& container, OutputStream& out) {
     stream_write(out, DECLARATION);

@@ -12,9 +12,9 @@
 
 namespace qm {
 
-// Replaces & " ' < > by their entity references and the control characters XML forbids by
-// U+FFFD (see MARKUP_REPLACEMENT); every other byte is copied.
-std::string escape_markup(std::string_view text);
+// Appends the text with & " ' < > replaced by their entity references and the control
+// characters XML forbids by U+FFFD (see MARKUP_REPLACEMENT); every other byte is copied. The
+// one escaping of every value the program writes.
 void append_escaped(std::string& out, std::string_view text);
 
 enum class XmlContent : std::uint8_t { Empty, Children, Text };
@@ -64,9 +64,6 @@ struct XmlNode {
 // Either success (nullopt) or the errno of the first failed write; 0 stands for a failure
 // that did not come from the file system.
 using WriteFailure = std::optional<int>;
-
-// Writes the declaration line and the tree into the stream, and flushes it.
-WriteFailure write_document(const XmlNode& root, OutputStream& out);
 
 // A document whose root's last child, the container, is filled while the document is
 // written: the part before the container goes out at once, each child of the container as it

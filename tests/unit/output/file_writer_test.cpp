@@ -131,7 +131,7 @@ TEST(FinishOutputDeathTest, FailedWriteLeavesTheElementFileAlone) {
             sink.fd = ::open("/dev/full", O_RDWR);
             qm::XmlNode root = qm::XmlNode::create("definition");
             qm::OutputStream out = qm::document_stream(sink);
-            qm::finish_output(sink, qm::write_document(root, out), options);
+            qm::finish_output(sink, qm::test::write_empty_document(root, out), options);
         },
         testing::ExitedWithCode(101),
         "^Error: could not write the document to " + dir.path.string() +
@@ -158,7 +158,7 @@ std::string file_document(const ScratchDir& dir, const std::string& value) {
     ::dup2(quiet, STDOUT_FILENO);
     qm::OutputSink sink = qm::open_output(options);
     qm::OutputStream out = qm::document_stream(sink);
-    qm::finish_output(sink, qm::write_document(node_with(value), out), options);
+    qm::finish_output(sink, qm::test::write_empty_document(node_with(value), out), options);
     ::dup2(saved, STDOUT_FILENO);
     ::close(quiet);
     ::close(saved);
@@ -173,7 +173,7 @@ std::string printed_document(const ScratchDir& dir, const std::string& value) {
     ::dup2(out, STDOUT_FILENO);
     qm::OutputSink sink = qm::open_output(options);
     qm::OutputStream stream = qm::document_stream(sink);
-    qm::finish_output(sink, qm::write_document(node_with(value), stream), options);
+    qm::finish_output(sink, qm::test::write_empty_document(node_with(value), stream), options);
     ::dup2(saved, STDOUT_FILENO);
     ::close(out);
     ::close(saved);
