@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "markup.h"
 #include "number_text.h"
 #include "uuid.h"
 
@@ -12,8 +13,7 @@ namespace qm {
 namespace {
 
 // Appends attributes to an attribute text in `buf`, whose bytes from `used` on are room: the
-// numbers are written straight into it, and its capacity only grows, so the room is rarely
-// made anew.
+// numbers are written straight into it, and it only grows, so the room is rarely made anew.
 struct AttributeText {
     std::string& buf;
     size_t used = 0;
@@ -49,17 +49,12 @@ struct AttributeText {
         *p++ = '"';
         finish(p);
     }
-    // Text from the drawing, escaped, from `p` on.
-    void escaped(char* p, std::string_view value) {
-        finish(p);
-        buf.resize(used);
-        append_escaped(buf, value);
-        used = buf.size();
-    }
+    // Text from the drawing, escaped.
     void text(std::string_view name, std::string_view value) {
-        escaped(open(room(name.size()), name), value);
-        *room(1) = '"';
-        ++used;
+        char* p = open(room(name.size() + MAX_MARKUP_REPLACEMENT * value.size()), name);
+        p = write_escaped(p, value);
+        *p++ = '"';
+        finish(p);
     }
     // "x<k>" and "y<k>": both names share the digits.
     void point(std::uint64_t k, dxf::Point2 at) {
@@ -90,10 +85,12 @@ void color_text(AttributeText& attrs, std::int32_t true_color) {
 // font. Only the family needs escaping: the rest is number text and fixed words.
 void font_text(AttributeText& attrs, const Primitive& text) {
     constexpr std::string_view NAME = "font";
-    attrs.escaped(attrs.open(attrs.room(NAME.size()), NAME), text.font_family);
     constexpr std::string_view MIDDLE = ",-1,5,";
     constexpr std::string_view TAIL = ",0,0,0,0,normal\"";
-    char* p = attrs.room(1 + MAX_NUMBER_TEXT + MIDDLE.size() + 6 + TAIL.size());
+    char* p = attrs.open(attrs.room(NAME.size() + MAX_MARKUP_REPLACEMENT * text.font_family.size() +
+                                    1 + MAX_NUMBER_TEXT + MIDDLE.size() + 6 + TAIL.size()),
+                         NAME);
+    p = write_escaped(p, text.font_family);
     *p++ = ',';
     p += format_number_to(p, text.font_size);
     std::memcpy(p, MIDDLE.data(), MIDDLE.size());
@@ -103,27 +100,6 @@ void font_text(AttributeText& attrs, const Primitive& text) {
     *p++ = text.italic ? '1' : '0';
     std::memcpy(p, TAIL.data(), TAIL.size());
     p += TAIL.size();
-    attrs.finish(p);
-}
-
-// " style=\"line-style:S;line-weight:W;filling:F;color:C\"".
-void style_attribute(AttributeText& attrs, const Style& style) {
-    const std::string_view parts[] = {" style=\"line-style:",
-                                      line_style_word(style.line_style),
-                                      ";line-weight:",
-                                      line_weight_word(style.line_weight),
-                                      ";filling:",
-                                      filling_word(style.filling, style.color),
-                                      ";color:",
-                                      color_name_text(style.color),
-                                      "\""};
-    size_t size = 0;
-    for (std::string_view part : parts) size += part.size();
-    char* p = attrs.room(size);
-    for (std::string_view part : parts) {
-        std::memcpy(p, part.data(), part.size());
-        p += part.size();
-    }
     attrs.finish(p);
 }
 
@@ -226,13 +202,23 @@ std::string_view filling_word(Filling filling, ColorName color) {
     return "none";
 }
 
+namespace {
+
+// Appends the style text, the string keeping its room from one style to the next.
+void append_style_text(std::string& text, const Style& style) {
+    const std::string_view parts[] = {"line-style:",   line_style_word(style.line_style),
+                                      ";line-weight:", line_weight_word(style.line_weight),
+                                      ";filling:",     filling_word(style.filling, style.color),
+                                      ";color:",       color_name_text(style.color)};
+    for (std::string_view part : parts) text += part;
+}
+
+} // namespace
+
 std::string style_text(const Style& style) {
-    std::string buffer;
-    AttributeText attrs{buffer};
-    style_attribute(attrs, style);
-    // Without the attribute's name and quotes.
-    constexpr size_t OPEN = std::string_view(" style=\"").size();
-    return buffer.substr(OPEN, attrs.used - OPEN - 1);
+    std::string text;
+    append_style_text(text, style);
+    return text;
 }
 
 std::string_view element_name(PrimitiveKind kind) {
@@ -253,8 +239,11 @@ std::string_view element_name(PrimitiveKind kind) {
     return "";
 }
 
-std::string_view render_attributes(std::string& buffer, const Primitive& p,
-                                   const PrimitiveList& list) {
+namespace {
+
+// The attribute text of a primitive whose style attribute, where it has one, is this text.
+std::string_view render(std::string& buffer, const Primitive& p, const PrimitiveList& list,
+                        std::string_view style) {
     AttributeText attrs{buffer};
     switch (p.kind) {
     case PrimitiveKind::Line:
@@ -305,20 +294,34 @@ std::string_view render_attributes(std::string& buffer, const Primitive& p,
     }
     }
     attrs.word("antialias", "false");
-    style_attribute(attrs, p.style);
+    attrs.word("style", style);
     return std::string_view(buffer.data(), attrs.used);
 }
 
+} // namespace
+
+std::string_view render_attributes(std::string& buffer, const Primitive& primitive,
+                                   const PrimitiveList& list) {
+    return render(buffer, primitive, list, style_text(primitive.style));
+}
+
 void ElementSink::draw(const Primitive& primitive, const PrimitiveList& list) {
+    // Neighbouring primitives mostly share their style: its text is made once for them.
+    if (!style_known_ || !(primitive.style == style_)) {
+        style_ = primitive.style;
+        style_text_.clear();
+        append_style_text(style_text_, style_);
+        style_known_ = true;
+    }
     if (primitive.kind == PrimitiveKind::Terminal && primitive.orientation == 0) {
         Primitive facing = primitive;
         facing.orientation = terminal_side(primitive, content_);
         stream_empty_child(document_, element_name(facing.kind),
-                           render_attributes(scratch_, facing, list));
+                           render(scratch_, facing, list, style_text_));
         return;
     }
     stream_empty_child(document_, element_name(primitive.kind),
-                       render_attributes(scratch_, primitive, list));
+                       render(scratch_, primitive, list, style_text_));
 }
 
 } // namespace qm

@@ -33,6 +33,10 @@ class ElementSink final : public PrimitiveSink {
     DocumentStream& document_;
     Box content_;
     std::string scratch_; // room for one primitive's attribute text, reused
+    // The style of the primitive before and its text.
+    Style style_;
+    std::string style_text_;
+    bool style_known_ = false;
 };
 
 // The element name of a primitive and its attribute text as the element file holds it.

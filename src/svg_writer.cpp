@@ -16,12 +16,12 @@ namespace qm {
 
 namespace {
 
-// Outline widths in element units for the style's line weights. "thin" is the editor's
+// Outline widths in element units for the line weights. The thin one is the editor's
 // one-pixel cosmetic pen: one screen pixel at any zoom, hence a non-scaling stroke.
 constexpr double WEIGHT_THIN = 1;
 constexpr double WEIGHT_NORMAL = 1;
-constexpr double WEIGHT_HIGHT = 2;
-constexpr double WEIGHT_ELEVE = 3;
+constexpr double WEIGHT_HEAVY = 2;
+constexpr double WEIGHT_HEAVIEST = 3;
 
 // Dash patterns in multiples of the outline width.
 constexpr std::array<double, 2> DASHED = {4, 2};
@@ -161,10 +161,10 @@ Pen pen_of(const Style& style) {
         pen.width = WEIGHT_NORMAL;
         break;
     case LineWeight::Heavy:
-        pen.width = WEIGHT_HIGHT;
+        pen.width = WEIGHT_HEAVY;
         break;
     case LineWeight::Heaviest:
-        pen.width = WEIGHT_ELEVE;
+        pen.width = WEIGHT_HEAVIEST;
         break;
     }
     pen.filling = style.filling;

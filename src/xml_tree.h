@@ -12,9 +12,12 @@
 
 namespace qm {
 
-// Appends the text with & " ' < > replaced by their entity references and the control
-// characters XML forbids by U+FFFD (see MARKUP_REPLACEMENT); every other byte is copied. The
-// one escaping of every value the program writes.
+// The one escaping of every value the program writes: & " ' < > become their entity
+// references and the control characters XML forbids U+FFFD (see MARKUP_REPLACEMENT); every
+// other byte is copied. Writes at `out`, which has room for MAX_MARKUP_REPLACEMENT bytes per
+// byte of the text, and returns the end of what it wrote.
+char* write_escaped(char* out, std::string_view text);
+// The same, appended to a string.
 void append_escaped(std::string& out, std::string_view text);
 
 enum class XmlContent : std::uint8_t { Empty, Children, Text };
