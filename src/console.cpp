@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <span>
 #include <string>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -27,33 +28,37 @@ bool streams_share_a_file() {
            out.st_dev == err.st_dev && out.st_ino == err.st_ino;
 }
 
-// Writes the parts in order with as few writes as the descriptor takes; 0 or the errno.
-int write_parts(int fd, iovec* parts, int count) {
-    while (count > 0) {
-        ssize_t n = ::writev(fd, parts, count);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return errno;
-        if (n == 0) return EIO;
-        auto written = static_cast<size_t>(n);
-        while (count > 0 && written >= parts->iov_len) {
-            written -= parts->iov_len;
-            ++parts;
-            --count;
-        }
-        if (count > 0) {
-            parts->iov_base = static_cast<char*>(parts->iov_base) + written;
-            parts->iov_len -= written;
-        }
-    }
-    return 0;
-}
-
 iovec part(std::string_view text) {
     return {const_cast<char*>(text.data()), text.size()};
 }
 
 void fail_stdout(int err) {
     fatal_stop("could not write to standard output: " + os_error_detail(err));
+}
+
+// For a stop: writes what was collected as release_console does, then the parts of the
+// stop's lines (at most eight) on standard error, all best effort. Allocates nothing.
+void release_console_for_stop(std::span<const std::string_view> lines) {
+    holding = false;
+    constexpr size_t MAX_LINES = 8;
+    iovec parts[2 + MAX_LINES];
+    int count = 0;
+    auto add = [&](std::string_view text) { parts[count++] = part(text); };
+    std::string_view out = held_stdout, err = held_stderr;
+    bool one_file = !out.empty() && streams_share_a_file();
+    if (!out.empty() && !one_file) {
+        add(err);
+        (void)write_parts(STDERR_FILENO, parts, count);
+        count = 0;
+        add(out);
+        (void)write_parts(STDOUT_FILENO, parts, count);
+        count = 0;
+    } else {
+        add(err);
+        add(out);
+    }
+    for (size_t i = 0; i < lines.size() && i < MAX_LINES; ++i) add(lines[i]);
+    (void)write_parts(one_file ? STDOUT_FILENO : STDERR_FILENO, parts, count);
 }
 
 } // namespace
@@ -96,6 +101,7 @@ void mute_stderr(bool muted) {
 }
 
 void hold_console() {
+    set_stop_writer(release_console_for_stop);
     holding = true;
 }
 
@@ -113,29 +119,6 @@ void release_console() {
     print_stderr(err);
     // Nothing to print is no failure, even on a closed standard output.
     if (!out.empty()) print_stdout(out);
-}
-
-void release_console_for_stop(std::span<const std::string_view> lines) {
-    holding = false;
-    constexpr size_t MAX_LINES = 8;
-    iovec parts[2 + MAX_LINES];
-    int count = 0;
-    auto add = [&](std::string_view text) { parts[count++] = part(text); };
-    std::string_view out = held_stdout, err = held_stderr;
-    bool one_file = !out.empty() && streams_share_a_file();
-    if (!out.empty() && !one_file) {
-        add(err);
-        (void)write_parts(STDERR_FILENO, parts, count);
-        count = 0;
-        add(out);
-        (void)write_parts(STDOUT_FILENO, parts, count);
-        count = 0;
-    } else {
-        add(err);
-        add(out);
-    }
-    for (size_t i = 0; i < lines.size() && i < MAX_LINES; ++i) add(lines[i]);
-    (void)write_parts(one_file ? STDOUT_FILENO : STDERR_FILENO, parts, count);
 }
 
 } // namespace qm

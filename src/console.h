@@ -1,6 +1,5 @@
 #pragma once
 
-#include <span>
 #include <string_view>
 
 namespace qm {
@@ -20,14 +19,12 @@ void mute_stderr(bool muted);
 
 // From here on print_stdout and print_stderr only collect, until release_console writes what
 // each stream was given in one piece, so that runs started side by side on a shared pipe or
-// file do not mix their lines.
+// file do not mix their lines. A fatal stop from here on writes what was collected first, as
+// release_console does, then its own lines.
 void hold_console();
 // Writes what was collected, standard error's piece first, and stops collecting. When both
 // streams are the same file the two pieces go out as one write. A failed standard output
 // write is a fatal stop.
 void release_console();
-// For a stop: writes what was collected as release_console does, then the parts of the
-// stop's lines (at most eight) on standard error, all best effort. Allocates nothing.
-void release_console_for_stop(std::span<const std::string_view> lines);
 
 } // namespace qm

@@ -10,9 +10,10 @@
 #include <fcntl.h>
 #include <new>
 #include <stdexcept>
+#include <sys/uio.h>
 #include <unistd.h>
 
-#include "console.h"
+#include "os_support.h"
 
 namespace qm {
 
@@ -23,6 +24,18 @@ namespace {
 volatile std::sig_atomic_t staging_active = 0;
 int staging_directory_fd = -1;
 char staging_name[STAGING_NAME_MAX + 1];
+
+// The lines of a stop on standard error.
+void write_stop_lines(std::span<const std::string_view> lines) {
+    constexpr size_t MAX_LINES = 8;
+    iovec parts[MAX_LINES];
+    int count = 0;
+    for (size_t i = 0; i < lines.size() && i < MAX_LINES; ++i)
+        parts[count++] = {const_cast<char*>(lines[i].data()), lines[i].size()};
+    (void)write_parts(STDERR_FILENO, parts, count);
+}
+
+StopWriter stop_writer = write_stop_lines;
 
 // Async-signal-safe.
 void remove_staging_file() {
@@ -66,8 +79,12 @@ void fatal_stop(std::string_view message, std::string_view second_line) {
     const std::string_view parts[] = {"Error: ", message, "\n", second_line,
                                       second_line.empty() ? "" : "\n"};
     // What the run printed so far goes out first, so that the stop's line ends it.
-    release_console_for_stop(parts);
+    stop_writer(std::span<const std::string_view>(parts));
     std::_Exit(EXIT_FATAL);
+}
+
+void set_stop_writer(StopWriter writer) {
+    stop_writer = writer;
 }
 
 void install_stop_handlers() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <csignal>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -8,11 +9,16 @@ namespace qm {
 
 inline constexpr int EXIT_FATAL = 101;
 
-// Writes "Error: <message>" (and an optional second line) to standard error, after what the
-// run's console collected so far, and ends the process with status 101 at once. A staging
-// file registered below is removed first, so a stop never leaves one behind. Allocates
-// nothing.
+// Writes "Error: <message>" (and an optional second line) through the stop writer and ends the
+// process with status 101 at once. A staging file registered below is removed first, so a
+// stop never leaves one behind. Allocates nothing.
 [[noreturn]] void fatal_stop(std::string_view message, std::string_view second_line = {});
+
+// Writes the parts of a stop's lines (at most eight), best effort and allocating nothing.
+using StopWriter = void (*)(std::span<const std::string_view> lines);
+// Until another is set, a stop's lines go straight to standard error. A layer that holds
+// output back (the console) sets one that writes what it holds first.
+void set_stop_writer(StopWriter writer);
 
 // The signals that remove a registered staging file before they end the process.
 inline constexpr int STOP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};

@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "console.h"
 #include "fatal_stop.h"
 #include "os_support.h"
 #include "shown_text.h"
@@ -43,6 +42,14 @@ std::string output_path(std::string_view input_path) {
     std::string path(checked_base_name(input_path));
     path += ".elmt";
     return path;
+}
+
+bool is_the_drawing(const std::string& path, const std::string& drawing_path) {
+    struct stat drawing {};
+    struct stat other {};
+    return ::stat(drawing_path.c_str(), &drawing) == 0 && S_ISREG(drawing.st_mode) &&
+           ::stat(path.c_str(), &other) == 0 && other.st_dev == drawing.st_dev &&
+           other.st_ino == drawing.st_ino;
 }
 
 namespace {
@@ -222,9 +229,9 @@ void keep_owner_and_mode(int fd, const struct stat& old) {
     (void)::fchmod(fd, old.st_mode & 07777);
 }
 
-std::string staging_path_text(const OutputSink& sink) {
-    std::string base = directory_of(sink.target_path);
-    return shown_text(base == "." ? sink.staging_name : base + "/" + sink.staging_name);
+std::string staging_path_text(const OutputFile& output) {
+    std::string base = directory_of(output.target_path);
+    return shown_text(base == "." ? output.staging_name : base + "/" + output.staging_name);
 }
 
 void copy_file(int from, int to, const std::string& context) {
@@ -241,45 +248,45 @@ void copy_file(int from, int to, const std::string& context) {
 }
 
 // Gives the anonymous staging file a name beside the output, registered as it appears.
-void name_staging(OutputSink& sink, const std::string& context) {
-    std::string proc = "/proc/self/fd/" + std::to_string(sink.fd);
+void name_staging(OutputFile& output, const std::string& context) {
+    std::string proc = "/proc/self/fd/" + std::to_string(output.fd);
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string candidate = ".quillmark-" + random_suffix(context) + ".tmp";
         sigset_t held = hold_stop_signals();
         bool linked =
-            ::linkat(sink.fd, "", sink.directory_fd, candidate.c_str(), AT_EMPTY_PATH) == 0 ||
-            ::linkat(AT_FDCWD, proc.c_str(), sink.directory_fd, candidate.c_str(),
+            ::linkat(output.fd, "", output.directory_fd, candidate.c_str(), AT_EMPTY_PATH) == 0 ||
+            ::linkat(AT_FDCWD, proc.c_str(), output.directory_fd, candidate.c_str(),
                      AT_SYMLINK_FOLLOW) == 0;
         int err = errno;
-        if (linked) register_staging_file(sink.directory_fd, candidate);
+        if (linked) register_staging_file(output.directory_fd, candidate);
         release_stop_signals(held);
         if (linked) {
-            sink.staging_name = candidate;
+            output.staging_name = candidate;
             return;
         }
         if (err != EEXIST) break;
     }
     // No way to name an anonymous file here: copy it into a named one.
-    int fd = create_named(sink.directory_fd, ".quillmark-", ".tmp", O_WRONLY, 0666, true,
-                          sink.staging_name, context);
+    int fd = create_named(output.directory_fd, ".quillmark-", ".tmp", O_WRONLY, 0666, true,
+                          output.staging_name, context);
     struct stat st {};
-    if (::fstat(sink.fd, &st) == 0) keep_owner_and_mode(fd, st);
-    copy_file(sink.fd, fd, "could not write staging file " + staging_path_text(sink));
+    if (::fstat(output.fd, &st) == 0) keep_owner_and_mode(fd, st);
+    copy_file(output.fd, fd, "could not write staging file " + staging_path_text(output));
     ::close(fd);
 }
 
 } // namespace
 
-void commit_output(OutputSink& sink) {
-    std::string context = "could not write output file " + shown_text(sink.shown_path);
-    if (!sink.named_staging) name_staging(sink, context);
+void commit_output(OutputFile& output) {
+    std::string context = "could not write output file " + shown_text(output.shown_path);
+    if (!output.named_staging) name_staging(output, context);
     // The place is checked again: it may have changed while the drawing was converted.
     struct stat now {};
-    if (::fstatat(sink.directory_fd, sink.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+    if (::fstatat(output.directory_fd, output.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
         !S_ISREG(now.st_mode))
-        fatal_stop(context + ": " + not_regular(sink.target_path, now.st_mode));
-    if (::renameat(sink.directory_fd, sink.staging_name.c_str(), sink.directory_fd,
-                   sink.name.c_str()) != 0)
+        fatal_stop(context + ": " + not_regular(output.target_path, now.st_mode));
+    if (::renameat(output.directory_fd, output.staging_name.c_str(), output.directory_fd,
+                   output.name.c_str()) != 0)
         fatal_stop(context + ": " + os_error_detail(errno));
     forget_staging_file();
 }
@@ -299,31 +306,25 @@ int create_temporary_file() {
     return fd;
 }
 
-OutputSink open_output(const RunOptions& options) {
+OutputFile open_output(std::string_view drawing_path,
+                       const std::optional<std::string>& element_path, bool standard_output) {
     int tmp = create_temporary_file();
-    OutputSink sink;
-    if (options.stdout_mode) {
-        sink.fd = tmp;
-        sink.document_place = "a temporary file in " + shown_text(temporary_directory());
-        return sink;
+    OutputFile output;
+    if (standard_output) {
+        output.fd = tmp;
+        output.document_place = "a temporary file in " + shown_text(temporary_directory());
+        return output;
     }
-    std::string shown =
-        options.output_path ? *options.output_path : output_path(options.input_path);
-    sink = locate_file(shown);
-    open_staging(sink);
-
+    std::string shown = element_path ? *element_path : output_path(drawing_path);
+    output = locate_file(shown);
+    open_staging(output);
     ::close(tmp);
-    std::string message = shown;
-    message += " was created... \nNow converting ";
-    message += options.input_path;
-    message += "...\n";
-    print_stdout(message);
-    return sink;
+    return output;
 }
 
-OutputSink locate_file(const std::string& shown) {
-    OutputSink sink;
-    sink.shown_path = shown;
+OutputFile locate_file(const std::string& shown) {
+    OutputFile output;
+    output.shown_path = shown;
     OutputPlace place = locate_output(shown);
     if (place.exists) {
         if (S_ISDIR(place.status.st_mode)) output_failure(shown, EISDIR);
@@ -339,33 +340,33 @@ OutputSink locate_file(const std::string& shown) {
     // Likewise for the folder, where the staging file is made.
     if (::faccessat(place.directory_fd, ".", W_OK | X_OK, AT_EACCESS) != 0)
         output_failure(shown, errno);
-    sink.directory_fd = place.directory_fd;
-    sink.name = place.name;
-    sink.target_path = place.path;
-    sink.document_place = shown_text(shown);
-    return sink;
+    output.directory_fd = place.directory_fd;
+    output.name = place.name;
+    output.target_path = place.path;
+    output.document_place = shown_text(shown);
+    return output;
 }
 
-void open_staging(OutputSink& sink) {
-    const std::string& shown = sink.shown_path;
+void open_staging(OutputFile& output) {
+    const std::string& shown = output.shown_path;
     // The staging file is made relative to the folder, so that its name, longer than the
     // output's, never makes a path too long.
-    sink.fd = ::openat(sink.directory_fd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-    if (sink.fd < 0) {
+    output.fd = ::openat(output.directory_fd, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    if (output.fd < 0) {
         if (!tmpfile_unsupported(errno)) output_failure(shown, errno);
-        sink.named_staging = true;
-        sink.fd =
-            create_named(sink.directory_fd, ".quillmark-", ".tmp", O_RDWR, 0666, true,
-                         sink.staging_name, "could not create output file " + shown_text(shown));
+        output.named_staging = true;
+        output.fd =
+            create_named(output.directory_fd, ".quillmark-", ".tmp", O_RDWR, 0666, true,
+                         output.staging_name, "could not create output file " + shown_text(shown));
     }
     // Looked at again here: the picture's place was located before the drawing was converted.
     struct stat existing {};
-    if (::fstatat(sink.directory_fd, sink.name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
+    if (::fstatat(output.directory_fd, output.name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISREG(existing.st_mode))
-        keep_owner_and_mode(sink.fd, existing);
+        keep_owner_and_mode(output.fd, existing);
 }
 
-bool same_place(const OutputSink& a, const OutputSink& b) {
+bool same_place(const OutputFile& a, const OutputFile& b) {
     struct stat folder_a {};
     struct stat folder_b {};
     return a.name == b.name && ::fstat(a.directory_fd, &folder_a) == 0 &&
@@ -373,37 +374,57 @@ bool same_place(const OutputSink& a, const OutputSink& b) {
            folder_a.st_ino == folder_b.st_ino;
 }
 
+void write_bytes(OutputFile& output, std::string_view bytes) {
+    if (int err = write_all(output.fd, bytes); err != 0)
+        fatal_stop("could not write output file " + shown_text(output.shown_path) + ": " +
+                   os_error_detail(err));
+}
+
 namespace {
 
 constexpr size_t READ_BACK_CHUNK = size_t{1} << 20;
 
-[[noreturn]] void read_back_failure(const OutputSink& sink, std::string_view reason) {
-    fatal_stop("could not read back the document from " + sink.document_place + ": " +
+[[noreturn]] void read_back_failure(const OutputFile& output, std::string_view reason) {
+    fatal_stop("could not read back the document from " + output.document_place + ": " +
                std::string(reason));
 }
 
 // Reads up to `size` bytes at the file position; 0 only at the end of the file.
-size_t read_some(const OutputSink& sink, char* buf, size_t size) {
+size_t read_some(const OutputFile& output, char* buf, size_t size) {
     for (;;) {
-        ssize_t n = ::read(sink.fd, buf, size);
+        ssize_t n = ::read(output.fd, buf, size);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) read_back_failure(sink, os_error_detail(errno));
+        if (n < 0) read_back_failure(output, os_error_detail(errno));
         return static_cast<size_t>(n);
     }
 }
 
-void rewind_file(const OutputSink& sink) {
-    if (::lseek(sink.fd, 0, SEEK_SET) < 0) read_back_failure(sink, os_error_detail(errno));
+void rewind_file(const OutputFile& output) {
+    if (::lseek(output.fd, 0, SEEK_SET) < 0) read_back_failure(output, os_error_detail(errno));
+}
+
+} // namespace
+
+OutputStream document_stream(const OutputFile& output) {
+    return make_output_stream(output.fd, 1 << 18);
+}
+
+void check_written(const OutputFile& output, WriteFailure written) {
+    if (written) {
+        std::string context = "could not write the document to " + output.document_place + ": ";
+        if (*written == 0) fatal_stop(context + "formatter error");
+        fatal_stop(context + os_error_detail(*written));
+    }
 }
 
 // The document is read back twice in chunks, never held whole: first to check that all of
-// it is UTF-8, so nothing is printed when it is not, then to print it.
-void print_read_back(const OutputSink& sink) {
+// it is UTF-8, so nothing is handed over when it is not, then to hand it over.
+void pass_document(const OutputFile& output, void (*take)(std::string_view chunk)) {
     auto buf = std::make_unique_for_overwrite<char[]>(READ_BACK_CHUNK + 4);
-    rewind_file(sink);
+    rewind_file(output);
     size_t carried = 0; // the start of a character cut by the previous chunk's end
     bool valid = true;
-    while (size_t n = read_some(sink, buf.get() + carried, READ_BACK_CHUNK)) {
+    while (size_t n = read_some(output, buf.get() + carried, READ_BACK_CHUNK)) {
         size_t have = carried + n;
         Utf8Scan scan = scan_utf8(std::string_view(buf.get(), have));
         valid = scan.valid;
@@ -412,40 +433,17 @@ void print_read_back(const OutputSink& sink) {
         std::memmove(buf.get(), buf.get() + scan.complete, carried);
     }
     // A character cut by the end of the file is malformed too.
-    if (!valid || carried != 0) read_back_failure(sink, "stream did not contain valid UTF-8");
-    rewind_file(sink);
-    while (size_t n = read_some(sink, buf.get(), READ_BACK_CHUNK))
-        print_stdout(std::string_view(buf.get(), n));
+    if (!valid || carried != 0) read_back_failure(output, "stream did not contain valid UTF-8");
+    rewind_file(output);
+    while (size_t n = read_some(output, buf.get(), READ_BACK_CHUNK))
+        take(std::string_view(buf.get(), n));
 }
 
-} // namespace
-
-OutputStream document_stream(const OutputSink& sink) {
-    return make_output_stream(sink.fd, 1 << 18);
-}
-
-void check_written(const OutputSink& sink, WriteFailure written) {
-    if (written) {
-        std::string context = "could not write the document to " + sink.document_place + ": ";
-        if (*written == 0) fatal_stop(context + "formatter error");
-        fatal_stop(context + os_error_detail(*written));
-    }
-}
-
-void finish_output(OutputSink& sink, WriteFailure written, const RunOptions& options) {
-    check_written(sink, written);
-    if (!options.stdout_mode) {
-        commit_output(sink);
-        return;
-    }
-    print_read_back(sink);
-}
-
-void close_output(OutputSink& sink) {
-    if (sink.fd >= 0) ::close(sink.fd);
-    sink.fd = -1;
-    if (sink.directory_fd >= 0) ::close(sink.directory_fd);
-    sink.directory_fd = -1;
+void close_output(OutputFile& output) {
+    if (output.fd >= 0) ::close(output.fd);
+    output.fd = -1;
+    if (output.directory_fd >= 0) ::close(output.directory_fd);
+    output.directory_fd = -1;
 }
 
 } // namespace qm

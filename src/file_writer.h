@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "run_options.h"
+#include "output_stream.h"
 #include "xml_tree.h"
 
 namespace qm {
@@ -16,11 +16,14 @@ std::optional<std::string_view> base_name(std::string_view input_path);
 std::string_view checked_base_name(std::string_view input_path);
 // base_name followed by ".elmt" (the path must have a base name).
 std::string output_path(std::string_view input_path);
+// True when `path`, links followed, leads to the regular file `drawing_path` leads to: the
+// same path, another spelling of it, a symbolic or a hard link (the same device and inode).
+bool is_the_drawing(const std::string& path, const std::string& drawing_path);
 
 // Where the document goes. In file mode the document is written to a staging file beside the
 // output and put in place by one rename once complete, so a failed run leaves an existing
 // element file as it was.
-struct OutputSink {
+struct OutputFile {
     int fd = -1;
     bool named_staging = false; // staging file has a name (no O_TMPFILE support)
     int directory_fd = -1;      // the folder of the file being replaced, links followed
@@ -35,13 +38,19 @@ struct OutputSink {
 // and that is gone once closed. Failure is a fatal stop.
 int create_temporary_file();
 
-OutputSink open_output(const RunOptions& options);
-// The buffered stream the document is written into, over the sink's file.
-OutputStream document_stream(const OutputSink& sink);
-// Takes the outcome of writing the document into that stream: a failed write is a fatal stop;
-// otherwise the file is put in place, or, in standard-output mode, printed.
-void finish_output(OutputSink& sink, WriteFailure written, const RunOptions& options);
-void close_output(OutputSink& sink);
+// Opens where the document goes. In standard-output mode that is a temporary file it is
+// printed from; otherwise the staging file of the element at `element_path`, or, without one,
+// at the drawing's path with its last four bytes replaced by ".elmt". Nothing is printed: the
+// caller says that the file was created.
+OutputFile open_output(std::string_view drawing_path,
+                       const std::optional<std::string>& element_path, bool standard_output);
+// The buffered stream the document is written into, over the output's file.
+OutputStream document_stream(const OutputFile& output);
+// Hands the document, read back from the output's file, to `take` in chunks, once all of it
+// was found to be UTF-8: a malformed byte anywhere is a fatal stop before anything is handed
+// over. For standard-output mode, which prints what it is given.
+void pass_document(const OutputFile& output, void (*take)(std::string_view chunk));
+void close_output(OutputFile& output);
 
 // The same steps one by one, for a run that prints its report before the element is in place
 // and writes a second file (the picture) by the same rules.
@@ -49,14 +58,16 @@ void close_output(OutputSink& sink);
 // Checks the place of a file to be written at `shown_path` as open_output checks the
 // element's, links followed, without opening a file yet; a place that cannot take the file
 // is a fatal stop naming it.
-OutputSink locate_file(const std::string& shown_path);
+OutputFile locate_file(const std::string& shown_path);
 // Opens the staging file of a located output.
-void open_staging(OutputSink& sink);
+void open_staging(OutputFile& output);
 // A failed write of the document is a fatal stop.
-void check_written(const OutputSink& sink, WriteFailure written);
+void check_written(const OutputFile& output, WriteFailure written);
+// Writes the bytes to the output's file; a failure is a fatal stop naming it.
+void write_bytes(OutputFile& output, std::string_view bytes);
 // Puts the finished staging file in place by one rename.
-void commit_output(OutputSink& sink);
+void commit_output(OutputFile& output);
 // True when two located outputs name the same file.
-bool same_place(const OutputSink& a, const OutputSink& b);
+bool same_place(const OutputFile& a, const OutputFile& b);
 
 } // namespace qm

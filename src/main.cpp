@@ -15,6 +15,7 @@
 #include "fatal_stop.h"
 #include "file_writer.h"
 #include "full_conversion.h"
+#include "library_run.h"
 #include "os_support.h"
 #include "primitive_box.h"
 #include "run_options.h"
@@ -114,7 +115,7 @@ void print_full_report(const FullStats& stats, const RunOptions& options, Clock:
 }
 
 // The picture was drawn beside the element, from the same primitives; it is put in place last.
-void write_picture(PictureSink& drawn, OutputSink& picture) {
+void write_picture(PictureSink& drawn, OutputFile& picture) {
     open_staging(picture);
     OutputStream out = document_stream(picture);
     if (WriteFailure failed = finish_picture(drawn, out))
@@ -122,6 +123,27 @@ void write_picture(PictureSink& drawn, OutputSink& picture) {
                    os_error_detail(*failed));
     commit_output(picture);
     close_output(picture);
+}
+
+// The one file a run must never write is the one it reads: an output that leads to the
+// drawing, however it is spelt or linked, is refused before the drawing is read.
+void refuse_writing_the_drawing(const RunOptions& options) {
+    auto refuse_option = [&](const std::optional<std::string>& path, std::string_view name) {
+        if (path && is_the_drawing(*path, options.input_path))
+            fatal_stop("option --" + std::string(name) + "=" + shown_text(*path) +
+                           " names the drawing being read",
+                       USAGE);
+    };
+    refuse_option(options.output_path, "output");
+    refuse_option(options.svg_path, "svg");
+    if (options.stdout_mode || options.output_path || !base_name(options.input_path)) return;
+    // Only a link, or a file system that takes two names for one file, leads the drawing's own
+    // name with ".elmt" back to it.
+    std::string element = output_path(options.input_path);
+    if (is_the_drawing(element, options.input_path))
+        fatal_stop("the element file " + shown_text(element) +
+                       " leads to the drawing being read: name another with --output",
+                   USAGE);
 }
 
 int run_conversion(int argc, char** argv) {
@@ -137,13 +159,16 @@ int run_conversion(int argc, char** argv) {
         print_stdout(args[1] == "--help" ? usage_text() : "quillmark " QUILLMARK_VERSION "\n");
         return 0;
     }
+    // A folder in the drawing's place: every drawing below it, each in a run of its own.
+    if (args.size() >= 2 && names_folder(args[1])) return run_library(args);
     // Runs started side by side on one pipe must not mix their lines.
     hold_console();
     RunOptions options = parse_command_line(args);
+    refuse_writing_the_drawing(options);
 
-    // The full conversion also opens files that CAD programs open despite pairs between sections.
-    run_data = new RunData{
-        dxf::load_drawing(options.input_path, {.skip_pairs_between_sections = options.full}), {}};
+    // The full conversion also opens files that CAD programs open despite faults in their
+    // structure.
+    run_data = new RunData{dxf::load_drawing(options.input_path, {.tolerant = options.full}), {}};
     dxf::LoadResult& loaded = run_data->loaded;
     if (auto* error = std::get_if<dxf::Error>(&loaded)) {
         std::string message =
@@ -178,8 +203,11 @@ int run_conversion(int argc, char** argv) {
     }
 
     ConversionStats stats;
-    OutputSink sink = open_output(options);
-    std::optional<OutputSink> picture;
+    OutputFile sink = open_output(options.input_path, options.output_path, options.stdout_mode);
+    if (!options.stdout_mode)
+        print_stdout(sink.shown_path + " was created... \nNow converting " + options.input_path +
+                     "...\n");
+    std::optional<OutputFile> picture;
     if (options.svg_path) {
         // Checked before converting, as the element's place is.
         picture = locate_file(*options.svg_path);
@@ -234,7 +262,8 @@ int run_conversion(int argc, char** argv) {
     WriteFailure written = end_document(document);
     if (options.stdout_mode) {
         release_console();
-        finish_output(sink, written, options);
+        check_written(sink, written);
+        pass_document(sink, print_stdout);
     } else {
         check_written(sink, written);
         if (plan)

@@ -259,10 +259,4 @@ std::string format_number(double value) {
     return std::string(buf, format_number_to(buf, value));
 }
 
-std::string format_integer(std::int32_t value) {
-    char buf[16];
-    auto res = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, res.ptr);
-}
-
 } // namespace qm

@@ -2,7 +2,6 @@
 // The text forms of numbers in the element file.
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 
 namespace qm {
@@ -10,7 +9,6 @@ namespace qm {
 // Shortest round-trip digits laid out positionally: never an exponent, "-0" for negative zero,
 // "NaN" and "inf"/"-inf" for the non-finite values.
 std::string format_number(double value);
-std::string format_integer(std::int32_t value);
 
 // Longest text format_number can produce (the smallest subnormal gives 326 characters).
 inline constexpr size_t MAX_NUMBER_TEXT = 330;

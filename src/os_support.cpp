@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 #include <sys/random.h>
+#include <unistd.h>
 
 namespace qm {
 
@@ -77,6 +78,26 @@ int random_bytes(void* buffer, size_t size) {
         }
         p += n;
         size -= static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+int write_parts(int fd, iovec* parts, int count) {
+    while (count > 0) {
+        ssize_t n = ::writev(fd, parts, count);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return EIO;
+        auto written = static_cast<size_t>(n);
+        while (count > 0 && written >= parts->iov_len) {
+            written -= parts->iov_len;
+            ++parts;
+            --count;
+        }
+        if (count > 0) {
+            parts->iov_base = static_cast<char*>(parts->iov_base) + written;
+            parts->iov_len -= written;
+        }
     }
     return 0;
 }

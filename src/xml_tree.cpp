@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cstring>
 
-#include "fatal_stop.h"
 #include "markup.h"
 
 namespace qm {
@@ -125,18 +124,19 @@ void XmlNode::set_attribute(std::string_view name, std::int32_t value) {
     store(name, std::string_view(buf, static_cast<size_t>(res.ptr - buf)));
 }
 
-void XmlNode::append_child(XmlNode&& child) {
-    if (content_ == XmlContent::Text)
-        fatal_stop("Attempted adding child element to element with text.");
+bool XmlNode::append_child(XmlNode&& child) {
+    if (content_ == XmlContent::Text) return false;
     content_ = XmlContent::Children;
     children_.push_back(std::move(child));
+    return true;
 }
 
-void XmlNode::set_text(std::string_view text) {
-    if (content_ != XmlContent::Empty) fatal_stop("Attempted adding text to non-empty element.");
+bool XmlNode::set_text(std::string_view text) {
+    if (content_ != XmlContent::Empty) return false;
     content_ = XmlContent::Text;
     text_.clear();
     append_escaped(text_, text);
+    return true;
 }
 
 namespace {

@@ -34,10 +34,10 @@ struct XmlNode {
     void set_attribute(std::string_view name, double value);
     void set_attribute(std::string_view name, std::int32_t value);
 
-    // Stops the program when this node holds text.
-    void append_child(XmlNode&& child);
-    // Stops the program when this node already holds children or text.
-    void set_text(std::string_view text);
+    // An element holds children or text, never both. Each returns false, and leaves the node
+    // as it was, when the node already holds the other kind (or, for set_text, any content).
+    bool append_child(XmlNode&& child);
+    bool set_text(std::string_view text);
 
     std::string_view name() const { return name_; }
     XmlContent content() const { return content_; }

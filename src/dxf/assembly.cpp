@@ -40,7 +40,6 @@ std::uint32_t TextStore::name_id(std::string_view raw) {
 namespace {
 
 using Role = EntityAssembler::Role;
-using HatchPart = EntityAssembler::HatchPart;
 
 // The types that are counted although their groups are not read.
 constexpr std::array<std::string_view, 21> OTHER_KNOWN = {"3DSOLID",
@@ -152,10 +151,6 @@ constexpr const auto& table_of(const LeaderFields*) {
     return LEADER_TABLE;
 }
 
-template <class T> std::span<const T> stored(Arena& arena, const std::vector<T>& items) {
-    return arena.store(std::span<const T>(items));
-}
-
 // The first `n` of the X and the Y values as points, built in the arena itself: a list of
 // every spline spares a vector of its own.
 std::span<const Point2> zipped(Arena& arena, const std::vector<double>& xs,
@@ -176,14 +171,8 @@ template <class Fn> void visit_record(EntityFields& fields, Fn&& fn) {
     (std::make_index_sequence<std::variant_size_v<EntityFields>>{});
 }
 
-// Codes that only come after the boundary paths: the pattern and the seed points.
-bool after_paths(std::int32_t code) {
-    return code == 75 || code == 76 || code == 77 || code == 78 || code == 52 || code == 47 ||
-           code == 98 || (code >= 450 && code <= 470);
-}
+} // namespace
 
-// Application groups 102 {...} hold other programs' data, never the fields of the entity or
-// table entry they sit in: a 102 opens or closes one.
 void follow_app_group(const Tag& tag, bool& inside) {
     std::string_view mark = trim_blanks(tag.text);
     if (!mark.empty() && mark.front() == '{')
@@ -191,8 +180,6 @@ void follow_app_group(const Tag& tag, bool& inside) {
     else if (!mark.empty() && mark.back() == '}')
         inside = false;
 }
-
-} // namespace
 
 CommonFields EntityAssembler::pack_common(const CommonGroups& g) {
     CommonFields packed{g.layer, g.linetype, g.true_color, g.color, g.lineweight, 0};
@@ -337,20 +324,6 @@ void EntityAssembler::begin(std::string_view name) {
     role = out == nullptr ? Role::None : c.role;
 }
 
-// 10 starts a vertex, the 20 after it is its Y and the 42 after it its bulge. Inline: it runs
-// for every vertex group of a drawing.
-inline void EntityAssembler::vertex_group(const Tag& tag) {
-    if (tag.code == 10) {
-        points.push_back({tag.real, 0});
-        bulges.push_back(0);
-    } else if (tag.code == 20) {
-        if (!points.empty()) points.back().y = tag.real;
-    } else if (tag.code == 42 && !bulges.empty()) {
-        bulges.back() = tag.real;
-        bulged = bulged || tag.real != 0;
-    }
-}
-
 void EntityAssembler::gather(const Tag& tag) {
     switch (static_cast<EntityType>(fields.index())) {
     case EntityType::LwPolyline:
@@ -375,174 +348,6 @@ void EntityAssembler::gather(const Tag& tag) {
         chunks += tag.text;
         return;
     default:
-        return;
-    }
-}
-
-void EntityAssembler::finish_hatch_edge() {
-    if (!edge_open) return;
-    if (edge.type == 4) {
-        edge.knots = stored(drawing.arena, knots);
-        edge.control_points = stored(drawing.arena, points);
-        edge.weights = stored(drawing.arena, weights);
-        edge.fit_points = stored(drawing.arena, fit);
-        knots.clear();
-        points.clear();
-        weights.clear();
-        fit.clear();
-    }
-    edges.push_back(edge);
-    edge_open = false;
-}
-
-void EntityAssembler::finish_hatch_path() {
-    finish_hatch_edge();
-    if (!path_open) return;
-    if ((path.flags & 2) != 0) {
-        path.vertices = stored(drawing.arena, points);
-        if (path_has_bulges) path.bulges = stored(drawing.arena, bulges);
-        points.clear();
-        bulges.clear();
-    } else {
-        path.edges = stored(drawing.arena, edges);
-        edges.clear();
-    }
-    paths.push_back(path);
-    path_open = false;
-}
-
-void EntityAssembler::start_hatch_path(const Tag& tag) {
-    finish_hatch_path();
-    path = {};
-    path.flags = static_cast<std::int32_t>(tag.integer);
-    path_open = true;
-    path_has_bulges = false;
-    hatch_part = (path.flags & 2) != 0 ? HatchPart::PolylinePath : HatchPart::EdgePath;
-}
-
-void EntityAssembler::finish_pattern_line() {
-    if (!line_open) return;
-    line.dashes = stored(drawing.arena, dashes);
-    dashes.clear();
-    lines.push_back(line);
-    line_open = false;
-}
-
-// The groups of a HATCH in order: a head up to the path count 91, each path from its 92 to
-// its source-object count 97, then the pattern and the seed points. A 92 always starts a path
-// and a 72 in an edge path always starts an edge, so a count that disagrees with what follows
-// does no harm.
-void EntityAssembler::hatch_group(const Tag& tag) {
-    auto& hatch = std::get<HatchFields>(fields);
-    std::int32_t code = tag.code;
-    if (hatch_part != HatchPart::Head && hatch_part != HatchPart::Tail &&
-        hatch_part != HatchPart::PatternLine && hatch_part != HatchPart::Seeds) {
-        if (code == 92) return start_hatch_path(tag);
-        if (after_paths(code)) {
-            finish_hatch_path();
-            hatch_part = HatchPart::Tail;
-        }
-    }
-    switch (hatch_part) {
-    case HatchPart::Head:
-        if (code == 91) {
-            hatch_part = HatchPart::PathStart;
-            return;
-        }
-        apply_field(HATCH_TABLE, hatch, tag, store);
-        return;
-    case HatchPart::PathStart:
-    case HatchPart::PathEnd:
-        return; // 330 handles of the source objects
-    case HatchPart::PolylinePath:
-        if (code == 72) {
-            path_has_bulges = tag.integer != 0;
-        } else if (code == 73) {
-            path.closed = static_cast<std::int16_t>(tag.integer);
-        } else if (code == 97) {
-            hatch_part = HatchPart::PathEnd;
-        } else {
-            vertex_group(tag);
-        }
-        return;
-    case HatchPart::EdgePath:
-    case HatchPart::Edge:
-        if (code == 72) {
-            finish_hatch_edge();
-            edge = {};
-            edge.type = static_cast<std::int16_t>(tag.integer);
-            edge_open = true;
-            fit_count_seen = false;
-            hatch_part = HatchPart::Edge;
-            return;
-        }
-        if (!edge_open) {
-            if (code == 97) hatch_part = HatchPart::PathEnd;
-            return;
-        }
-        if (code == 97) {
-            // A spline edge's first 97 is its fit-point count; the path's own comes after the
-            // edge.
-            if (edge.type == 4 && !fit_count_seen) {
-                fit_count_seen = true;
-                return;
-            }
-            finish_hatch_edge();
-            hatch_part = HatchPart::PathEnd;
-            return;
-        }
-        if (edge.type != 4) {
-            apply_field(HATCH_EDGE_TABLE, edge, tag, store);
-            return;
-        }
-        if (apply_field(HATCH_SPLINE_EDGE_TABLE, edge, tag, store)) return;
-        switch (code) {
-        case 40:
-            knots.push_back(tag.real);
-            return;
-        case 10:
-            points.push_back({tag.real, 0});
-            return;
-        case 20:
-            if (!points.empty()) points.back().y = tag.real;
-            return;
-        case 42:
-            weights.push_back(tag.real);
-            return;
-        case 11:
-            fit.push_back({tag.real, 0});
-            return;
-        case 21:
-            if (!fit.empty()) fit.back().y = tag.real;
-            return;
-        default:
-            return;
-        }
-    case HatchPart::Tail:
-    case HatchPart::PatternLine:
-        if (code == 53) {
-            finish_pattern_line();
-            line = {};
-            line.angle = tag.real;
-            line_open = true;
-            hatch_part = HatchPart::PatternLine;
-            return;
-        }
-        if (code == 98) {
-            finish_pattern_line();
-            hatch_part = HatchPart::Seeds;
-            return;
-        }
-        if (hatch_part == HatchPart::PatternLine) {
-            if (apply_field(HATCH_PATTERN_LINE_TABLE, line, tag, store)) return;
-            if (code == 49) {
-                dashes.push_back(tag.real);
-                return;
-            }
-        }
-        apply_field(HATCH_TABLE, hatch, tag, store);
-        return;
-    case HatchPart::Seeds:
         return;
     }
 }
@@ -622,42 +427,6 @@ void EntityAssembler::begin_block() {
 void EntityAssembler::end_block() {
     end_section();
     out = nullptr;
-}
-
-void TableReader::finish() {
-    if (entry == Entry::Linetype) {
-        drawing.linetypes.back().pattern = stored(drawing.arena, pattern);
-        pattern.clear();
-    }
-    entry = Entry::None;
-}
-
-void TableReader::begin(std::string_view table, std::string_view type) {
-    finish();
-    in_app_group = false;
-    if (table == "LAYER" && type == "LAYER") {
-        drawing.layers.emplace_back();
-        entry = Entry::Layer;
-    } else if (table == "LTYPE" && type == "LTYPE") {
-        drawing.linetypes.emplace_back();
-        entry = Entry::Linetype;
-    }
-}
-
-void TableReader::group(const Tag& tag) {
-    if (entry == Entry::None) return;
-    if (tag.code == 102) {
-        follow_app_group(tag, in_app_group);
-        return;
-    }
-    if (in_app_group) return;
-    if (entry == Entry::Layer) {
-        apply_field(LAYER_TABLE, drawing.layers.back(), tag, store);
-    } else if (tag.code == 49) {
-        pattern.push_back(tag.real);
-    } else {
-        apply_field(LTYPE_TABLE, drawing.linetypes.back(), tag, store);
-    }
 }
 
 } // namespace qm::dxf

@@ -25,6 +25,15 @@ struct TextStore {
     std::string_view name(std::string_view raw) { return drawing.names[name_id(raw)]; }
 };
 
+// The items of a scratch list, copied into the drawing's arena.
+template <class T> std::span<const T> stored(Arena& arena, const std::vector<T>& items) {
+    return arena.store(std::span<const T>(items));
+}
+
+// Application groups 102 {...} hold other programs' data, never the fields of the entity or
+// table entry they sit in: a 102 opens or closes one.
+void follow_app_group(const Tag& tag, bool& inside);
+
 // Sets the field of one row from the group's value. False for a list, which the caller gathers.
 template <class T>
 bool apply_row(const FieldRow<T>* row, T& record, const Tag& tag, TextStore& store) {
@@ -160,6 +169,10 @@ struct EntityAssembler {
     void vertex_group(const Tag& tag);
     void gather(const Tag& tag);
     void hatch_group(const Tag& tag);
+    void hatch_polyline_group(const Tag& tag);
+    void hatch_edge_group(const Tag& tag);
+    void spline_edge_group(const Tag& tag);
+    void hatch_tail_group(const Tag& tag);
     void start_hatch_path(const Tag& tag);
     void finish_hatch_path();
     void finish_hatch_edge();
@@ -167,17 +180,18 @@ struct EntityAssembler {
     CommonFields pack_common(const CommonGroups& groups);
 };
 
-// Reads the entries of the LAYER and LTYPE tables; entries of other tables are passed over.
-struct TableReader {
-    DxfDrawing& drawing;
-    TextStore& store;
-    enum class Entry : std::uint8_t { None, Layer, Linetype } entry = Entry::None;
-    bool in_app_group = false;
-    std::vector<double> pattern = {};
-
-    void begin(std::string_view table, std::string_view type); // at each 0/<entry type>
-    void group(const Tag& tag);
-    void finish(); // at 0/ENDTAB and before each entry
-};
+// 10 starts a vertex, the 20 after it is its Y and the 42 after it its bulge. Inline: it runs
+// for every vertex group of a drawing.
+inline void EntityAssembler::vertex_group(const Tag& tag) {
+    if (tag.code == 10) {
+        points.push_back({tag.real, 0});
+        bulges.push_back(0);
+    } else if (tag.code == 20) {
+        if (!points.empty()) points.back().y = tag.real;
+    } else if (tag.code == 42 && !bulges.empty()) {
+        bulges.back() = tag.real;
+        bulged = bulged || tag.real != 0;
+    }
+}
 
 } // namespace qm::dxf

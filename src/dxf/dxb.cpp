@@ -117,6 +117,212 @@ struct ItemReader {
     }
 };
 
+// The tags of the record being read, all at the record's offset.
+struct RecordTags {
+    DxbTagSource& source;
+    Position where;
+
+    Tag& push(std::int32_t code) {
+        Tag& t = source.queue[source.queued++];
+        t = Tag{};
+        t.code = code;
+        t.type = value_type(code);
+        t.position = where;
+        return t;
+    }
+    void text(std::int32_t code, std::string_view value) { push(code).text = value; }
+    void real(std::int32_t code, double v) { push(code).real = v; }
+    void integer(std::int32_t code, std::int64_t v) { push(code).integer = v; }
+    void begin_entity(std::string_view type, DxbTagSource::Open kind) {
+        text(0, type);
+        if (source.has_layer) text(8, source.layer);
+        if (source.colour >= 0) integer(62, source.colour);
+        source.open = kind;
+        // Any record other than a vertex ends a polyline, as in DXF.
+        if (kind == DxbTagSource::Open::Other) source.in_polyline = false;
+    }
+    void points(const double* v, int count, int dims, int first_code) {
+        for (int i = 0; i < count; ++i)
+            for (int d = 0; d < dims; ++d) real(first_code + 10 * d + i, v[i * dims + d]);
+    }
+};
+
+using Open = DxbTagSource::Open;
+
+// LINE and its extension, 2-D or 3-D: every one a LINE entity.
+bool read_line(unsigned char type, ItemReader& in, RecordTags& out) {
+    DxbTagSource& s = out.source;
+    double v[6];
+    switch (type) {
+    case LINE:
+        if (!in.numbers(v, 4)) return false;
+        break;
+    case LINE_EXTENSION:
+        // From where the last line (2-D or 3-D) ended; from the origin before any line.
+        if (!in.numbers(v + 2, 2)) return false;
+        v[0] = s.last_x, v[1] = s.last_y;
+        break;
+    case LINE_3D:
+        if (!in.numbers(v, 6)) return false;
+        break;
+    default: // LINE_3D_EXTENSION
+        if (!in.numbers(v + 3, 3)) return false;
+        v[0] = s.last_x, v[1] = s.last_y, v[2] = s.last_z;
+        break;
+    }
+    out.begin_entity("LINE", Open::Other);
+    if (type == LINE || type == LINE_EXTENSION) {
+        out.points(v, 2, 2, 10);
+        s.last_x = v[2], s.last_y = v[3], s.last_z = 0;
+    } else {
+        out.points(v, 2, 3, 10);
+        s.last_x = v[3], s.last_y = v[4], s.last_z = v[5];
+    }
+    return true;
+}
+
+// POINT, CIRCLE and ARC: a centre or a place, and what sizes the figure.
+bool read_round(unsigned char type, ItemReader& in, RecordTags& out) {
+    double v[5];
+    if (type == POINT) {
+        if (!in.numbers(v, 2)) return false;
+        out.begin_entity("POINT", Open::Other);
+        out.points(v, 1, 2, 10);
+        return true;
+    }
+    if (type == CIRCLE) {
+        if (!in.numbers(v, 3)) return false;
+        out.begin_entity("CIRCLE", Open::Other);
+        out.points(v, 1, 2, 10);
+        out.real(40, v[2]);
+        return true;
+    }
+    // Sized by its items, three numbers and two angles: 15 bytes in integer mode, not the 19
+    // that the format's table gives.
+    if (!in.numbers(v, 3) || !in.angle(v[3]) || !in.angle(v[4])) return false;
+    out.begin_entity("ARC", Open::Other);
+    out.points(v, 1, 2, 10);
+    out.real(40, v[2]);
+    out.real(50, v[3]);
+    out.real(51, v[4]);
+    return true;
+}
+
+// TRACE and its extension, SOLID and 3DFACE: four corners.
+bool read_face(unsigned char type, ItemReader& in, RecordTags& out) {
+    DxbTagSource& s = out.source;
+    double v[12];
+    switch (type) {
+    case TRACE:
+    case SOLID:
+        if (!in.numbers(v, 8)) return false;
+        out.begin_entity(type == TRACE ? "TRACE" : "SOLID", Open::Other);
+        out.points(v, 4, 2, 10);
+        if (type == TRACE) std::memcpy(s.edge, v + 4, sizeof s.edge);
+        return true;
+    case TRACE_EXTENSION:
+        // The new trace starts on the last trace's far edge.
+        std::memcpy(v, s.edge, sizeof s.edge);
+        if (!in.numbers(v + 4, 4)) return false;
+        out.begin_entity("TRACE", Open::Other);
+        out.points(v, 4, 2, 10);
+        std::memcpy(s.edge, v + 4, sizeof s.edge);
+        return true;
+    default: // FACE_3D
+        if (!in.numbers(v, 12)) return false;
+        out.begin_entity("3DFACE", Open::Other);
+        out.points(v, 4, 3, 10);
+        return true;
+    }
+}
+
+// POLYLINE, VERTEX, SEQEND and the bulges and widths that belong to the polyline being read.
+bool read_polyline_part(unsigned char type, ItemReader& in, RecordTags& out) {
+    DxbTagSource& s = out.source;
+    double v[2];
+    std::int32_t w = 0;
+    switch (type) {
+    case POLYLINE:
+        if (!in.word(w)) return false;
+        out.begin_entity("POLYLINE", Open::Polyline);
+        s.in_polyline = true;
+        s.vertex_width = false;
+        out.integer(66, 1);
+        // Vertices are 2-D only, so the flag can mean nothing but closed.
+        out.integer(70, w != 0 ? 1 : 0);
+        return true;
+    case VERTEX:
+        if (!in.numbers(v, 2)) return false;
+        // Outside a polyline it is a stray VERTEX, as it would be in DXF.
+        out.begin_entity("VERTEX", s.in_polyline ? Open::Vertex : Open::Other);
+        out.points(v, 1, 2, 10);
+        if (s.vertex_width) {
+            out.real(40, s.start_width);
+            out.real(41, s.end_width);
+        }
+        return true;
+    case SEQEND:
+        out.begin_entity("SEQEND", Open::Other);
+        s.vertex_width = false;
+        return true;
+    case BULGE:
+        // Belongs to the segment after the vertex just read: a group of that still open VERTEX.
+        if (!in.fraction(v[0])) return false;
+        if (s.in_polyline && s.open == Open::Vertex) out.real(42, v[0]);
+        return true;
+    default: // WIDTH
+        // Before the first vertex: the polyline's default width. After a vertex: the width of
+        // the segment it starts and of every later one, until the next width.
+        if (!in.numbers(v, 2)) return false;
+        if (!s.in_polyline) return true;
+        out.real(40, v[0]);
+        out.real(41, v[1]);
+        if (s.open == Open::Vertex) {
+            s.vertex_width = true;
+            s.start_width = v[0];
+            s.end_width = v[1];
+        }
+        return true;
+    }
+}
+
+// The records that set how later records read: scale, number mode, colour, layer, block base.
+bool read_setting(unsigned char type, ItemReader& in, DxbTagSource& s) {
+    std::int32_t w = 0;
+    switch (type) {
+    case SCALE:
+        return in.real(s.scale);
+    case NUMBER_MODE:
+        if (!in.word(w)) return false;
+        s.float_mode = w != 0;
+        return true;
+    case COLOUR:
+        if (!in.word(w)) return false;
+        // 0 BYBLOCK, 1-255 an index, 256 BYLAYER; anything else leaves the importer's own.
+        s.colour = w >= 0 && w <= 256 ? w : -1;
+        return true;
+    case LAYER: {
+        if (!in.have(1)) return false;
+        const void* nul = std::memchr(s.data.data() + s.pos, 0, s.data.size() - s.pos);
+        if (nul == nullptr) {
+            s.error = make_error(ErrorKind::MalformedString);
+            return false;
+        }
+        size_t length =
+            static_cast<size_t>(static_cast<const char*>(nul) - (s.data.data() + s.pos));
+        s.layer = s.data.substr(s.pos, length);
+        s.has_layer = true;
+        s.pos += length + 1;
+        return true;
+    }
+    default: { // BLOCK_BASE
+        // Only meaningful while a block is being created, which a conversion never does.
+        double v[2];
+        return in.numbers(v, 2);
+    }
+    }
+}
+
 } // namespace
 
 DxbTagSource::DxbTagSource(std::string_view bytes) : data(bytes), pos(DXB_SENTINEL.size()) {}
@@ -132,35 +338,10 @@ bool DxbTagSource::next(Tag& tag) {
 }
 
 bool DxbTagSource::read_record() {
-    size_t at = pos;
-    Position where{Position::Unit::Offset, at};
-    auto push = [&](std::int32_t code) -> Tag& {
-        Tag& t = queue[queued++];
-        t = Tag{};
-        t.code = code;
-        t.type = value_type(code);
-        t.position = where;
-        return t;
-    };
-    auto push_text = [&](std::int32_t code, std::string_view text) { push(code).text = text; };
-    auto push_real = [&](std::int32_t code, double v) { push(code).real = v; };
-    auto push_int = [&](std::int32_t code, std::int64_t v) { push(code).integer = v; };
-    auto begin_entity = [&](std::string_view type, Open kind) {
-        push_text(0, type);
-        if (has_layer) push_text(8, layer);
-        if (colour >= 0) push_int(62, colour);
-        open = kind;
-        // Any record other than a vertex ends a polyline, as in DXF.
-        if (kind == Open::Other) in_polyline = false;
-    };
-    auto push_points = [&](const double* v, int count, int dims, int first_code) {
-        for (int i = 0; i < count; ++i)
-            for (int d = 0; d < dims; ++d) push_real(first_code + 10 * d + i, v[i * dims + d]);
-    };
-
+    RecordTags out{*this, {Position::Unit::Offset, pos}};
     if (stage == Stage::Start) {
-        push_text(0, "SECTION");
-        push_text(2, "ENTITIES");
+        out.text(0, "SECTION");
+        out.text(2, "ENTITIES");
         stage = Stage::Records;
         return true;
     }
@@ -171,157 +352,44 @@ bool DxbTagSource::read_record() {
     }
     auto type = static_cast<unsigned char>(data[pos++]);
     ItemReader in{data, pos, float_mode, scale, error};
-    double v[12];
-    std::int32_t w = 0;
     switch (type) {
     case END:
-        push_text(0, "ENDSEC");
-        push_text(0, "EOF");
+        out.text(0, "ENDSEC");
+        out.text(0, "EOF");
         stage = Stage::Done;
         return true;
     case LINE:
-        if (!in.numbers(v, 4)) return false;
-        begin_entity("LINE", Open::Other);
-        push_points(v, 2, 2, 10);
-        last_x = v[2], last_y = v[3], last_z = 0;
-        return true;
     case LINE_EXTENSION:
-        // From where the last line (2-D or 3-D) ended; from the origin before any line.
-        if (!in.numbers(v + 2, 2)) return false;
-        v[0] = last_x, v[1] = last_y;
-        begin_entity("LINE", Open::Other);
-        push_points(v, 2, 2, 10);
-        last_x = v[2], last_y = v[3], last_z = 0;
-        return true;
     case LINE_3D:
-        if (!in.numbers(v, 6)) return false;
-        begin_entity("LINE", Open::Other);
-        push_points(v, 2, 3, 10);
-        last_x = v[3], last_y = v[4], last_z = v[5];
-        return true;
     case LINE_3D_EXTENSION:
-        if (!in.numbers(v + 3, 3)) return false;
-        v[0] = last_x, v[1] = last_y, v[2] = last_z;
-        begin_entity("LINE", Open::Other);
-        push_points(v, 2, 3, 10);
-        last_x = v[3], last_y = v[4], last_z = v[5];
-        return true;
+        return read_line(type, in, out);
     case POINT:
-        if (!in.numbers(v, 2)) return false;
-        begin_entity("POINT", Open::Other);
-        push_points(v, 1, 2, 10);
-        return true;
     case CIRCLE:
-        if (!in.numbers(v, 3)) return false;
-        begin_entity("CIRCLE", Open::Other);
-        push_points(v, 1, 2, 10);
-        push_real(40, v[2]);
-        return true;
     case ARC:
-        // Sized by its items, three numbers and two angles: 15 bytes in integer mode, not
-        // the 19 that the format's table gives.
-        if (!in.numbers(v, 3) || !in.angle(v[3]) || !in.angle(v[4])) return false;
-        begin_entity("ARC", Open::Other);
-        push_points(v, 1, 2, 10);
-        push_real(40, v[2]);
-        push_real(50, v[3]);
-        push_real(51, v[4]);
-        return true;
+        return read_round(type, in, out);
     case TRACE:
     case SOLID:
-        if (!in.numbers(v, 8)) return false;
-        begin_entity(type == TRACE ? "TRACE" : "SOLID", Open::Other);
-        push_points(v, 4, 2, 10);
-        if (type == TRACE) std::memcpy(edge, v + 4, sizeof edge);
-        return true;
     case TRACE_EXTENSION:
-        // The new trace starts on the last trace's far edge.
-        std::memcpy(v, edge, sizeof edge);
-        if (!in.numbers(v + 4, 4)) return false;
-        begin_entity("TRACE", Open::Other);
-        push_points(v, 4, 2, 10);
-        std::memcpy(edge, v + 4, sizeof edge);
-        return true;
     case FACE_3D:
-        if (!in.numbers(v, 12)) return false;
-        begin_entity("3DFACE", Open::Other);
-        push_points(v, 4, 3, 10);
-        return true;
+        return read_face(type, in, out);
     case POLYLINE:
-        if (!in.word(w)) return false;
-        begin_entity("POLYLINE", Open::Polyline);
-        in_polyline = true;
-        vertex_width = false;
-        push_int(66, 1);
-        // Vertices are 2-D only, so the flag can mean nothing but closed.
-        push_int(70, w != 0 ? 1 : 0);
-        return true;
     case VERTEX:
-        if (!in.numbers(v, 2)) return false;
-        // Outside a polyline it is a stray VERTEX, as it would be in DXF.
-        begin_entity("VERTEX", in_polyline ? Open::Vertex : Open::Other);
-        push_points(v, 1, 2, 10);
-        if (vertex_width) {
-            push_real(40, start_width);
-            push_real(41, end_width);
-        }
-        return true;
     case SEQEND:
-        begin_entity("SEQEND", Open::Other);
-        vertex_width = false;
-        return true;
     case BULGE:
-        // Belongs to the segment after the vertex just read: a group of that still open VERTEX.
-        if (!in.fraction(v[0])) return false;
-        if (in_polyline && open == Open::Vertex) push_real(42, v[0]);
-        return true;
     case WIDTH:
-        // Before the first vertex: the polyline's default width. After a vertex: the width of
-        // the segment it starts and of every later one, until the next width.
-        if (!in.numbers(v, 2)) return false;
-        if (!in_polyline) return true;
-        push_real(40, v[0]);
-        push_real(41, v[1]);
-        if (open == Open::Vertex) {
-            vertex_width = true;
-            start_width = v[0];
-            end_width = v[1];
-        }
-        return true;
+        return read_polyline_part(type, in, out);
     case SCALE:
-        if (!in.real(scale)) return false;
-        return true;
     case NUMBER_MODE:
-        if (!in.word(w)) return false;
-        float_mode = w != 0;
-        return true;
     case COLOUR:
-        if (!in.word(w)) return false;
-        // 0 BYBLOCK, 1-255 an index, 256 BYLAYER; anything else leaves the importer's own.
-        colour = w >= 0 && w <= 256 ? w : -1;
-        return true;
-    case LAYER: {
-        if (!in.have(1)) return false;
-        const void* nul = std::memchr(data.data() + pos, 0, data.size() - pos);
-        if (nul == nullptr) {
-            error = make_error(ErrorKind::MalformedString);
-            return false;
-        }
-        size_t length = static_cast<size_t>(static_cast<const char*>(nul) - (data.data() + pos));
-        layer = data.substr(pos, length);
-        has_layer = true;
-        pos += length + 1;
-        return true;
-    }
+    case LAYER:
     case BLOCK_BASE:
-        // Only meaningful while a block is being created, which a conversion never does.
-        return in.numbers(v, 2);
+        return read_setting(type, in, *this);
     default: {
         static constexpr char HEX[] = "0123456789abcdef";
         std::string byte = "0x";
         byte += HEX[type >> 4];
         byte += HEX[type & 15];
-        error = make_error(ErrorKind::UnexpectedByte, {byte, position_text(where)});
+        error = make_error(ErrorKind::UnexpectedByte, {byte, position_text(out.where)});
         return false;
     }
     }

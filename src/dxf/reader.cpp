@@ -112,6 +112,14 @@ extern "C" void on_bus_error(int) {
     siglongjmp(*bus_error_exit, 1);
 }
 
+// Whether a first line can be a group code line: digits, a sign, blanks. Other bytes make
+// it an invalid code, which the rest of the line cannot mend.
+bool may_be_code_line(std::string_view line) {
+    if (line.starts_with(UTF8_MARK)) line.remove_prefix(UTF8_MARK.size());
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    return line.find_first_not_of("0123456789+- \t\r") == std::string_view::npos;
+}
+
 // How much of a stream is read before it is judged: far more than the first line of a text
 // DXF, or its first sections, take.
 constexpr size_t STREAM_HEAD = size_t{1} << 16;
@@ -127,16 +135,11 @@ std::optional<Error> refuse_stream_head(std::string_view head, const LoadOptions
     std::string_view text = text_form(head, true, decoding, transcoded);
     size_t last_end = text.rfind('\n');
     if (last_end == std::string_view::npos) {
-        // The first line, a group code in a drawing, goes on past the block. A byte that no
-        // code line holds makes it an invalid code, which the rest of the line cannot mend;
-        // its first 40 bytes are all the message shows of it.
+        // The first line, a group code in a drawing, goes on past the block; its first 40
+        // bytes are all the message shows of it.
         std::string_view line = text;
         if (line.starts_with(UTF8_MARK)) line.remove_prefix(UTF8_MARK.size());
-        std::string_view rest = line;
-        while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t'))
-            rest.remove_prefix(1);
-        if (rest.find_first_not_of("0123456789+- \t\r") == std::string_view::npos)
-            return std::nullopt;
+        if (may_be_code_line(line)) return std::nullopt;
         return make_error(ErrorKind::ParseInt, {"invalid group code " + quoted(line),
                                                 position_text({Position::Unit::Line, 1})});
     }
@@ -175,6 +178,16 @@ std::optional<LoadResult> load_mapped(int fd, size_t size, const LoadOptions& op
     bus_error_exit = nullptr;
     ::munmap(mapped, size);
     return result;
+}
+
+bool may_be_drawing(std::string_view head) {
+    if (head.starts_with(BINARY_NAME) || head.starts_with(DXB_NAME)) return true;
+    if (foreign_file(head)) return false;
+    TextDecoding decoding;
+    std::string transcoded;
+    std::string_view text = text_form(head, true, decoding, transcoded);
+    std::string_view line = text.substr(0, text.find('\n'));
+    return may_be_code_line(line) && line.find_first_of("0123456789") != std::string_view::npos;
 }
 
 LoadResult load_drawing_from_bytes(std::string_view bytes, const LoadOptions& options) {

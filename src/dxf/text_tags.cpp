@@ -223,41 +223,87 @@ bool integer_fits(ValueType type, std::int64_t v) {
         return true;
     }
 }
+// A code line that is not a plain code: a code with blanks around it, blank lines closing
+// the file (false with `code_line` empty and no error), or a fault (false with `error` set).
+bool take_code_line(const char*& cur, const char* end, std::uint64_t code_line_no,
+                    std::int32_t& code, std::optional<Error>& error) {
+    std::string_view code_line;
+    if (!take_line(cur, end, code_line)) return false;
+    std::string_view code_text = trim_blanks(code_line);
+    if (code_text.empty() && only_blank(cur, end)) {
+        // Blank lines closing the file are not a group; the end is where the text ends.
+        cur = end;
+        return false;
+    }
+    auto res = std::from_chars(code_text.data(), code_text.data() + code_text.size(), code);
+    if (code_text.empty() || res.ec != std::errc() ||
+        res.ptr != code_text.data() + code_text.size()) {
+        error =
+            make_error(ErrorKind::ParseInt, {"invalid group code " + quoted(strip_cr(code_line)),
+                                             position_text({Position::Unit::Line, code_line_no})});
+        return false;
+    }
+    if (code < 0 || code > MAX_GROUP_CODE) {
+        // Negative codes belong to programs, not files; nothing above the XDATA range exists.
+        error =
+            make_error(ErrorKind::UnexpectedGroupCode,
+                       {std::to_string(code), position_text({Position::Unit::Line, code_line_no})});
+        return false;
+    }
+    return true;
+}
+
+// The value of `tag`, whose code and type are set, from its line; false with `error` set
+// when the text is not a value of that type.
+bool parse_value(std::string_view value_line, std::uint64_t value_line_no, Tag& tag,
+                 std::optional<Error>& error) {
+    switch (tag.type) {
+    case ValueType::Double: {
+        auto v = parse_real(value_line);
+        if (!v) {
+            error = make_error(ErrorKind::ParseFloat,
+                               {"invalid number " + quoted(strip_cr(value_line)),
+                                position_text({Position::Unit::Line, value_line_no})});
+            return false;
+        }
+        tag.real = *v;
+        return true;
+    }
+    case ValueType::Int16:
+    case ValueType::Int32:
+    case ValueType::Int64:
+    case ValueType::Bool: {
+        auto v = parse_integer(value_line);
+        if (!v || !integer_fits(tag.type, *v)) {
+            error = make_error(ErrorKind::ParseInt,
+                               {"invalid integer " + quoted(strip_cr(value_line)),
+                                position_text({Position::Unit::Line, value_line_no})});
+            return false;
+        }
+        // An unsigned spelling means the same bits as in binary DXF: 65535 is -1.
+        if (tag.type == ValueType::Int16)
+            tag.integer = static_cast<std::int16_t>(static_cast<std::uint16_t>(*v));
+        else if (tag.type == ValueType::Int32)
+            tag.integer = static_cast<std::int32_t>(static_cast<std::uint32_t>(*v));
+        else
+            tag.integer = *v;
+        return true;
+    }
+    default:
+        tag.text = strip_cr(value_line);
+        return true;
+    }
+}
 } // namespace
 
 bool TextTagSource::next(Tag& tag) {
     for (;;) {
-        std::string_view code_line, value_line;
         std::uint64_t code_line_no = line;
         std::int32_t code = 0;
-        if (take_plain_code(cur, end, code)) {
-            ++line;
-        } else {
-            if (!take_line(cur, end, code_line)) return false;
-            ++line;
-            std::string_view code_text = trim_blanks(code_line);
-            if (code_text.empty() && only_blank(cur, end)) {
-                // Blank lines closing the file are not a group; the end is where the text ends.
-                cur = end;
-                return false;
-            }
-            auto res = std::from_chars(code_text.data(), code_text.data() + code_text.size(), code);
-            if (code_text.empty() || res.ec != std::errc() ||
-                res.ptr != code_text.data() + code_text.size()) {
-                error = make_error(ErrorKind::ParseInt,
-                                   {"invalid group code " + quoted(strip_cr(code_line)),
-                                    position_text({Position::Unit::Line, code_line_no})});
-                return false;
-            }
-            if (code < 0 || code > MAX_GROUP_CODE) {
-                // Negative codes belong to programs, not files; nothing above the XDATA range
-                // exists.
-                error = make_error(
-                    ErrorKind::UnexpectedGroupCode,
-                    {std::to_string(code), position_text({Position::Unit::Line, code_line_no})});
-                return false;
-            }
-        }
+        if (!take_plain_code(cur, end, code) &&
+            !take_code_line(cur, end, code_line_no, code, error))
+            return false;
+        ++line;
         ValueType type = value_type(code);
         if (type == ValueType::Double && take_plain_real(cur, end, tag.real)) {
             ++line;
@@ -266,6 +312,7 @@ bool TextTagSource::next(Tag& tag) {
             tag.position = Position{Position::Unit::Line, code_line_no};
             return true;
         }
+        std::string_view value_line;
         if (!take_line(cur, end, value_line)) {
             error = make_error(ErrorKind::UnexpectedEnd);
             return false;
@@ -276,43 +323,7 @@ bool TextTagSource::next(Tag& tag) {
         tag.code = code;
         tag.type = type;
         tag.position = Position{Position::Unit::Line, code_line_no};
-        switch (tag.type) {
-        case ValueType::Double: {
-            auto v = parse_real(value_line);
-            if (!v) {
-                error = make_error(ErrorKind::ParseFloat,
-                                   {"invalid number " + quoted(strip_cr(value_line)),
-                                    position_text({Position::Unit::Line, value_line_no})});
-                return false;
-            }
-            tag.real = *v;
-            break;
-        }
-        case ValueType::Int16:
-        case ValueType::Int32:
-        case ValueType::Int64:
-        case ValueType::Bool: {
-            auto v = parse_integer(value_line);
-            if (!v || !integer_fits(tag.type, *v)) {
-                error = make_error(ErrorKind::ParseInt,
-                                   {"invalid integer " + quoted(strip_cr(value_line)),
-                                    position_text({Position::Unit::Line, value_line_no})});
-                return false;
-            }
-            // An unsigned spelling means the same bits as in binary DXF: 65535 is -1.
-            if (tag.type == ValueType::Int16)
-                tag.integer = static_cast<std::int16_t>(static_cast<std::uint16_t>(*v));
-            else if (tag.type == ValueType::Int32)
-                tag.integer = static_cast<std::int32_t>(static_cast<std::uint32_t>(*v));
-            else
-                tag.integer = *v;
-            break;
-        }
-        default:
-            tag.text = strip_cr(value_line);
-            break;
-        }
-        return true;
+        return parse_value(value_line, value_line_no, tag, error);
     }
 }
 

@@ -54,17 +54,6 @@ double determinant(const Affine2& m) {
     return m.a * m.d - m.b * m.c;
 }
 
-std::optional<Affine2> inverse(const Affine2& m) {
-    const double det = determinant(m);
-    if (!is_finite(m) || det == 0 || !std::isfinite(det)) return std::nullopt;
-    Affine2 r{m.d / det, -m.b / det, -m.c / det, m.a / det, 0, 0};
-    const Vec2 t = apply_linear(r, {m.e, m.f});
-    r.e = -t.x;
-    r.f = -t.y;
-    if (!is_finite(r)) return std::nullopt;
-    return r;
-}
-
 double max_stretch(const Affine2& m) {
     // The two-by-two singular value split: |M| = (|M + adj'| + |M - adj'|) / 2.
     return (std::hypot(m.a + m.d, m.b - m.c) + std::hypot(m.a - m.d, m.b + m.c)) / 2;

@@ -3,7 +3,6 @@
 // coordinate systems and the transform of a block reference. Pure functions, no state.
 
 #include <cstdint>
-#include <optional>
 
 namespace qm {
 
@@ -40,8 +39,6 @@ Vec2 apply_linear(const Affine2& m, Vec2 v);
 // outer after inner: apply(compose(o, i), p) == apply(o, apply(i, p)).
 Affine2 compose(const Affine2& outer, const Affine2& inner);
 double determinant(const Affine2& m);
-// Empty when the map is singular or not finite.
-std::optional<Affine2> inverse(const Affine2& m);
 // The largest factor by which the map lengthens any distance (the linear part's largest
 // singular value).
 double max_stretch(const Affine2& m);

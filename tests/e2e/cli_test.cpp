@@ -223,13 +223,14 @@ TEST(Cli, MissingFile) {
     }
 }
 
+// A folder is a run over the drawings below it, here none.
 TEST(Cli, DirectoryAsInput) {
     ScratchDir dir;
     fs::create_directory(dir / "folder.dxf");
     RunResult r = run_quillmark({"folder.dxf"}, dir.path);
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "Error: folder.dxf: IoError(Is a directory (os error 21))\n");
+    EXPECT_EQ(r.err, "Converted 0 of 0 drawings: no drawing found below folder.dxf\n");
     EXPECT_EQ(dir.entries(), names({"folder.dxf"}));
 }
 

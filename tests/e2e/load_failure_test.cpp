@@ -36,3 +36,21 @@ TEST(InputForm, EndlessDeviceFailsTheRunAtOnce) {
     EXPECT_EQ(run.err.back(), '\n');
     EXPECT_TRUE(dir.entries().empty());
 }
+
+// The full conversion reads what a tolerant CAD reader mends and says so; the default run
+// refuses the same drawing.
+TEST(TextReader, MissingEndsecRefusedByDefaultMendedByTheFullConversion) {
+    ScratchDir dir;
+    write_file(dir / "open.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n1\n11\n2\n0\nEOF\n");
+    RunResult plain = run_quillmark({"open.dxf"}, dir.path);
+    EXPECT_EQ(plain.status, 1);
+    EXPECT_EQ(plain.err, "Error: open.dxf: UnexpectedCodePair(0/\"EOF\", expected 0/entity-type or "
+                         "0/ENDSEC, line 11)\n");
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"open.dxf"});
+    RunResult full = run_quillmark({"open.dxf", "--full"}, dir.path);
+    EXPECT_EQ(full.status, 0);
+    EXPECT_NE(full.err.find("ENDSEC missing: section \"ENTITIES\" ends at line 11\n"),
+              std::string::npos)
+        << full.err;
+    EXPECT_TRUE(std::filesystem::exists(dir / "open.elmt"));
+}

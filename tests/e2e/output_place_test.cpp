@@ -159,6 +159,73 @@ TEST(OutputPlace, LinkOfAnotherUserIsFollowedOnlyInTheirFolder) {
     }
 }
 
+// An output that leads to the drawing, by any spelling or link, is a usage error found before
+// the drawing is read: the drawing keeps its bytes and nothing is written anywhere.
+TEST(OutputPlace, OutputThatNamesTheDrawingIsRefused) {
+    struct Case {
+        std::string drawing;
+        std::vector<std::string> options;
+        std::string error; // between "Error: " and the usage line
+    };
+    const std::string read = " names the drawing being read";
+    const Case cases[] = {
+        {"pump.dxf", {"--output=pump.dxf"}, "option --output=pump.dxf" + read},
+        {"pump.dxf", {"--output=./pump.dxf"}, "option --output=./pump.dxf" + read},
+        {"pump.dxf", {"--output=sub/../pump.dxf"}, "option --output=sub/../pump.dxf" + read},
+        {"pump.dxf", {"--output=ABSOLUTE"}, "option --output=ABSOLUTE" + read},
+        {"pump.dxf", {"--output=soft.dxf"}, "option --output=soft.dxf" + read},
+        {"pump.dxf", {"--output=hard.dxf"}, "option --output=hard.dxf" + read},
+        {"soft.dxf", {"--output=pump.dxf"}, "option --output=pump.dxf" + read},
+        {"pump.dxf", {"--full", "--svg=pump.dxf"}, "option --svg=pump.dxf" + read},
+        {"pump.dxf", {"--svg=hard.dxf", "-v"}, "option --svg=hard.dxf" + read},
+        {"pump.dxf", {"--svg=sub/soft.dxf"}, "option --svg=sub/soft.dxf" + read},
+        {"pump.dxf", {"--output=pump.elmt", "--svg=./pump.dxf"}, "option --svg=./pump.dxf" + read},
+        // The drawing's name with ".elmt" can lead to it only through a link.
+        {"soft.dxf",
+         {},
+         "the element file soft.elmt leads to the drawing being read: "
+         "name another with --output"},
+        {"hard.dxf",
+         {"--fit"},
+         "the element file hard.elmt leads to the drawing being read: "
+         "name another with --output"},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir, tmp;
+        write_file(dir / "pump.dxf", DRAWING);
+        fs::create_directory(dir / "sub");
+        fs::create_symlink("pump.dxf", dir / "soft.dxf");
+        fs::create_symlink("../pump.dxf", dir / "sub/soft.dxf");
+        fs::create_hard_link(dir / "pump.dxf", dir / "hard.dxf");
+        fs::create_symlink("pump.dxf", dir / "soft.elmt");
+        fs::create_hard_link(dir / "pump.dxf", dir / "hard.elmt");
+        const std::vector<std::string> before = dir.entries();
+        const std::string absolute = (dir / "pump.dxf").string();
+        std::vector<std::string> args = {c.drawing};
+        for (std::string option : c.options) {
+            if (auto at = option.find("ABSOLUTE"); at != std::string::npos)
+                option.replace(at, 8, absolute);
+            args.push_back(option);
+        }
+        std::string error = c.error;
+        if (auto at = error.find("ABSOLUTE"); at != std::string::npos)
+            error.replace(at, 8, absolute);
+        const std::string label = args.back();
+        RunResult r = run_quillmark(args, dir.path, {"TMPDIR=" + tmp.path.string()});
+        EXPECT_EQ(r.status, 101) << label;
+        EXPECT_EQ(r.err,
+                  "Error: " + error + "\nUsage: quillmark <drawing.dxf> [--option...] [-v]\n")
+            << label;
+        EXPECT_EQ(r.out, "") << label;
+        EXPECT_EQ(read_file(dir / "pump.dxf"), DRAWING) << label;
+        EXPECT_EQ(lstat_of(dir / "pump.dxf").st_nlink, 3u) << label;
+        EXPECT_TRUE(fs::is_symlink(dir / "soft.dxf")) << label;
+        EXPECT_EQ(dir.entries(), before) << label;
+        EXPECT_EQ(entries_of(dir / "sub"), std::vector<std::string>{"soft.dxf"}) << label;
+        EXPECT_EQ(tmp.entries(), std::vector<std::string>{}) << label;
+    }
+}
+
 TEST(OutputPlace, ReplacedFileKeepsOwnerGroupAndMode) {
     if (!is_root()) GTEST_SKIP() << "giving a file to another user needs root";
     for (bool without_tmpfile : {false, true}) {

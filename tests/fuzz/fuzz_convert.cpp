@@ -1,6 +1,6 @@
-// Loads arbitrary bytes as a drawing and, when that succeeds, converts it as the program does:
-// every entity through the dispatch, then the whole document written out; and once more as the
-// full conversion draws it, block references expanded, under a limit that keeps each run short.
+// Loads arbitrary bytes as a drawing and converts it as the program does: when a plain load
+// succeeds, every entity through the dispatch, then the whole document written out; and, from a
+// tolerant load as the full conversion reads, once more as the full conversion draws it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,23 +17,53 @@
 #include "primitive_box.h"
 #include "primitive_sink.h"
 
+namespace {
+
+// As the full conversion draws it, block references expanded, under a limit that keeps each run
+// short.
+void convert_full(const qm::dxf::DxfDrawing& drawing, const qm::Definition& definition,
+                  qm::OutputStream& out, qm::PrimitiveList& list) {
+    constexpr std::uint64_t FUZZ_MAX_PRIMITIVES = 100'000;
+    auto planned = qm::plan_full_conversion(drawing, FUZZ_MAX_PRIMITIVES);
+    if (auto* plan = std::get_if<qm::FullPlan>(&planned)) {
+        qm::DocumentStream full_document =
+            qm::begin_document(definition.root, definition.description, out);
+        qm::ElementSink full_sink(full_document, {});
+        qm::FullStats full_stats;
+        qm::run_full_conversion(drawing, *plan, {}, list, full_sink, full_stats);
+        (void)qm::end_document(full_document);
+        // The limit holds only while no writer makes more primitives than its estimate says.
+        if (full_stats.primitives > plan->primitive_bound) std::abort();
+    }
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
     qm::dxf::LoadResult loaded = qm::dxf::load_drawing_from_bytes(bytes);
+    qm::Definition definition = qm::start_definition("fuzz");
+    static const int NOWHERE = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    qm::OutputStream out = qm::make_output_stream(NOWHERE);
+    qm::PrimitiveList list;
     if (auto* error = std::get_if<qm::dxf::Error>(&loaded)) {
         (void)qm::dxf::describe(*error);
+        // The full conversion loads tolerantly: what a plain load refuses may still be drawn.
+        // Where the plain load succeeds, the tolerant one reads the same drawing.
+        qm::dxf::LoadResult tolerant = qm::dxf::load_drawing_from_bytes(bytes, {.tolerant = true});
+        if (auto* refused = std::get_if<qm::dxf::Error>(&tolerant)) {
+            (void)qm::dxf::describe(*refused);
+            return 0;
+        }
+        convert_full(std::get<qm::dxf::DxfDrawing>(tolerant), definition, out, list);
         return 0;
     }
     const auto& drawing = std::get<qm::dxf::DxfDrawing>(loaded);
     qm::ConversionStats stats;
-    qm::Definition definition = qm::start_definition("fuzz");
-    static const int NOWHERE = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    qm::OutputStream out = qm::make_output_stream(NOWHERE);
     qm::DocumentStream document = qm::begin_document(definition.root, definition.description, out);
     // Inputs of odd length run as with --fit --terminals=0 --scale=3: a measuring pass first.
     qm::DispatchSettings settings;
     qm::Box content;
-    qm::PrimitiveList list;
     if (size % 2 == 1) {
         settings.root = qm::scaled_root(3);
         settings.terminal_layer = "0";
@@ -49,18 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& entity : drawing.entities)
         qm::dispatch_entity(entity, list, sink, stats, settings);
     (void)qm::end_document(document);
-
-    constexpr std::uint64_t FUZZ_MAX_PRIMITIVES = 100'000;
-    auto planned = qm::plan_full_conversion(drawing, FUZZ_MAX_PRIMITIVES);
-    if (auto* plan = std::get_if<qm::FullPlan>(&planned)) {
-        qm::DocumentStream full_document =
-            qm::begin_document(definition.root, definition.description, out);
-        qm::ElementSink full_sink(full_document, {});
-        qm::FullStats full_stats;
-        qm::run_full_conversion(drawing, *plan, {}, list, full_sink, full_stats);
-        (void)qm::end_document(full_document);
-        // The limit holds only while no writer makes more primitives than its estimate says.
-        if (full_stats.primitives > plan->primitive_bound) std::abort();
-    }
+    convert_full(drawing, definition, out, list);
     return 0;
 }

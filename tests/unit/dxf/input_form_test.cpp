@@ -69,6 +69,7 @@ TEST(InputForm, FirstBytesOfCommonFilesThatAreNotDrawings) {
     const struct {
         const char* label;
         std::string bytes, summary;
+        bool drawing = false; // taken for one by its first bytes, as a folder's walk takes it
     } cases[] = {
         {"empty", "", "Error: UnexpectedEndOfInput(the file is empty)"},
         {"DWG", std::string("AC1015\0\0\0\0\0\x06\x01", 13),
@@ -96,22 +97,30 @@ TEST(InputForm, FirstBytesOfCommonFilesThatAreNotDrawings) {
         // Not those: what the text reader makes of them stays as it was.
         {"AC10 without digits", "AC10\n",
          "Error: ParseIntError(invalid group code \"AC10\", line 1)"},
+        {"notes", "Relays of the left cabinet\n",
+         "Error: ParseIntError(invalid group code "
+         "\"Relays of the left cabinet\", line 1)"},
         {"only a byte-order mark", "\xEF\xBB\xBF", "Error: UnexpectedEndOfInput"},
-        {"binary sentinel cut short", "AutoCAD Binary DXF\n", "Error: InvalidBinaryFile"},
+        // Taken for drawings, that then fail to load.
+        {"binary sentinel cut short", "AutoCAD Binary DXF\n", "Error: InvalidBinaryFile", true},
+        {"DXB sentinel cut short", "AutoCAD DXB", "Error: InvalidBinaryFile", true},
+        {"a number first, then no drawing", "12\nnotes\n",
+         "Error: ParseFloatError(invalid number \"notes\", line 2)", true},
         // Drawings, however they begin.
-        {"blanks before the first code", "  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n",
-         ""},
-        {"comment first", "999\n<?xml, PK and MZ\n" + ONE_LINE, load_summary(ONE_LINE)},
+        {"blanks before the first code", "  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n", "",
+         true},
+        {"comment first", "999\n<?xml, PK and MZ\n" + ONE_LINE, load_summary(ONE_LINE), true},
         {"byte-order mark and comment",
          "\xEF\xBB\xBF"
          "999\nMZ\n" +
              ONE_LINE,
-         load_summary(ONE_LINE)},
-        {"UTF-16", utf16_with_bom(ONE_LINE, false), load_summary(ONE_LINE)},
+         load_summary(ONE_LINE), true},
+        {"UTF-16", utf16_with_bom(ONE_LINE, false), load_summary(ONE_LINE), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(load_summary(c.bytes), c.summary);
+        EXPECT_EQ(qm::dxf::may_be_drawing(c.bytes), c.drawing);
     }
     EXPECT_NE(load_summary(ONE_LINE).find("LINE"), std::string::npos);
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "console.h"
 #include "file_writer.h"
 #include "test_support.h"
 #include "utf8.h"
@@ -111,27 +112,27 @@ TEST(OpenOutputDeathTest, OutputFileThatCannotBeCreated) {
     };
     for (const Case& c : cases) {
         std::string root = dir.path.string() + "/";
-        qm::RunOptions options{root + c.input, false};
-        EXPECT_EXIT(qm::open_output(options), testing::ExitedWithCode(101),
-                    "^Error: could not create output file " + root + c.output + ": " + c.error +
-                        "\n$");
+        EXPECT_EXIT(
+            qm::open_output(root + c.input, std::nullopt, false), testing::ExitedWithCode(101),
+            "^Error: could not create output file " + root + c.output + ": " + c.error + "\n$");
     }
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"plain", "taken.elmt"}));
 }
 
-TEST(FinishOutputDeathTest, FailedWriteLeavesTheElementFileAlone) {
+TEST(CheckWrittenDeathTest, FailedWriteLeavesTheElementFileAlone) {
     ScratchDir dir;
     qm::test::write_file(dir / "pump.dxf", "");
     qm::test::write_file(dir / "pump.elmt", "earlier");
-    qm::RunOptions options{(dir / "pump.dxf").string(), false};
     EXPECT_EXIT(
         {
-            qm::OutputSink sink = qm::open_output(options);
+            qm::OutputFile output =
+                qm::open_output((dir / "pump.dxf").string(), std::nullopt, false);
             // The document's bytes go to a device that takes none.
-            sink.fd = ::open("/dev/full", O_RDWR);
+            output.fd = ::open("/dev/full", O_RDWR);
             qm::XmlNode root = qm::XmlNode::create("definition");
-            qm::OutputStream out = qm::document_stream(sink);
-            qm::finish_output(sink, qm::test::write_empty_document(root, out), options);
+            qm::OutputStream out = qm::document_stream(output);
+            qm::check_written(output, qm::test::write_empty_document(root, out));
+            qm::commit_output(output);
         },
         testing::ExitedWithCode(101),
         "^Error: could not write the document to " + dir.path.string() +
@@ -152,28 +153,24 @@ qm::XmlNode node_with(const std::string& value) {
 }
 
 std::string file_document(const ScratchDir& dir, const std::string& value) {
-    qm::RunOptions options{(dir / "pump.dxf").string(), false};
-    int saved = ::dup(STDOUT_FILENO);
-    int quiet = ::open("/dev/null", O_WRONLY);
-    ::dup2(quiet, STDOUT_FILENO);
-    qm::OutputSink sink = qm::open_output(options);
-    qm::OutputStream out = qm::document_stream(sink);
-    qm::finish_output(sink, qm::test::write_empty_document(node_with(value), out), options);
-    ::dup2(saved, STDOUT_FILENO);
-    ::close(quiet);
-    ::close(saved);
+    qm::OutputFile output = qm::open_output((dir / "pump.dxf").string(), std::nullopt, false);
+    qm::OutputStream out = qm::document_stream(output);
+    qm::check_written(output, qm::test::write_empty_document(node_with(value), out));
+    qm::commit_output(output);
+    qm::close_output(output);
     return qm::test::read_file(dir / "pump.elmt");
 }
 
 // What standard-output mode prints for the value, caught in a file.
 std::string printed_document(const ScratchDir& dir, const std::string& value) {
-    qm::RunOptions options{(dir / "pump.dxf").string(), true};
     int saved = ::dup(STDOUT_FILENO);
     int out = ::open((dir / "printed").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(out, STDOUT_FILENO);
-    qm::OutputSink sink = qm::open_output(options);
-    qm::OutputStream stream = qm::document_stream(sink);
-    qm::finish_output(sink, qm::test::write_empty_document(node_with(value), stream), options);
+    qm::OutputFile output = qm::open_output((dir / "pump.dxf").string(), std::nullopt, true);
+    qm::OutputStream stream = qm::document_stream(output);
+    qm::check_written(output, qm::test::write_empty_document(node_with(value), stream));
+    qm::pass_document(output, qm::print_stdout);
+    qm::close_output(output);
     ::dup2(saved, STDOUT_FILENO);
     ::close(out);
     ::close(saved);
@@ -192,7 +189,7 @@ size_t value_offset(const ScratchDir& dir) {
 
 // The document is read back in 1 MB chunks; a character cut by a chunk's end is carried into
 // the next one and printed whole, wherever the cut falls.
-TEST(FinishOutput, CharacterAcrossTheReadBackChunkIsPrintedWhole) {
+TEST(PassDocument, CharacterAcrossTheReadBackChunkIsPrintedWhole) {
     ScratchDir dir;
     qm::test::write_file(dir / "pump.dxf", "");
     size_t at = value_offset(dir);
@@ -215,7 +212,7 @@ TEST(FinishOutput, CharacterAcrossTheReadBackChunkIsPrintedWhole) {
 
 // A malformed byte past the first chunk: nothing of the document is printed, not even the
 // chunk already checked.
-TEST(FinishOutputDeathTest, MalformedByteAfterTheFirstChunkPrintsNothing) {
+TEST(PassDocumentDeathTest, MalformedByteAfterTheFirstChunkPrintsNothing) {
     ScratchDir dir;
     qm::test::write_file(dir / "pump.dxf", "");
     size_t at = value_offset(dir);

@@ -66,15 +66,19 @@ TEST(FormatNumber, ShortestDigitsLaidOutPositionally) {
     EXPECT_EQ(qm::format_number(5e-324).size(), 326u);
 }
 
-TEST(FormatInteger, PlainDecimal) {
-    EXPECT_EQ(qm::format_integer(0), "0");
-    EXPECT_EQ(qm::format_integer(10), "10");
-    EXPECT_EQ(qm::format_integer(-5), "-5");
-    EXPECT_EQ(qm::format_integer(2147483647), "2147483647");
-    EXPECT_EQ(qm::format_integer(std::numeric_limits<std::int32_t>::min()), "-2147483648");
-    XmlNode node = XmlNode::create("n");
-    node.set_attribute("i", std::int32_t{-7});
-    EXPECT_EQ(node.attribute("i"), "-7");
+TEST(SetAttribute, IntegerIsPlainDecimal) {
+    const std::pair<std::int32_t, std::string_view> cases[] = {
+        {0, "0"},
+        {10, "10"},
+        {-7, "-7"},
+        {2147483647, "2147483647"},
+        {std::numeric_limits<std::int32_t>::min(), "-2147483648"},
+    };
+    for (const auto& [value, text] : cases) {
+        XmlNode node = XmlNode::create("n");
+        node.set_attribute("i", value);
+        EXPECT_EQ(node.attribute("i"), text) << value;
+    }
 }
 
 TEST(EscapeMarkup, ReplacesExactlyFiveCharacters) {
@@ -160,38 +164,35 @@ TEST(XmlContentState, MovesForwardOnly) {
     EXPECT_EQ(parent.attribute("k"), "v");
 }
 
-TEST(XmlContentStateDeathTest, TheTwoStops) {
-    const std::string child_stop =
-        "^Error: Attempted adding child element to element with text\\.\n$";
-    const std::string text_stop = "^Error: Attempted adding text to non-empty element\\.\n$";
-    EXPECT_EXIT(
-        {
-            XmlNode node = XmlNode::create("t");
-            node.set_text("x");
-            node.append_child(XmlNode::create("c"));
-        },
-        testing::ExitedWithCode(101), child_stop);
-    EXPECT_EXIT(
-        {
-            XmlNode node = XmlNode::create("t");
-            node.set_text("");
-            node.append_child(XmlNode::create("c"));
-        },
-        testing::ExitedWithCode(101), child_stop);
-    EXPECT_EXIT(
-        {
-            XmlNode node = XmlNode::create("p");
-            node.append_child(XmlNode::create("c"));
-            node.set_text("x");
-        },
-        testing::ExitedWithCode(101), text_stop);
-    EXPECT_EXIT(
-        {
-            XmlNode node = XmlNode::create("t");
-            node.set_text("x");
-            node.set_text("y");
-        },
-        testing::ExitedWithCode(101), text_stop);
+// A node that holds text takes no child, and one that holds anything takes no text; the
+// refused call leaves the node as it was.
+TEST(XmlContentState, RefusesTheSecondKindOfContent) {
+    struct Case {
+        const char* label;
+        bool (*first)(XmlNode&);
+        bool (*second)(XmlNode&);
+    };
+    auto text_x = [](XmlNode& n) { return n.set_text("x"); };
+    auto text_empty = [](XmlNode& n) { return n.set_text(""); };
+    auto text_y = [](XmlNode& n) { return n.set_text("y"); };
+    auto child = [](XmlNode& n) { return n.append_child(XmlNode::create("c")); };
+    const Case cases[] = {
+        {"child after text", text_x, child},
+        {"child after empty text", text_empty, child},
+        {"text after a child", child, text_y},
+        {"text after text", text_x, text_y},
+    };
+    for (const Case& c : cases) {
+        XmlNode node = XmlNode::create("n");
+        ASSERT_TRUE(c.first(node)) << c.label;
+        const XmlContent content = node.content();
+        const std::string text(node.text());
+        const size_t children = node.children().size();
+        EXPECT_FALSE(c.second(node)) << c.label;
+        EXPECT_EQ(node.content(), content) << c.label;
+        EXPECT_EQ(node.text(), text) << c.label;
+        EXPECT_EQ(node.children().size(), children) << c.label;
+    }
 }
 
 TEST(DocumentStream, Layout) {

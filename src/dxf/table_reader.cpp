@@ -1,0 +1,41 @@
+#include "dxf/table_reader.h"
+
+namespace qm::dxf {
+
+void TableReader::finish() {
+    if (entry == Entry::Linetype) {
+        drawing.linetypes.back().pattern = stored(drawing.arena, pattern);
+        pattern.clear();
+    }
+    entry = Entry::None;
+}
+
+void TableReader::begin(std::string_view table, std::string_view type) {
+    finish();
+    in_app_group = false;
+    if (table == "LAYER" && type == "LAYER") {
+        drawing.layers.emplace_back();
+        entry = Entry::Layer;
+    } else if (table == "LTYPE" && type == "LTYPE") {
+        drawing.linetypes.emplace_back();
+        entry = Entry::Linetype;
+    }
+}
+
+void TableReader::group(const Tag& tag) {
+    if (entry == Entry::None) return;
+    if (tag.code == 102) {
+        follow_app_group(tag, in_app_group);
+        return;
+    }
+    if (in_app_group) return;
+    if (entry == Entry::Layer) {
+        apply_field(LAYER_TABLE, drawing.layers.back(), tag, store);
+    } else if (tag.code == 49) {
+        pattern.push_back(tag.real);
+    } else {
+        apply_field(LTYPE_TABLE, drawing.linetypes.back(), tag, store);
+    }
+}
+
+} // namespace qm::dxf

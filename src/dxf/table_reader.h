@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "dxf/assembly.h"
+#include "dxf/entity.h"
+#include "dxf/tag.h"
+
+namespace qm::dxf {
+
+// Reads the entries of the LAYER and LTYPE tables; entries of other tables are passed over.
+struct TableReader {
+    DxfDrawing& drawing;
+    TextStore& store;
+    enum class Entry : std::uint8_t { None, Layer, Linetype } entry = Entry::None;
+    bool in_app_group = false;
+    std::vector<double> pattern = {};
+
+    void begin(std::string_view table, std::string_view type); // at each 0/<entry type>
+    void group(const Tag& tag);
+    void finish(); // at 0/ENDTAB and before each entry
+};
+
+} // namespace qm::dxf
