@@ -47,8 +47,9 @@ if [ "${1:-}" = "--one" ]; then
     # Rendered even when the texts are the same, so that the comparison itself is tried.
     if cmp -s "$a" "$b"; then echo "SAME_TEXT"; fi
     ra=0 rb=0
-    timeout 300 rsvg-convert -o "$work/a.png" "$a" 2>"$work/a.err" || ra=$?
-    timeout 300 rsvg-convert -o "$work/b.png" "$b" 2>"$work/b.err" || rb=$?
+    # From within each folder, so that the renderer's messages name the same file.
+    (cd "$work/a" && timeout 300 rsvg-convert -o ../a.png picture.svg 2>../a.err) || ra=$?
+    (cd "$work/b" && timeout 300 rsvg-convert -o ../b.png picture.svg 2>../b.err) || rb=$?
     if [ "$ra" -ne 0 ] || [ "$rb" -ne 0 ]; then
       if [ "$ra" -ne 0 ] && [ "$rb" -ne 0 ] && cmp -s "$work/a.err" "$work/b.err"; then continue; fi
       echo "DIFF $drawing [$opts] rendering failed: $(head -c 200 "$work/a.err") / $(head -c 200 "$work/b.err")"
