@@ -32,8 +32,7 @@ struct PictureState {
 // head, which holds the view of everything drawn, is known only at the end.
 class PictureSink final : public PrimitiveSink {
   public:
-    // `scratch_fd`: an empty file that holds the body until the picture is written, closed
-    // with the sink. `frame`
+    // `scratch_fd`: an empty file that holds the body until the picture is written. `frame`
     // and `title`: the element's declared frame and name. `content`: the box of what is drawn,
     // measured before; a terminal without a side of its own faces the side of it nearest to
     // the terminal, as in the element.
