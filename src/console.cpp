@@ -16,7 +16,6 @@ namespace qm {
 
 namespace {
 bool stdout_was_closed = false;
-bool stderr_muted = false;
 bool holding = false;
 std::string held_stdout;
 std::string held_stderr;
@@ -88,16 +87,11 @@ void print_stdout(std::string_view text) {
 }
 
 void print_stderr(std::string_view text) {
-    if (stderr_muted) return;
     if (holding) {
         held_stderr += text;
         return;
     }
     (void)write_all(STDERR_FILENO, text);
-}
-
-void mute_stderr(bool muted) {
-    stderr_muted = muted;
 }
 
 void hold_console() {

@@ -13,9 +13,6 @@ void reopen_closed_standard_streams();
 void print_stdout(std::string_view text);
 // Best effort: standard error has nowhere to report its own failure.
 void print_stderr(std::string_view text);
-// While muted, print_stderr drops what it is given: for a pass over the drawing that only
-// measures it and would repeat the warnings of the pass that writes.
-void mute_stderr(bool muted);
 
 // From here on print_stdout and print_stderr only collect, until release_console writes what
 // each stream was given in one piece, so that runs started side by side on a shared pipe or

@@ -1,22 +1,45 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace qm {
 
-// One counter per converted type plus one for every other type, in report order.
+// The run's counters, in report order: entities of the ENTITIES section by type, each counted
+// once where it stands (an INSERT is one Insert however much its block draws), then the
+// entities left out, and the primitives and terminals made, block contents included.
+enum class Counter : std::uint8_t {
+    Circles,
+    Lines,
+    Arcs,
+    Splines,
+    Texts,
+    Ellipses,
+    Polylines,
+    LwPolylines,
+    Solids,
+    Inserts,
+    Mtexts,
+    Hatches,
+    Dimensions,
+    Leaders,
+    Attributes, // ATTRIB texts drawn for the top level's references
+    Traces,
+    Faces3d,
+    Points,
+    Hidden, // on a layer that is off or frozen, on Defpoints, or invisible
+    Unsupported,
+    Primitives,
+    Terminals,
+};
+inline constexpr std::size_t COUNTER_COUNT = static_cast<std::size_t>(Counter::Terminals) + 1;
+
 struct ConversionStats {
-    std::uint32_t circles = 0;
-    std::uint32_t lines = 0;
-    std::uint32_t arcs = 0;
-    std::uint32_t splines = 0;
-    std::uint32_t texts = 0;
-    std::uint32_t ellipses = 0;
-    std::uint32_t polylines = 0;
-    std::uint32_t lw_polylines = 0;
-    std::uint32_t solids = 0;
-    std::uint32_t unsupported = 0;
-    std::uint32_t terminals = 0; // POINTs made terminals, reported only when asked for
+    std::array<std::uint64_t, COUNTER_COUNT> counts{};
+
+    std::uint64_t& operator[](Counter c) { return counts[static_cast<std::size_t>(c)]; }
+    std::uint64_t operator[](Counter c) const { return counts[static_cast<std::size_t>(c)]; }
 };
 
 } // namespace qm

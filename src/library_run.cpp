@@ -111,8 +111,9 @@ LibraryOptions parse_library_options(const std::vector<std::string>& args) {
         // A value written after "=" or as the next argument.
         auto take_value = [&](std::string_view value_name) {
             if (value) return *value;
-            if (i + 1 >= args.size())
+            if (i + 1 >= args.size() || !can_be_option_value(args[i + 1]))
                 usage_failure("option --" + name + " needs a value: --" + name + "=" +
+                              std::string(value_name) + " or --" + name + " " +
                               std::string(value_name));
             return args[++i];
         };
@@ -142,7 +143,7 @@ LibraryOptions parse_library_options(const std::vector<std::string>& args) {
             auto row = std::find_if(std::begin(OPTIONS), std::end(OPTIONS),
                                     [&](const OptionRow& r) { return r.name == name; });
             if (row != std::end(OPTIONS) && !row->value_name.empty() && !value &&
-                i + 1 < args.size())
+                i + 1 < args.size() && can_be_option_value(args[i + 1]))
                 options.passed.push_back(args[++i]);
         }
     }
@@ -715,7 +716,7 @@ int run_library(const std::vector<std::string>& args) {
     // mistyped one stops the run before any drawing is converted.
     std::vector<std::string> single = {args[0], options.folder};
     single.insert(single.end(), options.passed.begin(), options.passed.end());
-    (void)parse_command_line(single);
+    (void)options_or_stop(read_command_line(single));
 
     std::string top = options.output_folder.value_or(options.folder);
     Walk walk;

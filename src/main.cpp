@@ -1,6 +1,9 @@
-// The entry point and one conversion run: command line, load, dispatch, output, report.
+// The entry point and one conversion run: command line, load, walk, output, report.
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <variant>
@@ -8,26 +11,27 @@
 
 #include "command_line.h"
 #include "console.h"
+#include "conversion_kinds.h"
 #include "conversion_stats.h"
-#include "dispatch.h"
+#include "diagnostic.h"
 #include "dxf/reader.h"
 #include "elmt_writer.h"
 #include "fatal_stop.h"
 #include "file_writer.h"
-#include "full_conversion.h"
+#include "full_plan.h"
 #include "library_run.h"
 #include "os_support.h"
 #include "primitive_box.h"
 #include "run_options.h"
 #include "shown_text.h"
 #include "svg_writer.h"
+#include "walk.h"
 
 namespace qm {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using dxf::DxfEntity;
 
 // The drawing and the header live until the process ends and are never destroyed: freeing
 // the drawing piece by piece would only delay the exit. Held here, they stay reachable, so
@@ -37,12 +41,6 @@ struct RunData {
     Definition definition;
 };
 RunData* run_data = nullptr;
-
-bool nothing_converted(const ConversionStats& stats) {
-    for (const ConversionKind& kind : CONVERSION_KINDS)
-        if (stats.*kind.counter != 0) return false;
-    return stats.terminals == 0;
-}
 
 constexpr std::string_view REPORT_HEAD = "Conversion complete!\n\nSTATS\n~~~~~~~~~~~~~~~\n";
 
@@ -60,58 +58,78 @@ void print_elapsed(Clock::time_point start) {
     print_stdout("\nTime Elapsed: " + std::to_string(ms) + " ms\n");
 }
 
+// The default run's types and the unsupported count; the full conversion's every type, the
+// hidden entities and the primitives besides.
 void print_report(const ConversionStats& stats, const RunOptions& options,
                   Clock::time_point start) {
     std::string report(REPORT_HEAD);
     for (const ConversionKind& kind : CONVERSION_KINDS)
-        add_report_line(report, kind.label, stats.*kind.counter);
-    add_report_line(report, UNSUPPORTED_LABEL, stats.unsupported);
-    if (options.terminal_layer) add_report_line(report, TERMINALS_LABEL, stats.terminals);
+        if (options.full || converted_by_default_run(kind))
+            add_report_line(report, kind.label, stats[kind.counter]);
+    if (options.full) add_report_line(report, HIDDEN_LABEL, stats[Counter::Hidden]);
+    add_report_line(report, UNSUPPORTED_LABEL, stats[Counter::Unsupported]);
+    if (options.full) add_report_line(report, PRIMITIVES_LABEL, stats[Counter::Primitives]);
+    if (options.terminal_layer) add_report_line(report, TERMINALS_LABEL, stats[Counter::Terminals]);
     print_stdout(report);
     print_elapsed(start);
 }
 
+// Each line names the drawing as the error lines do, so that a batch's lines keep their owner.
+void print_warnings(const RunOptions& options, const std::vector<Diagnostic>& warnings) {
+    if (warnings.empty()) return;
+    const std::string drawing = shown_text(options.input_path);
+    std::string lines;
+    for (const Diagnostic& warning : warnings) lines += warning_line(drawing, warning);
+    print_stderr(lines);
+}
+
 // The box of what the run draws, from a pass that converts every entity but writes nothing;
 // its warnings are left to the pass that writes.
-template <class Convert> Box measure_content(Convert& convert) {
+Box measure_content(const dxf::DxfDrawing& drawing, const WalkSettings& settings,
+                    PrimitiveList& list) {
     MeasureSink measuring;
     ConversionStats ignored;
-    FullStats full_ignored;
-    mute_stderr(true);
-    convert(measuring, ignored, full_ignored);
-    mute_stderr(false);
+    walk_drawing(drawing, settings, list, measuring, ignored, nullptr);
     return measuring.box;
+}
+// Past this magnitude a coordinate loses its units digit and its text runs to sixteen digits
+// and more, which neither the editor nor XML tools take well; only --scale can be asked to go
+// there.
+constexpr double MAX_SCALED_REACH = 1e15;
+
+std::string short_number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3g", value);
+    return text;
+}
+
+// How far from the origin the content goes, along either axis.
+double reach_of(const Box& content) {
+    if (content.empty()) return 0;
+    return std::max({std::fabs(content.min_x), std::fabs(content.max_x), std::fabs(content.min_y),
+                     std::fabs(content.max_y)});
+}
+
+void refuse_far_reach(const Box& content, double scale, const std::string& input_path) {
+    double reach = reach_of(content);
+    if (reach > MAX_SCALED_REACH)
+        fatal_stop(shown_text(input_path) + ": at --scale=" + short_number(scale) +
+                   " the drawing reaches " + short_number(reach) +
+                   " units from the origin, past the 1e15 that the element's numbers hold");
 }
 
 // The frame the element declares from now on.
-ElementFrame fit_frame(XmlNode& root, const Box& content) {
+ElementFrame fit_frame(XmlNode& root, const Box& content, const std::string& input_path) {
     std::optional<ElementFrame> frame = fitted_frame(content);
-    if (!frame) {
-        print_stderr("Warning: the drawn content is too large for a frame; the frame is kept "
-                     "at 10 x 10\n");
-        return {};
-    }
+    if (!frame)
+        fatal_stop(shown_text(input_path) + ": the drawn content reaches " +
+                   short_number(reach_of(content)) +
+                   " units from the origin, past the 1e9 that a frame holds (--fit)");
     root.set_attribute("height", frame->height);
     root.set_attribute("width", frame->width);
     root.set_attribute("hotspot_x", frame->hotspot_x);
     root.set_attribute("hotspot_y", frame->hotspot_y);
     return *frame;
-}
-
-bool nothing_drawn(const FullStats& stats) {
-    return stats.primitives == 0;
-}
-
-void print_full_report(const FullStats& stats, const RunOptions& options, Clock::time_point start) {
-    std::string report(REPORT_HEAD);
-    for (const FullKind& kind : FULL_KINDS)
-        add_report_line(report, kind.label, stats.*kind.counter);
-    add_report_line(report, HIDDEN_LABEL, stats.hidden);
-    add_report_line(report, UNSUPPORTED_LABEL, stats.unsupported);
-    add_report_line(report, PRIMITIVES_LABEL, stats.primitives);
-    if (options.terminal_layer) add_report_line(report, TERMINALS_LABEL, stats.terminals);
-    print_stdout(report);
-    print_elapsed(start);
 }
 
 // The picture was drawn beside the element, from the same primitives; it is put in place last.
@@ -146,6 +164,100 @@ void refuse_writing_the_drawing(const RunOptions& options) {
                    USAGE);
 }
 
+std::string error_line(const RunOptions& options, const std::string& description) {
+    return "Error: " + shown_text(options.input_path) + ": " + description + "\n";
+}
+
+// The loaded drawing, or none when it cannot be loaded or, under --full, its expansion is
+// over the limit (counted before anything is made): either is told as an error line.
+const dxf::DxfDrawing* load(const RunOptions& options, std::optional<FullPlan>& plan) {
+    // The full conversion also opens files that CAD programs open despite faults in their
+    // structure.
+    run_data = new RunData{dxf::load_drawing(options.input_path, {.tolerant = options.full}), {}};
+    dxf::LoadResult& loaded = run_data->loaded;
+    if (auto* error = std::get_if<dxf::Error>(&loaded)) {
+        std::string message = error_line(options, dxf::describe(*error));
+        if (options.input_path == "-v")
+            message += "Hint: the -v flag goes after the drawing: quillmark <drawing.dxf> -v\n";
+        print_stderr(message);
+        return nullptr;
+    }
+    const dxf::DxfDrawing& drawing = std::get<dxf::DxfDrawing>(loaded);
+    if (!options.full) return &drawing;
+    auto planned =
+        plan_full_conversion(drawing, options.max_primitives.value_or(DEFAULT_MAX_PRIMITIVES));
+    if (auto* refusal = std::get_if<std::string>(&planned)) {
+        print_stderr(error_line(options, *refusal));
+        return nullptr;
+    }
+    plan = std::move(std::get<FullPlan>(planned));
+    return &drawing;
+}
+
+// What the reader passed over and what the plan cut or could not find.
+std::vector<Diagnostic> load_warnings(const dxf::DxfDrawing& drawing,
+                                      const std::optional<FullPlan>& plan) {
+    std::vector<Diagnostic> warnings;
+    for (const std::string& text : drawing.warnings)
+        warnings.push_back(drawing_diagnostic(DiagnosticKind::Read, text));
+    if (plan) warnings.insert(warnings.end(), plan->warnings.begin(), plan->warnings.end());
+    return warnings;
+}
+
+WalkSettings walk_settings(const RunOptions& options, const std::optional<FullPlan>& plan) {
+    WalkSettings settings;
+    if (plan) settings.plan = &*plan;
+    settings.options.monochrome = options.monochrome;
+    settings.options.scale = options.scale.value_or(1);
+    if (options.terminal_layer) settings.options.terminal_layer = *options.terminal_layer;
+    return settings;
+}
+
+// Converts the drawing into the element's sink, and into `drawn` when a picture is asked
+// for, its warnings printed; the counts.
+ConversionStats write_element(const dxf::DxfDrawing& drawing, const WalkSettings& settings,
+                              const RunOptions& options, OutputFile& sink,
+                              std::optional<PictureSink>& drawn) {
+    Definition& definition = run_data->definition;
+    const std::string_view name_text = options.name_text ? std::string_view(*options.name_text)
+                                                         : checked_base_name(options.input_path);
+    definition = start_definition(name_text);
+    PrimitiveList list;
+    // The frame and the terminals' sides need the content's box before the header is
+    // written: a first pass converts as the second does but only measures.
+    Box content;
+    if (options.fit || options.terminal_layer || options.scale)
+        content = measure_content(drawing, settings, list);
+    if (options.scale) refuse_far_reach(content, *options.scale, options.input_path);
+    ElementFrame frame; // the header's
+    if (options.fit) frame = fit_frame(definition.root, content, options.input_path);
+    // The primitives go into the output file as they are made, which no one sees before the
+    // run puts it in place: the document is never held whole. A failed write stops the run
+    // only once every entity was converted, as if it had been written at the end.
+    OutputStream out = document_stream(sink);
+    DocumentStream document = begin_document(definition.root, definition.description, out);
+    ElementSink element(document, content);
+    std::optional<SinkPair> both;
+    if (options.svg_path) {
+        drawn.emplace(create_temporary_file(), frame, name_text, content);
+        both.emplace(element, *drawn);
+    }
+    ConversionStats stats;
+    std::vector<Diagnostic> warnings;
+    walk_drawing(drawing, settings, list, both ? static_cast<PrimitiveSink&>(*both) : element,
+                 stats, &warnings);
+    print_warnings(options, warnings);
+    WriteFailure written = end_document(document);
+    if (options.stdout_mode) {
+        release_console();
+        check_written(sink, written);
+        pass_document(sink, print_stdout);
+    } else {
+        check_written(sink, written);
+    }
+    return stats;
+}
+
 int run_conversion(int argc, char** argv) {
     Clock::time_point start = Clock::now();
     install_stop_handlers();
@@ -153,56 +265,28 @@ int run_conversion(int argc, char** argv) {
     std::vector<std::string> args(argv, argv + argc);
     // A closed pipe must surface as a failed write, not kill the process silently.
     std::signal(SIGPIPE, SIG_IGN);
-    // Only when no file of that name exists: a drawing called "--help" is still converted.
-    if (args.size() == 2 && (args[1] == "--help" || args[1] == "--version") &&
-        names_no_file(args[1])) {
-        print_stdout(args[1] == "--help" ? usage_text() : "quillmark " QUILLMARK_VERSION "\n");
+    CommandLine command = read_command_line(args);
+    if (command.request != Request::Convert) {
+        print_stdout(command.request == Request::Help ? usage_text()
+                                                      : "quillmark " QUILLMARK_VERSION "\n");
         return 0;
     }
     // A folder in the drawing's place: every drawing below it, each in a run of its own.
     if (args.size() >= 2 && names_folder(args[1])) return run_library(args);
     // Runs started side by side on one pipe must not mix their lines.
     hold_console();
-    RunOptions options = parse_command_line(args);
+    RunOptions options = options_or_stop(std::move(command));
     refuse_writing_the_drawing(options);
 
-    // The full conversion also opens files that CAD programs open despite faults in their
-    // structure.
-    run_data = new RunData{dxf::load_drawing(options.input_path, {.tolerant = options.full}), {}};
-    dxf::LoadResult& loaded = run_data->loaded;
-    if (auto* error = std::get_if<dxf::Error>(&loaded)) {
-        std::string message =
-            "Error: " + shown_text(options.input_path) + ": " + dxf::describe(*error) + "\n";
-        if (options.input_path == "-v")
-            message += "Hint: the -v flag goes after the drawing: quillmark <drawing.dxf> -v\n";
-        print_stderr(message);
+    std::optional<FullPlan> plan;
+    const dxf::DxfDrawing* drawing = load(options, plan);
+    if (drawing == nullptr) {
         release_console();
         return 1;
     }
-    const dxf::DxfDrawing& drawing = std::get<dxf::DxfDrawing>(loaded);
-    // The expansion is counted before anything is made: a drawing over the limit is refused
-    // like one that cannot be loaded.
-    std::optional<FullPlan> plan;
-    if (options.full) {
-        auto planned =
-            plan_full_conversion(drawing, options.max_primitives.value_or(DEFAULT_MAX_PRIMITIVES));
-        if (auto* refusal = std::get_if<std::string>(&planned)) {
-            print_stderr("Error: " + shown_text(options.input_path) + ": " + *refusal + "\n");
-            release_console();
-            return 1;
-        }
-        plan = std::move(std::get<FullPlan>(planned));
-    }
     if (!options.stdout_mode) print_stdout(options.input_path + " loaded...\n");
-    if (plan) {
-        std::string warnings;
-        for (const std::string& warning : drawing.warnings)
-            warnings += "Warning: " + warning + "\n";
-        for (const std::string& warning : plan->warnings) warnings += "Warning: " + warning + "\n";
-        if (!warnings.empty()) print_stderr(warnings);
-    }
+    print_warnings(options, load_warnings(*drawing, plan));
 
-    ConversionStats stats;
     OutputFile sink = open_output(options.input_path, options.output_path, options.stdout_mode);
     if (!options.stdout_mode)
         print_stdout(sink.shown_path + " was created... \nNow converting " + options.input_path +
@@ -214,62 +298,11 @@ int run_conversion(int argc, char** argv) {
         if (!options.stdout_mode && same_place(*picture, sink))
             fatal_stop("the picture would replace the element: " + shown_text(*options.svg_path));
     }
-    Definition& definition = run_data->definition;
-    const std::string_view name_text = options.name_text ? std::string_view(*options.name_text)
-                                                         : checked_base_name(options.input_path);
-    definition = start_definition(name_text);
-    PrimitiveList list;
-    FullStats full_stats;
-    DispatchSettings settings;
-    if (options.scale) settings.root = scaled_root(*options.scale);
-    DrawOptions draw_options;
-    draw_options.monochrome = options.monochrome;
-    draw_options.scale = options.scale.value_or(1);
-    if (options.terminal_layer) {
-        settings.terminal_layer = *options.terminal_layer;
-        draw_options.terminal_layer = *options.terminal_layer;
-    }
-    settings.drawing = &drawing;
-    auto convert = [&](PrimitiveSink& into, ConversionStats& counts, FullStats& full_counts) {
-        if (plan) {
-            run_full_conversion(drawing, *plan, draw_options, list, into, full_counts);
-        } else {
-            for (const DxfEntity& entity : drawing.entities)
-                dispatch_entity(entity, list, into, counts, settings);
-        }
-    };
-    // The frame and the terminals' sides need the content's box before the header is
-    // written: a first pass converts as the second does but only measures.
-    Box content;
-    if (options.fit || options.terminal_layer) content = measure_content(convert);
-    ElementFrame frame; // the header's
-    if (options.fit) frame = fit_frame(definition.root, content);
-    // The primitives go into the output file as they are made, which no one sees before the
-    // run puts it in place: the document is never held whole. A failed write stops the run
-    // only once every entity was converted, as if it had been written at the end.
-    OutputStream out = document_stream(sink);
-    DocumentStream document = begin_document(definition.root, definition.description, out);
-    ElementSink element(document, content);
     std::optional<PictureSink> drawn;
-    std::optional<SinkPair> both;
-    if (picture) {
-        drawn.emplace(create_temporary_file(), frame, name_text, content);
-        both.emplace(element, *drawn);
-    }
-    convert(both ? static_cast<PrimitiveSink&>(*both) : element, stats, full_stats);
-    if (plan ? nothing_drawn(full_stats) : nothing_converted(stats))
-        print_stderr("Warning: the element is empty: nothing in the drawing could be converted\n");
-    WriteFailure written = end_document(document);
-    if (options.stdout_mode) {
-        release_console();
-        check_written(sink, written);
-        pass_document(sink, print_stdout);
-    } else {
-        check_written(sink, written);
-        if (plan)
-            print_full_report(full_stats, options, start);
-        else
-            print_report(stats, options, start);
+    ConversionStats stats =
+        write_element(*drawing, walk_settings(options, plan), options, sink, drawn);
+    if (!options.stdout_mode) {
+        print_report(stats, options, start);
         // Printed before the element is put in place: a standard output that cannot be
         // written stops the run with the earlier element file as it was.
         release_console();

@@ -22,6 +22,10 @@ struct RunOptions {
     std::optional<double> scale = {};               // --scale: every length multiplied
 };
 
+// The range of --scale.
+inline constexpr double MIN_SCALE = 1e-12;
+inline constexpr double MAX_SCALE = 1e12;
+
 enum class OptionId { Name, Output, Svg, Full, MaxPrimitives, Monochrome, Fit, Terminals, Scale };
 
 // One option that may follow the drawing, written "--NAME" or "--NAME=VALUE".
@@ -43,7 +47,7 @@ inline constexpr OptionRow OPTIONS[] = {
     {OptionId::Monochrome, "monochrome", "", "with --full, draw every primitive in black"},
     {OptionId::Fit, "fit", "", "a frame around the drawn content and the origin"},
     {OptionId::Terminals, "terminals", "LAYER", "the POINTs on LAYER become terminals"},
-    {OptionId::Scale, "scale", "F", "every coordinate and length times F (positive)"},
+    {OptionId::Scale, "scale", "F", "every coordinate and length times F (1e-12 to 1e12)"},
 };
 
 } // namespace qm

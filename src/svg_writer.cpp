@@ -48,6 +48,9 @@ constexpr double VIEW_MARGIN = 2;
 // Screen pixels per unit of the picture's default size, which is capped for large elements.
 constexpr double ZOOM = 4;
 constexpr double MAX_PIXELS = 2000;
+// Renderers hold a font's size in fixed point, up to about two million units.
+constexpr double MAX_FONT_SIZE = 1e5;
+constexpr std::array<double, 2> FRAME_DASHES = {4, 3};
 // Coordinates of the view are kept within this magnitude, so its width and height stay
 // finite whatever the document holds.
 constexpr double VIEW_LIMIT = 0x1p1022;
@@ -215,6 +218,14 @@ void add(PictureState& picture, const Shape& s) {
     include_box(picture.drawn, s.box);
 }
 
+// A dash pattern as the stroke-dasharray text: the pattern's lengths times `scale`.
+void put_dashes(Shape& s, std::span<const double> dashes, double scale) {
+    for (size_t i = 0; i < dashes.size(); ++i) {
+        if (i > 0) s.text += ' ';
+        put_number(s, dashes[i] * scale);
+    }
+}
+
 void put_stroke(Shape& s, const Pen& pen) {
     if (pen.width == 0) {
         s.text += " stroke=\"none\"";
@@ -225,10 +236,7 @@ void put_stroke(Shape& s, const Pen& pen) {
     if (pen.cosmetic) s.text += " vector-effect=\"non-scaling-stroke\"";
     if (!pen.dashes.empty()) {
         s.text += " stroke-dasharray=\"";
-        for (size_t i = 0; i < pen.dashes.size(); ++i) {
-            if (i > 0) s.text += ' ';
-            put_number(s, pen.dashes[i] * pen.width);
-        }
+        put_dashes(s, pen.dashes, pen.width);
         s.text += '"';
     }
 }
@@ -477,24 +485,37 @@ void draw_text(PictureState& picture, const Primitive& p) {
     // fmod is exact: a huge rotation keeps its place within the turn.
     const double rotation = std::fmod(p.rotation, 360.0);
     const double spacing = size * LINE_SPACING;
+    // A text too large for a renderer's font sizes is set a power of ten smaller and scaled
+    // back up.
+    const double shrink =
+        size > MAX_FONT_SIZE ? std::pow(10.0, std::floor(std::log10(size)) - 2) : 1;
 
     Shape s = new_shape(picture.shape);
     s.text += "<text class=\"text\"";
-    put_attribute(s, "x", x);
-    put_attribute(s, "y", y);
+    put_attribute(s, "x", x / shrink);
+    put_attribute(s, "y", y / shrink);
     put_attribute(s, "font-family", font_family(p.font_family));
-    put_attribute(s, "font-size", size);
+    put_attribute(s, "font-size", size / shrink);
     if (weight != 400) put_attribute(s, "font-weight", static_cast<double>(weight));
     if (p.italic) s.text += " font-style=\"italic\"";
     put_attribute(s, "fill", fill);
-    if (rotation != 0) {
-        s.text += " transform=\"rotate(";
-        put_number(s, rotation);
-        s.text += ' ';
-        put_number(s, x);
-        s.text += ' ';
-        put_number(s, y);
-        s.text += ")\"";
+    if (rotation != 0 || shrink != 1) {
+        s.text += " transform=\"";
+        if (rotation != 0) {
+            s.text += "rotate(";
+            put_number(s, rotation);
+            s.text += ' ';
+            put_number(s, x);
+            s.text += ' ';
+            put_number(s, y);
+            s.text += ')';
+        }
+        if (shrink != 1) {
+            s.text += rotation != 0 ? " scale(" : "scale(";
+            put_number(s, shrink);
+            s.text += ')';
+        }
+        s.text += '"';
     }
     s.text += " xml:space=\"preserve\">";
     size_t widest = 0;
@@ -504,8 +525,8 @@ void draw_text(PictureState& picture, const Primitive& p) {
     } else {
         for (size_t i = 0; i < lines.size(); ++i) {
             s.text += "<tspan";
-            put_attribute(s, "x", x);
-            put_attribute(s, "y", y + static_cast<double>(i) * spacing);
+            put_attribute(s, "x", x / shrink);
+            put_attribute(s, "y", (y + static_cast<double>(i) * spacing) / shrink);
             s.text += '>';
             append_escaped(s.text, lines[i]);
             s.text += "</tspan>";
@@ -608,8 +629,9 @@ std::string picture_head(const PictureState& picture) {
     Shape head = new_shape(text);
     head.text += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     head.text += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"";
-    put_attribute(head, "width", view_w * zoom);
-    put_attribute(head, "height", view_h * zoom);
+    // At least a pixel each way, however thin the element.
+    put_attribute(head, "width", std::max(view_w * zoom, 1.0));
+    put_attribute(head, "height", std::max(view_h * zoom, 1.0));
     head.text += " viewBox=\"";
     put_number(head, view.min_x);
     head.text += ' ';
@@ -623,6 +645,26 @@ std::string picture_head(const PictureState& picture) {
         head.text += "<title>";
         append_escaped(head.text, picture.title);
         head.text += "</title>\n";
+    }
+    // A picture shrunk to fit draws its dashes as long on screen as one at full size: in the
+    // element's units they would be too fine for a renderer to draw. The body, written before
+    // the view was known, keeps the plain lengths; these rules override them.
+    const double dash_scale = ZOOM / zoom;
+    if (dash_scale > 1) {
+        head.text += "<style>\n";
+        auto rule = [&](std::span<const double> dashes, double width) {
+            head.text += "[stroke-dasharray=\"";
+            put_dashes(head, dashes, width);
+            head.text += "\"]{stroke-dasharray:";
+            put_dashes(head, dashes, width * dash_scale);
+            head.text += "}\n";
+        };
+        for (std::span<const double> dashes :
+             {std::span<const double>(DASHED), std::span<const double>(DOTTED),
+              std::span<const double>(DASHDOTTED)})
+            for (double width : {WEIGHT_NORMAL, WEIGHT_HEAVY, WEIGHT_HEAVIEST}) rule(dashes, width);
+        rule(FRAME_DASHES, 1);
+        head.text += "</style>\n";
     }
     if (!picture.hatches.empty()) {
         head.text += "<defs>\n";

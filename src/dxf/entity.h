@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -471,6 +472,24 @@ enum class EntityType : std::uint8_t {
     Leader,
     Other, // every other type the reader knows
 };
+
+// Each type's record sits at the type's number in the variant, which DxfEntity::type relies on.
+template <EntityType T, class Fields>
+inline constexpr bool FIELDS_AT =
+    std::is_same_v<std::variant_alternative_t<static_cast<size_t>(T), EntityFields>, Fields>;
+static_assert(std::variant_size_v<EntityFields> == static_cast<size_t>(EntityType::Other) + 1);
+static_assert(
+    FIELDS_AT<EntityType::Line, LineFields> && FIELDS_AT<EntityType::Circle, CircleFields> &&
+    FIELDS_AT<EntityType::Arc, ArcFields> && FIELDS_AT<EntityType::Ellipse, EllipseFields> &&
+    FIELDS_AT<EntityType::Text, TextFields> && FIELDS_AT<EntityType::Solid, SolidFields> &&
+    FIELDS_AT<EntityType::LwPolyline, LwPolylineFields> &&
+    FIELDS_AT<EntityType::Polyline, PolylineFields> &&
+    FIELDS_AT<EntityType::Spline, SplineFields> && FIELDS_AT<EntityType::Point, PointFields> &&
+    FIELDS_AT<EntityType::Trace, TraceFields> && FIELDS_AT<EntityType::Face3d, Face3dFields> &&
+    FIELDS_AT<EntityType::Insert, InsertFields> && FIELDS_AT<EntityType::Attdef, AttribFields> &&
+    FIELDS_AT<EntityType::Mtext, MtextFields> && FIELDS_AT<EntityType::Hatch, HatchFields> &&
+    FIELDS_AT<EntityType::Dimension, DimensionFields> &&
+    FIELDS_AT<EntityType::Leader, LeaderFields> && FIELDS_AT<EntityType::Other, OtherFields>);
 
 // The types by DXF name. A type the default run does not know (HATCH) is passed over there,
 // as if it were unknown, and not counted.

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "run_options.h"
 #include "run_program.h"
 #include "test_support.h"
 
@@ -52,6 +53,21 @@ std::vector<std::string> names(std::initializer_list<std::string> list) {
     return v;
 }
 
+const std::string USAGE_LINE = "Usage: quillmark <drawing.dxf> [--option...] [-v]\n";
+
+// Runs the program with the given standard descriptors closed.
+RunResult run_with_closed(const std::vector<std::string>& args, const fs::path& cwd,
+                          std::initializer_list<int> closed) {
+    auto is_closed = [&](int fd) {
+        return std::find(closed.begin(), closed.end(), fd) != closed.end();
+    };
+    RunOptions options;
+    options.stdin_closed = is_closed(0);
+    if (is_closed(1)) options.stdout_to = Stdout::Closed;
+    options.stderr_closed = is_closed(2);
+    return run_quillmark(args, cwd, options);
+}
+
 // Runs the program with standard output on /dev/full or on a pipe whose reader is gone.
 RunResult run_with_broken_stdout(const std::vector<std::string>& args, const fs::path& cwd,
                                  Stdout broken, const std::vector<std::string>& env = {}) {
@@ -68,7 +84,7 @@ TEST(Cli, FileMode) {
     write_file(dir / "pump.dxf", points(2));
     RunResult r = run_quillmark({"pump.dxf"}, dir.path, {"TMPDIR=" + tmp.path.string()});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, EMPTY_WARNING);
+    EXPECT_EQ(r.err, empty_warning("pump.dxf"));
     EXPECT_EQ(without_time(r.out), file_mode_output("pump.dxf", "pump", 2));
     EXPECT_EQ(dir.entries(), names({"pump.dxf", "pump.elmt"}));
     EXPECT_EQ(mask_uuid(read_file(dir / "pump.elmt")), empty_document("pump"));
@@ -80,7 +96,7 @@ TEST(Cli, StdoutMode) {
     write_file(dir / "pump.dxf", points(2));
     RunResult r = run_quillmark({"pump.dxf", "-v"}, dir.path, {"TMPDIR=" + tmp.path.string()});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, EMPTY_WARNING);
+    EXPECT_EQ(r.err, empty_warning("pump.dxf"));
     EXPECT_EQ(mask_uuid(r.out), empty_document("pump"));
     EXPECT_EQ(dir.entries(), names({"pump.dxf"}));
     EXPECT_EQ(tmp.entries(), std::vector<std::string>{});
@@ -113,7 +129,8 @@ TEST(Cli, ReportShape) {
         << lines[18];
 }
 
-TEST(Cli, ArgumentCases) {
+// Which arguments count is the reader's matter; a run shows the warnings and the mode.
+TEST(Cli, IgnoredArguments) {
     struct Case {
         std::vector<std::string> args;
         bool file_mode;
@@ -124,9 +141,6 @@ TEST(Cli, ArgumentCases) {
     };
     const Case cases[] = {
         {{"pump.dxf", "-v", "extra"}, true, ignored("-v") + ignored("extra")},
-        {{"pump.dxf", "-v", "-v"}, true, ignored("-v") + ignored("-v")},
-        {{"pump.dxf", "-V"}, true, ignored("-V")},
-        {{"pump.dxf", "-v "}, true, ignored("-v ")},
         {{"pump.dxf", "line\nbreak\x7F"}, true, ignored("line\\x0Abreak\\x7F")},
         {{"pump.dxf", "-v"}, false, ""},
     };
@@ -135,7 +149,7 @@ TEST(Cli, ArgumentCases) {
         write_file(dir / "pump.dxf", points(1));
         RunResult r = run_quillmark(c.args, dir.path);
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.err, c.ignored + EMPTY_WARNING) << c.args[1];
+        EXPECT_EQ(r.err, c.ignored + empty_warning("pump.dxf")) << c.args[1];
         if (c.file_mode) {
             EXPECT_EQ(without_time(r.out), file_mode_output("pump.dxf", "pump", 1)) << c.args[1];
             EXPECT_EQ(mask_uuid(read_file(dir / "pump.elmt")), empty_document("pump"));
@@ -429,7 +443,7 @@ TEST(Cli, StandardOutputThatCannotBeWritten) {
             EXPECT_EQ(r.status, 101); // not a death by signal
             // File mode prints all its lines at once, after converting and before the element
             // is put in place, so the conversion's warnings come first there too.
-            EXPECT_EQ(r.err, EMPTY_WARNING +
+            EXPECT_EQ(r.err, empty_warning("pump.dxf") +
                                  "Error: could not write to standard output: " + c.error + "\n");
             EXPECT_EQ(dir.entries(), names({"pump.dxf"}));
             EXPECT_EQ(tmp.entries(), std::vector<std::string>{});
@@ -506,4 +520,147 @@ TEST(Cli, ReaderFailures) {
             EXPECT_EQ(dir.entries(), names({c.fixture}));
         }
     }
+}
+
+TEST(Cli, HelpAndVersion) {
+    ScratchDir dir;
+    write_file(dir / "pump.dxf", points(1));
+    RunResult help = run_quillmark({"--help"}, dir.path);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_TRUE(help.out.starts_with(USAGE_LINE)) << help.out;
+    for (const qm::OptionRow& option : qm::OPTIONS) {
+        std::string form = "  --" + std::string(option.name);
+        if (!option.value_name.empty()) form += "=" + std::string(option.value_name);
+        EXPECT_NE(help.out.find(form + " "), std::string::npos) << option.name;
+    }
+    for (const char* text :
+         {"  -v ", "-h, --help", "-V, --version", "quillmark <folder> ", "Exit status:", "  101 "})
+        EXPECT_NE(help.out.find(text), std::string::npos) << text;
+    // The short form, and --help after the drawing, even after a mistake.
+    for (std::vector<std::string> args : {std::vector<std::string>{"-h"},
+                                          {"pump.dxf", "--help"},
+                                          {"pump.dxf", "--bogus", "--help"}}) {
+        RunResult again = run_quillmark(args, dir.path);
+        EXPECT_EQ(again.status, 0) << args.back();
+        EXPECT_EQ(again.out, help.out) << args.back();
+        EXPECT_EQ(again.err, "") << args.back();
+    }
+
+    for (const char* flag : {"--version", "-V"}) {
+        RunResult version = run_quillmark({flag}, dir.path);
+        EXPECT_EQ(version.status, 0);
+        EXPECT_EQ(version.out, "quillmark " QUILLMARK_VERSION "\n");
+        EXPECT_EQ(version.err, "");
+    }
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"pump.dxf"});
+
+    // A drawing of that name is converted, not shadowed.
+    write_file(dir / "--version", points(0));
+    RunResult drawing = run_quillmark({"--version"}, dir.path);
+    EXPECT_EQ(drawing.status, 0) << drawing.err;
+    EXPECT_EQ(mask_uuid(read_file(dir / "--ver.elmt")), empty_document("--ver"));
+}
+
+TEST(Cli, UsageErrorsStopBeforeAnythingIsMade) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"pump.dxf", "-v", "extra", "--output", "k1.elmt"},
+         "Warning: ignored argument: extra\nError: -v and --output cannot be used together\n" +
+             USAGE_LINE},
+        {{"pump.dxf", "--scale", "0"},
+         "Error: the value of --scale is not a positive finite number: 0\n" + USAGE_LINE},
+        // The right order is the message; no usage line repeats it.
+        {{"--full", "pump.dxf"},
+         "Error: options go after the drawing: quillmark <drawing.dxf> [--option...] [-v]\n"},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir, tmp;
+        write_file(dir / "pump.dxf", points(1));
+        RunResult r = run_quillmark(c.args, dir.path, {"TMPDIR=" + tmp.path.string()});
+        EXPECT_EQ(r.status, 101) << c.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{"pump.dxf"}) << c.err;
+        EXPECT_EQ(tmp.entries(), std::vector<std::string>{});
+    }
+}
+
+TEST(Cli, NameAndOutput) {
+    ScratchDir dir;
+    write_file(dir / "pump.dxf", points(1));
+    fs::create_directory(dir / "out");
+
+    // Once an option is given, "-v" anywhere after the drawing selects standard output.
+    RunResult printed = run_quillmark({"pump.dxf", "-v", "--name=K1 & <coil>"}, dir.path);
+    ASSERT_EQ(printed.status, 0) << printed.err;
+    EXPECT_EQ(mask_uuid(printed.out), empty_document("K1 &amp; &lt;coil&gt;"));
+    EXPECT_EQ(printed.err, empty_warning("pump.dxf"));
+
+    RunResult written =
+        run_quillmark({"pump.dxf", "extra", "--output", "out/k1.elmt", "--name", "K1"}, dir.path);
+    ASSERT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(written.err, "Warning: ignored argument: extra\n" + empty_warning("pump.dxf"));
+    EXPECT_TRUE(written.out.starts_with("pump.dxf loaded...\nout/k1.elmt was created... \n"
+                                        "Now converting pump.dxf...\nConversion complete!\n"))
+        << written.out;
+    EXPECT_EQ(mask_uuid(read_file(dir / "out" / "k1.elmt")), empty_document("K1"));
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"out", "pump.dxf"}));
+
+    // The replacement rules of the default output hold: the mode is kept.
+    fs::permissions(dir / "out" / "k1.elmt", fs::perms(0640));
+    ASSERT_EQ(run_quillmark({"pump.dxf", "--output=out/k1.elmt"}, dir.path).status, 0);
+    EXPECT_EQ(mask_uuid(read_file(dir / "out" / "k1.elmt")), empty_document("pump"));
+    EXPECT_EQ(fs::status(dir / "out" / "k1.elmt").permissions(), fs::perms(0640));
+    RunResult folder = run_quillmark({"pump.dxf", "--output=out"}, dir.path);
+    EXPECT_EQ(folder.status, 101);
+    EXPECT_EQ(folder.err, "Error: could not create output file out: Is a directory (os error 21, "
+                          "kind: is a directory)\n");
+
+    // A path too short to cut needs both options; with --output alone the name is missing and
+    // the staged output is not left behind.
+    write_file(dir / "a.d", points(1));
+    ASSERT_EQ(run_quillmark({"a.d", "--output=a.elmt", "--name=a"}, dir.path).status, 0);
+    EXPECT_EQ(mask_uuid(read_file(dir / "a.elmt")), empty_document("a"));
+    fs::remove(dir / "a.elmt");
+    RunResult unnamed = run_quillmark({"a.d", "--output=a.elmt"}, dir.path);
+    EXPECT_EQ(unnamed.status, 101);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a.d", "out", "pump.dxf"}));
+}
+
+TEST(Cli, ClosedStandardStreams) {
+    ScratchDir dir;
+    // A skipped primitive and an empty element: two warnings, written after the output is open.
+    write_file(dir / "huge.dxf",
+               entities_dxf({{0, "CIRCLE"}, {10, "0"}, {20, "0"}, {40, "1e308"}}));
+    RunResult reference = run_quillmark({"huge.dxf", "-v"}, dir.path);
+    ASSERT_EQ(reference.status, 0);
+    ASSERT_NE(reference.err, "");
+
+    // Warnings with nowhere to go are lost; they never land in the document.
+    RunResult printed = run_with_closed({"huge.dxf", "-v"}, dir.path, {2});
+    EXPECT_EQ(printed.status, 0);
+    EXPECT_EQ(mask_uuid(printed.out), mask_uuid(reference.out));
+    ASSERT_EQ(run_with_closed({"huge.dxf"}, dir.path, {0, 2}).status, 0);
+    EXPECT_EQ(mask_uuid(read_file(dir / "huge.elmt")), mask_uuid(reference.out));
+    fs::remove(dir / "huge.elmt");
+
+    // A closed standard output fails the run that must print, in either mode, and no file of
+    // the run takes its place.
+    const std::string closed = "Error: could not write to standard output: Bad file descriptor (os "
+                               "error 9, kind: other)\n";
+    RunResult lost = run_with_closed({"huge.dxf", "-v"}, dir.path, {1});
+    EXPECT_EQ(lost.status, 101);
+    EXPECT_EQ(lost.err, reference.err + closed);
+    RunResult file_mode = run_with_closed({"huge.dxf"}, dir.path, {1});
+    EXPECT_EQ(file_mode.status, 101);
+    EXPECT_EQ(file_mode.err, closed);
+    // A drawing that cannot be loaded has nothing to print there: its status stays 1.
+    RunResult absent = run_with_closed({"absent.dxf"}, dir.path, {1});
+    EXPECT_EQ(absent.status, 1);
+    EXPECT_EQ(absent.err, "Error: absent.dxf: IoError(No such file or directory (os error 2))\n");
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"huge.dxf"});
 }

@@ -24,8 +24,8 @@ TEST(GoldenPoly, PolylinesAndSplinesOfEveryKindInBothModes) {
     write_file(dir / "golden_poly.dxf", read_file(fixture_path("golden_poly.dxf")));
     std::string expected = mask_uuid(read_file(fixture_path("golden_poly.elmt")));
     ASSERT_FALSE(expected.empty());
-    const std::string warning =
-        "Warning: SPLINE skipped: Invalid number of knots, got 6, expected 7 (handle 36)\n";
+    const std::string warning = "Warning: golden_poly.dxf: SPLINE skipped: Invalid number of "
+                                "knots, got 6, expected 7 (handle 36)\n";
 
     RunResult file_mode = run_quillmark({"golden_poly.dxf"}, dir.path);
     ASSERT_EQ(file_mode.status, 0) << file_mode.err;
@@ -76,8 +76,8 @@ TEST(GoldenPoly, SplinesThatCannotBeConvertedAreLeftOut) {
                                    }));
     RunResult run = run_quillmark({"broken.dxf"}, dir.path);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "Warning: SPLINE skipped: Too few control points for curve\n"
-                       "Warning: SPLINE skipped: a value is out of range\n");
+    EXPECT_EQ(run.err, "Warning: broken.dxf: SPLINE skipped: Too few control points for curve\n"
+                       "Warning: broken.dxf: SPLINE skipped: a value is out of range\n");
     EXPECT_NE(run.out.find(report_with(0, 0, 1, 2)), std::string::npos) << run.out;
     std::string written = read_file(dir / "broken.elmt");
     EXPECT_EQ(written.find("<polygon x1"), written.rfind("<polygon x1"));

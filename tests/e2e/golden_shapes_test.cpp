@@ -2,6 +2,7 @@
 // of their writers, against an element file checked by hand.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 
 #include "run_program.h"
@@ -11,10 +12,11 @@ using namespace qm::test;
 
 namespace {
 
-const std::string OUT_OF_RANGE_WARNINGS = "Warning: CIRCLE skipped: a value is out of range\n"
-                                          "Warning: ARC skipped: a value is out of range\n"
-                                          "Warning: ARC skipped: a value is out of range\n"
-                                          "Warning: ELLIPSE skipped: a value is out of range\n";
+const std::string OUT_OF_RANGE_WARNINGS =
+    "Warning: golden_shapes.dxf: CIRCLE skipped: a value is out of range\n"
+    "Warning: golden_shapes.dxf: ARC skipped: a value is out of range\n"
+    "Warning: golden_shapes.dxf: ARC skipped: a value is out of range\n"
+    "Warning: golden_shapes.dxf: ELLIPSE skipped: a value is out of range\n";
 
 std::string without_elapsed_time(const std::string& out) {
     return std::regex_replace(out, std::regex("Time Elapsed: [0-9]+ ms"), "Time Elapsed: T ms");
@@ -62,19 +64,20 @@ TEST(GoldenShapes, StdoutModeMatchesTheCheckedElement) {
 }
 
 // A radius of 1e308 is finite, but its double is not: the editor cannot open an element with
-// "inf" in it, so the circle is left out and counted as unsupported.
+// "inf" in it, so the circle is left out and counted as unsupported. The warnings name the
+// drawing as it was given.
 TEST(OutOfRangeGuard, OverflowingCircleIsLeftOut) {
     ScratchDir dir;
-    write_file(dir / "huge.dxf",
+    std::filesystem::create_directory(dir / "parts");
+    write_file(dir / "parts" / "huge.dxf",
                entities_dxf({{0, "CIRCLE"}, {10, "0"}, {20, "0"}, {40, "1e308"}}));
-    RunResult run = run_quillmark({"huge.dxf"}, dir.path);
+    RunResult run = run_quillmark({"parts/huge.dxf"}, dir.path);
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err,
-              "Warning: CIRCLE skipped: a value is out of range\n"
-              "Warning: the element is empty: nothing in the drawing could be converted\n");
+    EXPECT_EQ(run.err, "Warning: parts/huge.dxf: CIRCLE skipped: a value is out of range\n" +
+                           empty_warning("parts/huge.dxf"));
     EXPECT_NE(run.out.find("Circles: 0\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("Currently Unsupported: 1\n"), std::string::npos) << run.out;
-    std::string element = read_file(dir / "huge.elmt");
+    std::string element = read_file(dir / "parts" / "huge.elmt");
     EXPECT_EQ(element.find("<ellipse"), std::string::npos);
     EXPECT_NE(element.find("\t<description />\n"), std::string::npos) << element;
 }

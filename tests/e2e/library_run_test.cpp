@@ -219,6 +219,9 @@ TEST(LibraryRun, UsageErrorsStopBeforeAnythingIsMade) {
         {"--output=lib/lamp.dxf"},
         {"--timeout=0"},
         {"--svg", "--output=foreign"},
+        // A value as the next argument is never an option.
+        {"--output", "--quiet"},
+        {"--scale", "--fit"},
     };
     for (const auto& options : cases) {
         SCOPED_TRACE(options.front());

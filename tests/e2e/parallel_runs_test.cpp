@@ -38,8 +38,9 @@ TEST(ParallelRuns, EachRunsLinesStayTogetherOnASharedLog) {
 
     // The log is the runs' blocks one after another, each whole, in any order.
     static const std::regex BLOCK(
-        "Warning: the element is empty: nothing in the drawing could be converted\n"
-        "(d[0-9]+)\\.dxf loaded\\.\\.\\.\n\\1\\.elmt was created\\.\\.\\. \n"
+        "Warning: (d[0-9]+)\\.dxf: the element is empty: nothing in the drawing could be "
+        "converted\n"
+        "\\1\\.dxf loaded\\.\\.\\.\n\\1\\.elmt was created\\.\\.\\. \n"
         "Now converting \\1\\.dxf\\.\\.\\.\nConversion complete!\n\nSTATS\n~+\n"
         "(?:[A-Za-z ]+: [0-9]+\n){9}Currently Unsupported: 4000\n\nTime Elapsed: [0-9]+ ms\n");
     std::string text = read_file(dir / "log");

@@ -98,7 +98,7 @@ TEST(ReadyElements, FitFramesTheDrawnContentAndTheOriginMovingNothing) {
     EXPECT_EQ(parsed(read_file(dir / "sym.elmt")).frame, fitted.frame);
 }
 
-TEST(ReadyElements, FitWarnsOnceAndKeepsTheFrameOfContentTooLarge) {
+TEST(ReadyElements, FitRefusesContentTooLargeForAFrame) {
     const std::string drawing = entities_dxf({{0, "LINE"},
                                               {11, "5e9"},
                                               {0, "SPLINE"},
@@ -110,12 +110,16 @@ TEST(ReadyElements, FitWarnsOnceAndKeepsTheFrameOfContentTooLarge) {
     RunResult plain = run_on(drawing, {});
     ASSERT_NE(plain.err.find("SPLINE skipped"), std::string::npos) << plain.err;
     RunResult fitted = run_on(drawing, {"--fit"});
-    EXPECT_EQ(fitted.status, 0);
-    EXPECT_EQ(parsed(fitted.out).frame["width"], "10");
-    // The skipped entity's warning comes once, though the drawing is converted twice.
-    EXPECT_EQ(fitted.err, "Warning: the drawn content is too large for a frame; the frame is "
-                          "kept at 10 x 10\n" +
-                              plain.err);
+    EXPECT_EQ(fitted.status, 101);
+    EXPECT_EQ(fitted.out, "");
+    // The measuring pass keeps its warnings: the refusal alone is shown.
+    EXPECT_EQ(fitted.err, "Error: sym.dxf: the drawn content reaches 5e+09 units from the "
+                          "origin, past the 1e9 that a frame holds (--fit)\n");
+    ScratchDir dir;
+    write_file(dir / "sym.dxf", drawing);
+    RunResult file_mode = run_quillmark({"sym.dxf", "--fit"}, dir.path);
+    EXPECT_EQ(file_mode.status, 101);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"sym.dxf"});
 }
 
 TEST(ReadyElements, TerminalsFromPointsOnTheLayer) {
@@ -252,6 +256,45 @@ TEST(ReadyElements, ScaleMultipliesEveryLengthAndTextHeight) {
     RunResult none = run_on(drawing, {"--name=sym"});
     EXPECT_EQ(mask_uuid(one.out), mask_uuid(none.out));
     EXPECT_NE(mask_uuid(one.out), "");
+}
+
+// The scale is refused where it would put the drawing past 1e15 units, whatever else the run
+// does, and nothing of the run is left: an earlier element stays as it was.
+TEST(ReadyElements, ScaleThatReachesPast1e15IsRefused) {
+    const std::string drawing = entities_dxf({{0, "LINE"}, {10, "-1"}, {11, "1e4"}});
+    struct Case {
+        std::vector<std::string> args;
+        bool refused;
+    };
+    const Case cases[] = {
+        {{"--scale=1e12"}, true},
+        {{"--scale", "1e12", "-v"}, true},
+        {{"--scale=1e12", "--full", "--fit", "--svg=sym.svg"}, true},
+        {{"--scale=1e11"}, false}, // 1e15 exactly
+    };
+    const std::string old = "an earlier element";
+    for (const Case& c : cases) {
+        ScratchDir dir, tmp;
+        write_file(dir / "sym.dxf", drawing);
+        write_file(dir / "sym.elmt", old);
+        std::vector<std::string> args = {"sym.dxf"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        RunResult r = run_quillmark(args, dir.path, {"TMPDIR=" + tmp.path.string()});
+        SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
+        if (!c.refused) {
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_NE(read_file(dir / "sym.elmt").find("x2=\"1000000000000000\""),
+                      std::string::npos);
+            continue;
+        }
+        EXPECT_EQ(r.status, 101);
+        EXPECT_EQ(r.err, "Error: sym.dxf: at --scale=1e+12 the drawing reaches 1e+16 units from "
+                         "the origin, past the 1e15 that the element's numbers hold\n");
+        EXPECT_EQ(r.out.find("<?xml"), std::string::npos);
+        EXPECT_EQ(read_file(dir / "sym.elmt"), old);
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"sym.dxf", "sym.elmt"}));
+        EXPECT_EQ(tmp.entries(), std::vector<std::string>{});
+    }
 }
 
 TEST(ReadyElements, FullConversionTerminalsInsideBlockReferences) {

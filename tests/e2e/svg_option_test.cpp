@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <variant>
 
@@ -168,5 +169,32 @@ TEST(SvgOption, PlaceThatCannotTakeThePictureStopsTheRunBeforeConverting) {
         EXPECT_EQ(dir.entries(), before) << c.svg;
         EXPECT_TRUE(fs::is_empty(dir / "folder")) << c.svg;
         EXPECT_EQ(tmp.entries(), std::vector<std::string>{}) << c.svg;
+    }
+}
+
+// A standard renderer draws the picture of a drawing scaled far up, or of one with no height:
+// its dashes, texts and size stay within what a renderer holds.
+TEST(SvgOption, PictureOfAHugelyScaledDrawingRenders) {
+    if (std::system("command -v rsvg-convert >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no rsvg-convert";
+    const std::vector<std::string> option_sets[] = {
+        {"lamp.dxf", "--scale=1e6", "--fit"},
+        {"lamp.dxf", "--scale", "1e6", "--full", "--fit"},
+        {"lamp.dxf", "--scale=1e12"},
+        {"flat.dxf", "--scale=1e6", "--fit"},
+    };
+    for (const std::vector<std::string>& options : option_sets) {
+        ScratchDir dir;
+        fs::copy_file(std::string(QUILLMARK_EXAMPLES) + "/lamp.dxf", dir / "lamp.dxf");
+        write_file(dir / "flat.dxf",
+                   entities_dxf({{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "900"}, {21, "0"}}));
+        std::vector<std::string> args = options;
+        args.push_back("--svg=picture.svg");
+        RunResult r = run_quillmark(args, dir.path);
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::string command = "rsvg-convert '" + (dir / "picture.svg").string() + "' -o '" +
+                              (dir / "picture.png").string() + "' 2>/dev/null";
+        EXPECT_EQ(std::system(command.c_str()), 0) << options[0] << " " << options[1];
+        EXPECT_TRUE(fs::exists(dir / "picture.png"));
     }
 }

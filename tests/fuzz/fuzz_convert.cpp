@@ -1,5 +1,5 @@
 // Loads arbitrary bytes as a drawing and converts it as the program does: when a plain load
-// succeeds, every entity through the dispatch, then the whole document written out; and, from a
+// succeeds, the default run's walk, then the whole document written out; and, from a
 // tolerant load as the full conversion reads, once more as the full conversion draws it.
 #include <cstddef>
 #include <cstdint>
@@ -7,15 +7,17 @@
 #include <fcntl.h>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "conversion_stats.h"
-#include "dispatch.h"
+#include "diagnostic.h"
 #include "dxf/reader.h"
 #include "elmt_writer.h"
-#include "full_conversion.h"
+#include "full_plan.h"
 #include "output_stream.h"
 #include "primitive_box.h"
 #include "primitive_sink.h"
+#include "walk.h"
 
 namespace {
 
@@ -29,11 +31,12 @@ void convert_full(const qm::dxf::DxfDrawing& drawing, const qm::Definition& defi
         qm::DocumentStream full_document =
             qm::begin_document(definition.root, definition.description, out);
         qm::ElementSink full_sink(full_document, {});
-        qm::FullStats full_stats;
-        qm::run_full_conversion(drawing, *plan, {}, list, full_sink, full_stats);
+        qm::ConversionStats full_stats;
+        std::vector<qm::Diagnostic> warnings;
+        qm::walk_drawing(drawing, {plan, {}}, list, full_sink, full_stats, &warnings);
         (void)qm::end_document(full_document);
         // The limit holds only while no writer makes more primitives than its estimate says.
-        if (full_stats.primitives > plan->primitive_bound) std::abort();
+        if (full_stats[qm::Counter::Primitives] > plan->primitive_bound) std::abort();
     }
 }
 
@@ -62,22 +65,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qm::ConversionStats stats;
     qm::DocumentStream document = qm::begin_document(definition.root, definition.description, out);
     // Inputs of odd length run as with --fit --terminals=0 --scale=3: a measuring pass first.
-    qm::DispatchSettings settings;
+    qm::WalkSettings settings;
     qm::Box content;
+    std::vector<qm::Diagnostic> warnings;
     if (size % 2 == 1) {
-        settings.root = qm::scaled_root(3);
-        settings.terminal_layer = "0";
-        settings.drawing = &drawing;
+        settings.options.scale = 3;
+        settings.options.terminal_layer = "0";
         qm::MeasureSink measuring;
         qm::ConversionStats ignored;
-        for (const auto& entity : drawing.entities)
-            qm::dispatch_entity(entity, list, measuring, ignored, settings);
+        qm::walk_drawing(drawing, settings, list, measuring, ignored, nullptr);
         content = measuring.box;
         (void)qm::fitted_frame(content);
     }
     qm::ElementSink sink(document, content);
-    for (const auto& entity : drawing.entities)
-        qm::dispatch_entity(entity, list, sink, stats, settings);
+    qm::walk_drawing(drawing, settings, list, sink, stats, &warnings);
     (void)qm::end_document(document);
     convert_full(drawing, definition, out, list);
     return 0;

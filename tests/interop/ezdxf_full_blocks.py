@@ -370,10 +370,11 @@ def check_drawing(ezdxf, binary, scratch, form, make):
     for label, want in counts.items():
         if report.get(label) != want:
             faults.append("%s: %s reported, %d expected" % (label, report.get(label), want))
-    warnings = [line for line in run.stderr.splitlines() if line.startswith("Warning: block")]
+    prefix = "Warning: %s: " % os.path.basename(path)
+    warnings = [line for line in run.stderr.splitlines() if line.startswith(prefix + "block")]
     want_warnings = WARNINGS.get(make.__name__, [])
     if len(warnings) != len(want_warnings) or not all(
-            w.startswith("Warning: " + want) for w, want in zip(warnings, want_warnings)):
+            w.startswith(prefix + want) for w, want in zip(warnings, want_warnings)):
         faults.append("warnings %r, %r expected" % (warnings, want_warnings))
 
     shown = convert(binary, path, "--full", "-v")

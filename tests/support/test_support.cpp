@@ -121,8 +121,11 @@ std::string empty_document(const std::string& name_text) {
     return header_document(name_text) + "\t<description />\n</definition>\n";
 }
 
-const std::string EMPTY_WARNING =
-    "Warning: the element is empty: nothing in the drawing could be converted\n";
+std::string empty_warning(const std::string& drawing) {
+    return "Warning: " + drawing +
+           ": the element is empty: nothing in the drawing could be "
+           "converted\n";
+}
 
 std::string fixture_path(const std::string& name) {
     return std::string(QUILLMARK_FIXTURES) + "/" + name;

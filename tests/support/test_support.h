@@ -47,8 +47,8 @@ std::string fixture_path(const std::string& name); // under tests/fixtures
 std::string header_document(const std::string& name_text);
 // The whole element of a drawing in which nothing was converted, masked the same way.
 std::string empty_document(const std::string& name_text);
-// What the program warns of when it writes such an element.
-extern const std::string EMPTY_WARNING;
+// What the program warns of when it writes such an element for the drawing shown as `drawing`.
+std::string empty_warning(const std::string& drawing);
 
 // Everything `write` hands to a stream of this capacity, read back from an in-memory file.
 std::string streamed(const std::function<void(OutputStream&)>& write, size_t capacity = 1 << 16);

@@ -11,8 +11,9 @@
 #include "entity_writer/draw_context.h"
 #include "entity_writer/drawing_tables.h"
 #include "file_writer.h"
-#include "full_conversion.h"
+#include "full_plan.h"
 #include "output_stream.h"
+#include "walk.h"
 
 namespace qm {
 namespace {
@@ -44,7 +45,7 @@ std::string insert_of(const std::string& block, double x = 0, const std::string&
 
 struct Converted {
     std::variant<FullPlan, std::string> plan;
-    FullStats stats;
+    ConversionStats stats;
     std::string element; // the description's lines
 };
 
@@ -64,7 +65,7 @@ Converted convert(const std::string& bytes, std::uint64_t limit = DEFAULT_MAX_PR
     DocumentStream document = begin_document(definition.root, definition.description, out);
     ElementSink sink(document, {});
     PrimitiveList list;
-    run_full_conversion(*drawing, *plan, {}, list, sink, result.stats);
+    walk_drawing(*drawing, {plan, {}}, list, sink, result.stats, nullptr);
     (void)end_document(document);
     off_t size = ::lseek(fd, 0, SEEK_END);
     result.element.resize(static_cast<size_t>(size));
@@ -99,8 +100,8 @@ TEST(FullWalk, ReferencesNestedAHundredThousandDeep) {
     text.entities = insert_of("B0", 1);
     Converted c = convert(text.bytes());
     EXPECT_EQ(plan_of(c).primitive_bound, std::uint64_t{DEPTH});
-    EXPECT_EQ(c.stats.primitives, std::uint64_t{DEPTH});
-    EXPECT_EQ(c.stats.inserts, 1u);
+    EXPECT_EQ(c.stats[Counter::Primitives], std::uint64_t{DEPTH});
+    EXPECT_EQ(c.stats[Counter::Inserts], 1u);
     EXPECT_EQ(occurrences(c.element, "<line x1=\"100000\""), 1u);
 }
 
@@ -115,16 +116,17 @@ TEST(FullWalk, CyclesAreCutOnceAndWarnedOnce) {
     Converted c = convert(text.bytes());
     const FullPlan& plan = plan_of(c);
     ASSERT_EQ(plan.warnings.size(), 2u);
-    EXPECT_EQ(plan.warnings[0],
+    EXPECT_EQ(plan.warnings[0].text,
               "block \"SELF\" refers to itself: it is drawn once, without the reference that "
               "closes the loop");
-    EXPECT_TRUE(plan.warnings[1].starts_with("block \"FIRST\" refers to itself"))
-        << plan.warnings[1];
+    EXPECT_EQ(plan.warnings[1].kind, DiagnosticKind::BlockCycle);
+    EXPECT_TRUE(plan.warnings[1].text.starts_with("block \"FIRST\" refers to itself"))
+        << plan.warnings[1].text;
     // SELF once; FIRST, SECOND, THIRD; then SECOND and THIRD again, the cut reference
     // drawing nothing wherever it is met.
-    EXPECT_EQ(c.stats.primitives, 6u);
-    EXPECT_EQ(plan.primitive_bound, c.stats.primitives);
-    EXPECT_EQ(c.stats.inserts, 3u);
+    EXPECT_EQ(c.stats[Counter::Primitives], 6u);
+    EXPECT_EQ(plan.primitive_bound, c.stats[Counter::Primitives]);
+    EXPECT_EQ(c.stats[Counter::Inserts], 3u);
 }
 
 TEST(FullWalk, MissingBlocksWarnOncePerName) {
@@ -135,12 +137,13 @@ TEST(FullWalk, MissingBlocksWarnOncePerName) {
                     insert_of("GONE", 4) + insert_of("ALSO GONE") + insert_of("EMPTY");
     Converted c = convert(text.bytes());
     const FullPlan& plan = plan_of(c);
-    EXPECT_EQ(plan.warnings,
-              (std::vector<std::string>{
-                  "block \"GONE\" is not defined: 3 references to it are not drawn",
-                  "block \"ALSO GONE\" is not defined: its reference is not drawn"}));
-    EXPECT_EQ(c.stats.primitives, 1u);
-    EXPECT_EQ(c.stats.inserts, 6u);
+    std::vector<std::string> texts;
+    for (const Diagnostic& warning : plan.warnings) texts.push_back(warning.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         "block \"GONE\" is not defined: 3 references to it are not drawn",
+                         "block \"ALSO GONE\" is not defined: its reference is not drawn"}));
+    EXPECT_EQ(c.stats[Counter::Primitives], 1u);
+    EXPECT_EQ(c.stats[Counter::Inserts], 6u);
 }
 
 TEST(FullWalk, ExpansionBeyondTheLimitIsRefusedBeforeDrawing) {
@@ -174,7 +177,7 @@ TEST(FullWalk, ExpansionBeyondTheLimitIsRefusedBeforeDrawing) {
         Converted c = convert(t.bytes, t.limit);
         if (t.amount.empty()) {
             EXPECT_EQ(plan_of(c).primitive_bound, t.limit) << t.name;
-            EXPECT_EQ(c.stats.primitives, t.limit) << t.name;
+            EXPECT_EQ(c.stats[Counter::Primitives], t.limit) << t.name;
             continue;
         }
         const auto* refusal = std::get_if<std::string>(&c.plan);
@@ -195,7 +198,7 @@ TEST(FullWalk, ABlockNamedByThousandsOfReferences) {
     for (int i = 0; i < 5000; ++i) text.entities += insert_of(i % 2 ? "ROW" : "PART", i);
     Converted c = convert(text.bytes());
     EXPECT_EQ(plan_of(c).primitive_bound, 2500u * 10 + 2500u * 30);
-    EXPECT_EQ(c.stats.primitives, plan_of(c).primitive_bound);
+    EXPECT_EQ(c.stats[Counter::Primitives], plan_of(c).primitive_bound);
 }
 
 TEST(FullWalk, HiddenEntitiesInsideAndOutsideBlocks) {
@@ -210,10 +213,10 @@ TEST(FullWalk, HiddenEntitiesInsideAndOutsideBlocks) {
                     insert_of("MIXED", 20, "8\nCOLD\n") + // nothing
                     "0\nLINE\n8\nDefPoints\n10\n0\n20\n0\n11\n1\n21\n1\n" + line_at(5, "60\n1\n");
     Converted c = convert(text.bytes());
-    EXPECT_EQ(c.stats.primitives, 3u);
-    EXPECT_EQ(c.stats.inserts, 2u);
-    EXPECT_EQ(c.stats.hidden, 3u);
-    EXPECT_EQ(c.stats.lines, 0u);
+    EXPECT_EQ(c.stats[Counter::Primitives], 3u);
+    EXPECT_EQ(c.stats[Counter::Inserts], 2u);
+    EXPECT_EQ(c.stats[Counter::Hidden], 3u);
+    EXPECT_EQ(c.stats[Counter::Lines], 0u);
     EXPECT_EQ(occurrences(c.element, "<line x1=\"11\""), 1u);
     EXPECT_EQ(occurrences(c.element, "<line x1=\"10\""), 0u);
 }

@@ -1,0 +1,96 @@
+#include "conversion_kinds.h"
+
+#include "entity_writer/arc.h"
+#include "entity_writer/circle.h"
+#include "entity_writer/ellipse.h"
+#include "entity_writer/face3d.h"
+#include "entity_writer/hatch.h"
+#include "entity_writer/leader.h"
+#include "entity_writer/line.h"
+#include "entity_writer/lwpolyline.h"
+#include "entity_writer/mtext.h"
+#include "entity_writer/point.h"
+#include "entity_writer/polyline.h"
+#include "entity_writer/solid.h"
+#include "entity_writer/spline.h"
+#include "entity_writer/text.h"
+#include "entity_writer/trace.h"
+
+namespace qm {
+
+using dxf::DxfEntity;
+using dxf::EntityType;
+
+namespace {
+
+std::uint64_t one(const DxfEntity&) {
+    return 1;
+}
+std::uint64_t none(const DxfEntity&) {
+    return 0;
+}
+std::uint64_t attribute_texts(const DxfEntity& entity) {
+    return std::get<dxf::InsertFields>(entity.fields).attributes.size();
+}
+std::uint64_t polyline_pieces(const DxfEntity& entity) {
+    const auto& f = std::get<dxf::PolylineFields>(entity.fields);
+    // A mesh or a polyface may be drawn as many outlines: never more than four per vertex.
+    constexpr std::int16_t MESH = 16, POLYFACE = 64;
+    if ((f.flags & (MESH | POLYFACE)) != 0) return 4 * std::uint64_t{f.vertices.size()} + 1;
+    return 1;
+}
+// Every line of a multi-line text holds at least one byte of its text.
+std::uint64_t mtext_lines(const DxfEntity& entity) {
+    return std::get<dxf::MtextFields>(entity.fields).text.size() + 1;
+}
+// Each boundary path an outline and, for an island, its cover.
+std::uint64_t hatch_pieces(const DxfEntity& entity) {
+    return 2 * std::uint64_t{std::get<dxf::HatchFields>(entity.fields).paths.size()} + 1;
+}
+std::uint64_t leader_pieces(const DxfEntity& entity) {
+    return std::get<dxf::LeaderFields>(entity.fields).vertices.size() + 2;
+}
+// A dot, four strokes, a circle and a square.
+std::uint64_t point_figure_pieces(const DxfEntity&) {
+    return 8;
+}
+std::uint64_t face_edges(const DxfEntity&) {
+    return 4;
+}
+
+using E = EntityType;
+using C = Counter;
+
+} // namespace
+
+const std::array<ConversionKind, 18> CONVERSION_KINDS = {{
+    {E::Circle, "CIRCLE", "Circles", C::Circles, write_circle, draw_circle, one},
+    {E::Line, "LINE", "Lines", C::Lines, write_line, draw_line, one},
+    {E::Arc, "ARC", "Arcs", C::Arcs, write_arc, draw_arc, one},
+    {E::Spline, "SPLINE", "Splines", C::Splines, write_spline, draw_spline, one},
+    {E::Text, "TEXT", "Texts", C::Texts, write_text, draw_text, one},
+    {E::Ellipse, "ELLIPSE", "Ellipses", C::Ellipses, write_ellipse, draw_ellipse, one},
+    {E::Polyline, "POLYLINE", "Polylines", C::Polylines, write_polyline, draw_polyline,
+     polyline_pieces},
+    {E::LwPolyline, "LWPOLYLINE", "LwPolylines", C::LwPolylines, write_lwpolyline, draw_lwpolyline,
+     one},
+    {E::Solid, "SOLID", "Solids", C::Solids, write_solid, draw_solid, one},
+    {E::Insert, "INSERT", "Inserts", C::Inserts, nullptr, nullptr, attribute_texts},
+    {E::Mtext, "MTEXT", "MTexts", C::Mtexts, nullptr, draw_mtext, mtext_lines},
+    {E::Hatch, "HATCH", "Hatches", C::Hatches, nullptr, draw_hatch, hatch_pieces},
+    {E::Dimension, "DIMENSION", "Dimensions", C::Dimensions, nullptr, nullptr, none},
+    {E::Leader, "LEADER", "Leaders", C::Leaders, nullptr, draw_leader, leader_pieces},
+    {E::Attdef, "ATTDEF", "Attributes", C::Attributes, nullptr, nullptr, none},
+    {E::Trace, "TRACE", "Traces", C::Traces, nullptr, draw_trace, one},
+    {E::Face3d, "3DFACE", "3DFaces", C::Faces3d, nullptr, draw_face3d, face_edges},
+    {E::Point, "POINT", "Points", C::Points, nullptr, draw_point, point_figure_pieces},
+}};
+
+const std::array<const ConversionKind*, TYPE_COUNT> KIND_OF_TYPE = [] {
+    std::array<const ConversionKind*, TYPE_COUNT> table{};
+    for (const ConversionKind& kind : CONVERSION_KINDS)
+        table[static_cast<size_t>(kind.type)] = &kind;
+    return table;
+}();
+
+} // namespace qm

@@ -1,0 +1,122 @@
+#include "full_plan.h"
+
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "conversion_kinds.h"
+#include "entity_writer/expansion_count.h"
+
+namespace qm {
+
+using dxf::DxfEntity;
+using dxf::EntityType;
+
+namespace {
+
+std::string_view referenced_block(const DxfEntity& entity) {
+    if (entity.type() == EntityType::Insert)
+        return std::get<dxf::InsertFields>(entity.fields).block;
+    return std::get<dxf::DimensionFields>(entity.fields).block;
+}
+
+// Hidden whatever reference draws it: invisible, or on a layer of its own (not "0") that hides
+// it. A reference on a layer that is only off still draws what its block holds on other layers.
+bool hidden_anywhere(const dxf::DxfDrawing& drawing, const DrawingTables& tables,
+                     const DxfEntity& entity) {
+    if (invisible(drawing, entity.common)) return true;
+    std::uint32_t layer = entity.common.layer;
+    if (layer >= tables.layer_zero.size() || tables.layer_zero[layer]) return false;
+    LayerShown shown = layer_shown(tables, layer);
+    return shown == LayerShown::Frozen ||
+           (shown == LayerShown::Off && !is_reference(entity.type()));
+}
+
+std::string quoted(std::string_view name) {
+    return "\"" + std::string(name) + "\"";
+}
+
+} // namespace
+
+std::variant<FullPlan, std::string> plan_full_conversion(const dxf::DxfDrawing& drawing,
+                                                         std::uint64_t max_primitives) {
+    FullPlan plan;
+    plan.tables = make_drawing_tables(drawing);
+    std::unordered_map<std::string, std::uint32_t> block_of_name;
+    for (size_t i = 0; i < drawing.blocks.size(); ++i)
+        block_of_name.emplace(upper_name(drawing.blocks[i].name), static_cast<std::uint32_t>(i));
+
+    // Missing blocks by name, in the order first met: one warning each.
+    std::vector<std::pair<std::string, std::uint64_t>> missing;
+    std::unordered_map<std::string, size_t> missing_index;
+
+    const size_t block_count = drawing.blocks.size();
+    std::vector<BlockContent> contents(block_count);
+    BlockContent top;
+    // Per block: the reference ordinal of each use, to find the target a cut use stands for.
+    std::vector<std::vector<std::uint32_t>> ordinal_of_use(block_count);
+    plan.targets.resize(block_count + 1);
+
+    const auto gather = [&](const std::vector<DxfEntity>& entities, BlockContent& content,
+                            std::vector<std::uint32_t>& targets,
+                            std::vector<std::uint32_t>* ordinals) {
+        for (const DxfEntity& entity : entities) {
+            bool hidden = hidden_anywhere(drawing, plan.tables, entity);
+            const ConversionKind* kind = kind_of(entity.type());
+            if (!hidden && kind != nullptr && (kind->draw != nullptr || is_reference(kind->type)))
+                content.primitives += kind->estimate(entity);
+            if (!is_reference(entity.type())) continue;
+            std::uint32_t target = NO_BLOCK;
+            if (!hidden) {
+                std::string upper = upper_name(referenced_block(entity));
+                auto found = block_of_name.find(upper);
+                if (found != block_of_name.end()) {
+                    target = found->second;
+                    std::uint64_t copies = 1;
+                    if (entity.type() == EntityType::Insert) {
+                        const auto& f = std::get<dxf::InsertFields>(entity.fields);
+                        copies = insert_copies(f.columns, f.rows);
+                    }
+                    if (ordinals != nullptr)
+                        ordinals->push_back(static_cast<std::uint32_t>(targets.size()));
+                    content.uses.push_back({target, copies});
+                } else {
+                    auto [at, added] = missing_index.emplace(upper, missing.size());
+                    if (added) missing.emplace_back(std::string(referenced_block(entity)), 0);
+                    ++missing[at->second].second;
+                }
+            }
+            targets.push_back(target);
+        }
+    };
+    for (size_t i = 0; i < block_count; ++i)
+        gather(drawing.blocks[i].entities, contents[i], plan.targets[i], &ordinal_of_use[i]);
+    gather(drawing.entities, top, plan.targets.back(), nullptr);
+
+    ExpansionCount count = count_expansion(contents, top);
+    plan.primitive_bound = count.total;
+    if (count.total > max_primitives) {
+        std::string amount =
+            count.total == COUNT_SATURATED ? "more than 2^64" : std::to_string(count.total);
+        return "its block references would make " + amount +
+               " primitives, more than the limit of " + std::to_string(max_primitives) +
+               " (--max-primitives)";
+    }
+    for (const CutReference& cut : count.cut)
+        plan.targets[cut.block][ordinal_of_use[cut.block][cut.use]] = NO_BLOCK;
+    for (std::size_t block : count.cyclic_blocks)
+        plan.warnings.push_back(drawing_diagnostic(
+            DiagnosticKind::BlockCycle, "block " + quoted(drawing.blocks[block].name) +
+                                            " refers to itself: it is drawn once, without the "
+                                            "reference that closes the loop"));
+    for (const auto& [name, references] : missing) {
+        std::string warning = "block " + quoted(name) + " is not defined: ";
+        warning += references == 1 ? std::string("its reference is")
+                                   : std::to_string(references) + " references to it are";
+        plan.warnings.push_back(
+            drawing_diagnostic(DiagnosticKind::MissingBlock, warning + " not drawn"));
+    }
+    return plan;
+}
+
+} // namespace qm

@@ -1,0 +1,43 @@
+#pragma once
+// What the full conversion needs before anything is drawn: each reference's block, the
+// references that close a cycle, and the number of primitives the whole expansion makes.
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "diagnostic.h"
+#include "dxf/entity.h"
+#include "entity_writer/drawing_tables.h"
+
+namespace qm {
+
+inline constexpr std::uint64_t DEFAULT_MAX_PRIMITIVES = 10'000'000;
+
+struct FullPlan {
+    DrawingTables tables;
+    // Per block, then for the top level last: the target of each reference (INSERT or
+    // DIMENSION) in entity order; NO_BLOCK for one whose block is missing or that closes a cycle.
+    std::vector<std::vector<std::uint32_t>> targets;
+    std::uint64_t primitive_bound = 0; // saturated at UINT64_MAX
+    std::vector<Diagnostic> warnings;  // cycles cut and blocks missing
+};
+
+inline constexpr std::uint32_t NO_BLOCK = UINT32_MAX;
+
+// The plan, or the reason the drawing is refused (its expansion exceeds the limit).
+std::variant<FullPlan, std::string> plan_full_conversion(const dxf::DxfDrawing& drawing,
+                                                         std::uint64_t max_primitives);
+
+// An entity that draws a block: INSERT or DIMENSION.
+inline bool is_reference(dxf::EntityType type) {
+    return type == dxf::EntityType::Insert || type == dxf::EntityType::Dimension;
+}
+
+// Marked invisible (group 60).
+inline bool invisible(const dxf::DxfDrawing& drawing, const dxf::CommonFields& common) {
+    return common.extras != 0 && drawing.extras_of(common).invisible != 0;
+}
+
+} // namespace qm

@@ -1,0 +1,250 @@
+#include "walk.h"
+
+#include <string>
+#include <unordered_set>
+
+#include "conversion_kinds.h"
+#include "entity_writer/drawing_tables.h"
+#include "entity_writer/geometry.h"
+#include "entity_writer/terminal.h"
+#include "entity_writer/text.h"
+
+namespace qm {
+
+using dxf::DxfEntity;
+using dxf::EntityType;
+
+namespace {
+
+struct Frame {
+    const std::vector<DxfEntity>* entities = nullptr;
+    const std::vector<std::uint32_t>* targets = nullptr;
+    size_t next = 0;
+    size_t next_use = 0;
+    // The array copies of the reference that draws this block; one for the top level.
+    InsertPlacement placement;
+    std::uint32_t columns = 1, rows = 1;
+    std::uint32_t column = 0, row = 0;
+    Transform outer;     // the space holding the reference
+    DrawContext context; // where the block's entities go, for the current copy
+};
+
+std::uint32_t copy_count(std::int16_t n) {
+    return n < 1 ? 1u : static_cast<std::uint32_t>(n);
+}
+
+struct Walk {
+    const dxf::DxfDrawing& drawing;
+    const FullPlan* plan; // none: the default run, which expands nothing
+    PrimitiveList& list;
+    PrimitiveSink& sink;
+    ConversionStats& stats;
+    std::vector<Diagnostic>* warnings;
+    // Inside blocks, an entity that cannot be drawn is named once, not once per reference.
+    std::unordered_set<const void*> warned;
+
+    void warn(const DxfEntity& entity, std::string_view reason, bool with_handle, bool top,
+              const void* key) {
+        if (warnings == nullptr) return;
+        if (!top && !warned.insert(key).second) return;
+        const ConversionKind* kind = kind_of(entity.type());
+        Diagnostic& warning = warnings->emplace_back();
+        warning.kind = DiagnosticKind::Skipped;
+        warning.place.entity_type =
+            kind != nullptr ? kind->dxf_name : dxf::type_name(entity.type());
+        if (with_handle) warning.place.handle = entity.handle;
+        warning.place.in_block = !top;
+        warning.text = reason;
+    }
+
+    // Draws what the list holds; false when the writer refused it or a value is out of range.
+    bool put(const DxfEntity& entity, bool top, const void* key) {
+        // A refusal names what keeps the entity from being drawn; the handle finds it.
+        if (list.refusal) {
+            warn(entity, *list.refusal, true, top, key);
+            return false;
+        }
+        SinkReport report = sink_primitives(sink, list);
+        if (report.left_out > 0) {
+            // The default run names no handle here.
+            warn(entity, "a value is out of range", plan != nullptr, top, key);
+            return false;
+        }
+        stats[Counter::Primitives] += report.written;
+        return true;
+    }
+
+    // One entity that is not a reference, through the writer of its kind.
+    void convert(const DxfEntity& entity, const DrawContext& context, bool top) {
+        // The layer's test only where terminals are asked for: it is not inlined.
+        if (!context.options.terminal_layer.empty() && is_terminal(entity, context)) {
+            clear(list);
+            draw_terminal(entity, context, list);
+            if (put(entity, top, &entity))
+                ++stats[Counter::Terminals];
+            else if (top)
+                ++stats[Counter::Unsupported];
+            return;
+        }
+        const ConversionKind* kind = kind_of(entity.type());
+        if (plan == nullptr) {
+            if (kind == nullptr || kind->write == nullptr) {
+                if (dxf::counted_when_not_converted(entity.type())) ++stats[Counter::Unsupported];
+                return;
+            }
+            clear(list);
+            kind->write(entity, context.transform, list);
+        } else {
+            if (kind == nullptr || kind->draw == nullptr) {
+                if (top) ++stats[Counter::Unsupported];
+                return;
+            }
+            clear(list);
+            kind->draw(entity, context, list);
+        }
+        if (put(entity, top, &entity)) {
+            if (top) ++stats[kind->counter];
+        } else if (top) {
+            ++stats[Counter::Unsupported];
+        }
+    }
+
+    void draw_attributes(const DxfEntity& insert, const DrawContext& holder,
+                         const Inherited& reference, bool top) {
+        const auto& f = std::get<dxf::InsertFields>(insert.fields);
+        DrawContext context = holder;
+        context.inherited = reference;
+        for (const dxf::Attribute& attribute : f.attributes) {
+            constexpr std::int16_t INVISIBLE = 1;
+            if ((attribute.fields.flags & INVISIBLE) != 0) continue;
+            if (invisible(drawing, attribute.common)) continue;
+            std::uint32_t layer =
+                effective_layer(plan->tables, attribute.common.layer, holder.inherited);
+            if (layer_shown(plan->tables, layer) != LayerShown::Shown) continue;
+            clear(list);
+            draw_attribute_text(attribute, context, list);
+            if (put(insert, top, &attribute) && top) ++stats[Counter::Attributes];
+        }
+    }
+
+    // Under the full conversion, an entity that is hidden or a block reference: counted, and
+    // a reference expanded onto the stack. False for any other entity.
+    bool hidden_or_expanded(std::vector<Frame>& stack, const DxfEntity& entity, bool top) {
+        Frame& frame = stack.back();
+        const EntityType type = entity.type();
+        const bool reference = is_reference(type);
+        const std::uint32_t target = reference ? (*frame.targets)[frame.next_use++] : 0;
+
+        std::uint32_t layer =
+            effective_layer(plan->tables, entity.common.layer, frame.context.inherited);
+        LayerShown shown = layer_shown(plan->tables, layer);
+        if (invisible(drawing, entity.common) || shown == LayerShown::Frozen ||
+            (shown == LayerShown::Off && !reference)) {
+            if (top) ++stats[Counter::Hidden];
+            return true;
+        }
+        if (!reference) return false;
+        if (top) ++stats[kind_of(type)->counter];
+        Inherited inherited =
+            resolve_properties(drawing, plan->tables, entity.common, frame.context.inherited);
+        if (type == EntityType::Insert) draw_attributes(entity, frame.context, inherited, top);
+        if (target != NO_BLOCK) push_reference(stack, entity, target, inherited);
+        return true;
+    }
+
+    static Transform copy_transform(const Frame& frame) {
+        return placed_by(frame.outer, insert_transform(frame.placement, frame.column, frame.row));
+    }
+
+    // At the end of a frame's entities: the next array copy, or back to the holder.
+    static void next_copy(std::vector<Frame>& stack) {
+        Frame& frame = stack.back();
+        if (++frame.column == frame.columns) {
+            frame.column = 0;
+            ++frame.row;
+        }
+        if (frame.row < frame.rows) {
+            frame.next = 0;
+            frame.next_use = 0;
+            frame.context.transform = copy_transform(frame);
+        } else {
+            stack.pop_back();
+        }
+    }
+
+    void run(const DrawOptions& options) {
+        std::vector<Frame> stack;
+        Frame& root = stack.emplace_back();
+        root.entities = &drawing.entities;
+        root.context.drawing = &drawing;
+        root.context.options = options;
+        root.context.transform = scaled_root(options.scale);
+        if (plan != nullptr) {
+            root.targets = &plan->targets.back();
+            root.context.tables = &plan->tables;
+        }
+        while (!stack.empty()) {
+            Frame& frame = stack.back();
+            if (frame.next == frame.entities->size()) {
+                next_copy(stack);
+                continue;
+            }
+            const DxfEntity& entity = (*frame.entities)[frame.next++];
+            const bool top = stack.size() == 1;
+            if (plan != nullptr && hidden_or_expanded(stack, entity, top)) continue;
+            convert(entity, frame.context, top);
+        }
+    }
+
+    void push_reference(std::vector<Frame>& stack, const DxfEntity& entity, std::uint32_t target,
+                        const Inherited& inherited) {
+        const dxf::DxfBlock& block = drawing.blocks[target];
+        Frame child;
+        child.entities = &block.entities;
+        child.targets = &plan->targets[target];
+        child.outer = stack.back().context.transform;
+        child.context = stack.back().context;
+        child.context.inherited = inherited;
+        dxf::EntityExtras extras = drawing.extras_of(entity.common);
+        child.placement.base = {block.x, block.y, 0};
+        child.placement.extrusion = {extras.extrusion_x, extras.extrusion_y, extras.extrusion_z};
+        if (entity.type() == EntityType::Insert) {
+            const auto& f = std::get<dxf::InsertFields>(entity.fields);
+            child.placement.insertion = {f.x, f.y, 0};
+            child.placement.scale = {f.x_scale, f.y_scale, f.z_scale};
+            child.placement.rotation = f.rotation;
+            child.placement.column_spacing = f.column_spacing;
+            child.placement.row_spacing = f.row_spacing;
+            child.columns = copy_count(f.columns);
+            child.rows = copy_count(f.rows);
+        } else {
+            const auto& f = std::get<dxf::DimensionFields>(entity.fields);
+            child.placement.insertion = {f.x, f.y, 0};
+        }
+        child.context.transform = copy_transform(child);
+        stack.push_back(child);
+    }
+
+    // The default run converted no entity and made no terminal; the full conversion drew no
+    // primitive.
+    bool nothing_converted() const {
+        if (plan != nullptr) return stats[Counter::Primitives] == 0;
+        for (const ConversionKind& kind : CONVERSION_KINDS)
+            if (converted_by_default_run(kind) && stats[kind.counter] != 0) return false;
+        return stats[Counter::Terminals] == 0;
+    }
+};
+
+} // namespace
+
+void walk_drawing(const dxf::DxfDrawing& drawing, const WalkSettings& settings, PrimitiveList& list,
+                  PrimitiveSink& sink, ConversionStats& stats, std::vector<Diagnostic>* warnings) {
+    Walk walk{drawing, settings.plan, list, sink, stats, warnings, {}};
+    walk.run(settings.options);
+    if (warnings != nullptr && walk.nothing_converted())
+        warnings->push_back(
+            drawing_diagnostic(DiagnosticKind::EmptyElement,
+                               "the element is empty: nothing in the drawing could be converted"));
+}
+
+} // namespace qm
