@@ -107,18 +107,35 @@ def mask_box(mask):
     return xs.min(), ys.min(), xs.max() + 1, ys.max() + 1
 
 
-class DarkFrontend:
-    """ezdxf's frontend with every colour dark, as CAD shows model space on a light page."""
+def make_frontend(ctx, out, config, texts):
+    """ezdxf's frontend with every colour dark, as CAD shows model space on a light page, and
+    without texts (in blocks too) when `texts` is false."""
+    from ezdxf.addons.drawing import Frontend
 
-    @staticmethod
-    def make(ctx, out, config):
-        from ezdxf.addons.drawing import Frontend
+    class Dark(Frontend):
+        def override_properties(self, entity, properties):
+            properties.color = "#000000"
 
-        class _Dark(Frontend):
-            def override_properties(self, entity, properties):
-                properties.color = "#000000"
+        if not texts:
 
-        return _Dark(ctx, out, config=config)
+            def draw_text_entity(self, entity, properties):
+                pass
+
+            def draw_mtext_entity(self, entity, properties):
+                pass
+
+    return Dark(ctx, out, config=config)
+
+
+def widths(polyline, kind):
+    if kind == "LWPOLYLINE":
+        yield polyline.dxf.get("const_width", 0)
+        for p in polyline.get_points("xyseb"):
+            yield p[2] or p[3]
+    else:
+        yield polyline.dxf.get("default_start_width", 0) or polyline.dxf.get("default_end_width", 0)
+        for v in polyline.vertices:
+            yield v.dxf.get("start_width", 0) or v.dxf.get("end_width", 0)
 
 
 def drawn_kinds(doc, layout):
@@ -134,12 +151,7 @@ def drawn_kinds(doc, layout):
             if t in ("LWPOLYLINE", "POLYLINE"):
                 if t == "POLYLINE" and (e.dxf.flags & 80):
                     kinds.add("MESH")
-                elif e.dxf.get("const_width", 0) or (
-                    t == "LWPOLYLINE" and any(p[2] or p[3] for p in e.get_points("xyseb"))
-                ) or (
-                    t == "POLYLINE"
-                    and any(v.dxf.get("start_width", 0) or v.dxf.get("end_width", 0) for v in e.vertices)
-                ):
+                elif any(w for w in widths(e, t)):
                     kinds.add("WIDE")
             elif t == "HATCH" and not e.dxf.solid_fill:
                 kinds.add("PATTERN")
@@ -172,7 +184,7 @@ def mend_renderer():
     fonts.find_ttf_path = find_ttf_path
 
 
-def draw_dxf(path, lineweights):
+def draw_dxf(path, lineweights, texts):
     """Draw model space into a matplotlib figure; return (fig, ax, data box in drawing units,
     the kinds drawn)."""
     import matplotlib
@@ -206,7 +218,7 @@ def draw_dxf(path, lineweights):
         pdmode=None,
         lineweight_scaling=1.0 if lineweights else 0.0,
     )
-    frontend = DarkFrontend.make(ctx, out, config)
+    frontend = make_frontend(ctx, out, config, texts)
     frontend.draw_layout(msp, finalize=True)
     ax.set_facecolor("#ffffff")
     lim = ax.dataLim
@@ -339,7 +351,12 @@ def ink_box(render, start, passes=3):
             return None
         x0, y0, x1, y1 = window
         ux, uy = (x1 - x0) / size[0], (y1 - y0) / size[1]
-        new = (x0 + (b[0] - 1) * ux, y1 - (b[3] + 1) * uy, x0 + (b[2] + 1) * ux, y1 - (b[1] - 1) * uy)
+        new = (
+            x0 + (b[0] - 1) * ux,
+            y1 - (b[3] + 1) * uy,
+            x0 + (b[2] + 1) * ux,
+            y1 - (b[1] - 1) * uy,
+        )
         if box is not start and all(abs(n - o) <= 2 * ux for n, o in zip(new, box)):
             return new
         box = new
@@ -397,8 +414,6 @@ def write_pair(path, drawing_rgba, element_rgba, a, b, missing, extra):
 
 def measure_one(args):
     """Compare one drawing; returns a dict of FIELDS."""
-    import numpy as np
-
     start = time.time()
     row = {k: "" for k in FIELDS}
     row["drawing"] = args.drawing
@@ -418,9 +433,13 @@ def measure_one(args):
             svg_text = strip_svg(f.read())
         if args.pens == "thin":
             svg_text = thin_pens(svg_text)
+        if args.texts == "drop":
+            svg_text = re.sub(r"<text\b.*?</text>\n?", "", svg_text, flags=re.S)
 
         try:
-            fig, ax, dxf_box, row["kinds"] = draw_dxf(args.drawing, args.lineweights)
+            fig, ax, dxf_box, row["kinds"] = draw_dxf(
+                args.drawing, args.lineweights, args.texts == "keep"
+            )
         except Exception as e:  # the renderer's own faults are the renderer's, not ours
             row["status"] = "unrendered"
             row["note"] = ("%s: %s" % (type(e).__name__, e))[:160]
@@ -501,6 +520,7 @@ def worker_command(args, drawing):
         "--scale=%r" % args.scale,
         "--timeout=%r" % args.timeout,
         "--pens=" + args.pens,
+        "--texts=" + args.texts,
     ]
     if args.lineweights:
         cmd.append("--lineweights")
@@ -584,10 +604,10 @@ def summary(rows, threshold):
             )
         )
         worst = sorted(ok, key=lambda r: -max(float(r["missing_pct"]), float(r["extra_pct"])))
-        lines.append("worst:")
-        for r in worst[:10]:
-            if r["verdict"] == "same":
-                break
+        worst = [r for r in worst if r["verdict"] != "same"][:10]
+        if worst:
+            lines.append("worst:")
+        for r in worst:
             lines.append(
                 "  %6s missing %6s extra  %s" % (r["missing_pct"], r["extra_pct"], r["drawing"])
             )
@@ -609,6 +629,12 @@ def main():
         choices=("editor", "thin"),
         default="editor",
         help="the element's pens as the editor draws them (editor), or all one pixel (thin)",
+    )
+    ap.add_argument(
+        "--texts",
+        choices=("keep", "drop"),
+        default="keep",
+        help="leave the texts out on both sides (drop) to see the geometry alone",
     )
     ap.add_argument("--lineweights", action="store_true", help="draw the drawing's line weights")
     ap.add_argument("--timeout", type=float, default=60, help="seconds per drawing step (60)")
@@ -636,7 +662,7 @@ def main():
     if not files:
         ap.error("no drawings found")
     out = open(args.csv, "w", newline="") if args.csv else sys.stdout
-    writer = csv.DictWriter(out, fieldnames=FIELDS)
+    writer = csv.DictWriter(out, fieldnames=FIELDS, lineterminator="\n")
     writer.writeheader()
     rows = []
     with ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
