@@ -27,6 +27,7 @@ Needs Debian's python3-ezdxf, python3-matplotlib and librsvg2-bin (run with /usr
 import argparse
 import csv
 import json
+import math
 import os
 import random
 import re
@@ -115,6 +116,15 @@ def make_frontend(ctx, out, config, texts):
     class Dark(Frontend):
         def override_properties(self, entity, properties):
             properties.color = "#000000"
+
+        def draw_curve_entity(self, entity, properties):
+            # A full ellipse whose end parameter is written a hair above 2 pi comes out of a
+            # block reference's transform as an empty arc; CAD draws it whole.
+            if entity.dxftype() == "ELLIPSE":
+                span = entity.dxf.end_param - entity.dxf.start_param
+                if 0 < abs(span) < 1e-9:
+                    entity.dxf.end_param = entity.dxf.start_param + math.tau
+            super().draw_curve_entity(entity, properties)
 
         if not texts:
 
