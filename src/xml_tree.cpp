@@ -9,11 +9,19 @@
 namespace qm {
 
 char* write_escaped(char* out, std::string_view text) {
-    for (char c : text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         std::string_view rep = MARKUP_REPLACEMENT[static_cast<unsigned char>(c)];
         if (rep.empty()) {
             *out++ = c;
             continue;
+        }
+        // U+FFFE and U+FFFF are well-formed UTF-8 but no XML character: EF BF BE, EF BF BF.
+        if (c == '\xEF') {
+            if (text.substr(i + 1, 2) == "\xBF\xBE" || text.substr(i + 1, 2) == "\xBF\xBF") {
+                rep = REPLACEMENT_CHARACTER;
+                i += 2;
+            }
         }
         std::memcpy(out, rep.data(), rep.size());
         out += rep.size();

@@ -92,6 +92,24 @@ TEST(EscapeMarkup, ReplacesExactlyFiveCharacters) {
     // Control characters XML forbids would make the file unreadable: they become U+FFFD.
     EXPECT_EQ(escaped("tab\tlf\ncr\r\x01\x1f\x7f"), "kept tab\tlf\ncr\r\uFFFD\uFFFD\x7f");
     EXPECT_EQ(escaped("Grüße €"), "kept Grüße €");
+    // U+FFFE and U+FFFF are well-formed UTF-8 but no XML character either; their neighbours
+    // from the same lead byte are kept.
+    const std::pair<std::string_view, std::string_view> noncharacters[] = {
+        {"\xEF\xBF\xBF", "\uFFFD"},
+        {"a\xEF\xBF\xBE"
+         "b",
+         "a\uFFFD"
+         "b"},
+        {"\xEF\xBF\xBD", "\uFFFD"},
+        {"\xEF\xBC\xA1", "\uFF21"},
+        {"\xEF\xB7\x90", "\uFDD0"},
+        {"\xEF\xBF", "\xEF\xBF"},
+        {"\xEF", "\xEF"},
+        {"\xEF\xBF\xBF\xEF\xBF\xBE<", "\uFFFD\uFFFD&lt;"},
+        {"\xF0\x9F\xBF\xBF", "\U0001FFFF"},
+    };
+    for (auto [text, expected] : noncharacters)
+        EXPECT_EQ(escaped(text), "kept " + std::string(expected)) << text;
     EXPECT_EQ(escaped(""), "kept ");
     XmlNode node = XmlNode::create("n");
     node.set_attribute("t", "a<b&\"'>");
