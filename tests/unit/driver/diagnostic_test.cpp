@@ -20,8 +20,7 @@ TEST(Diagnostic, AWarningOfTheWalkNamesTheDrawingOnItsLine) {
     dxf::LoadResult loaded = dxf::load_drawing_from_bytes(test::entities_dxf(
         {{0, "SPLINE"}, {5, "2A"}, {71, "3"}, {11, "0"}, {21, "0"}, {11, "5"}, {21, "5"}}));
     const auto& drawing = std::get<dxf::DxfDrawing>(loaded);
-    Box box;
-    PrimitiveSink measuring{nullptr, {}, &box, {}};
+    MeasureSink measuring;
     PrimitiveList list;
     ConversionStats stats;
     std::vector<Diagnostic> warnings;

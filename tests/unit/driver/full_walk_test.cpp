@@ -63,7 +63,7 @@ Converted convert(const std::string& bytes, std::uint64_t limit = DEFAULT_MAX_PR
     Definition definition = start_definition("walk");
     OutputStream out = make_output_stream(fd);
     DocumentStream document = begin_document(definition.root, definition.description, out);
-    PrimitiveSink sink{&document, {}};
+    ElementSink sink(document, {});
     PrimitiveList list;
     walk_drawing(*drawing, {plan, {}}, list, sink, result.stats, nullptr);
     (void)end_document(document);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "elmt_writer.h"
 #include "entity_writer/hatch.h"
 #include "entity_writer/mtext.h"
 #include "entity_writer/text.h"
@@ -106,7 +107,7 @@ struct HatchFixture {
 std::vector<std::string> fills(const PrimitiveList& list) {
     std::vector<std::string> out;
     for (const Primitive& p : list.items) {
-        std::string style(p.style);
+        std::string style = style_text(p.style);
         auto at = style.find("filling:") + 8;
         out.push_back(style.substr(at, style.find(';', at) - at) + "/" +
                       std::to_string(p.point_count));
@@ -123,7 +124,7 @@ TEST(FullHatch, IslandsByStyleDrawnOverWhatHoldsThem) {
     EXPECT_EQ(fills(fixture.draw(1)), (Fills{"red/4"}));
     EXPECT_EQ(fills(fixture.draw(2)), (Fills{"red/3", "red/4", "red/4"}));
     for (const Primitive& p : fixture.draw(0).items)
-        EXPECT_NE(std::string(p.style).find("line-weight:none"), std::string::npos);
+        EXPECT_NE(style_text(p.style).find("line-weight:none"), std::string::npos);
 }
 
 TEST(FullHatch, BrokenBoundariesDrawWhatTheyCan) {

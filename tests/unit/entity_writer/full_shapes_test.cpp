@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "elmt_writer.h"
 #include "entity_writer/arc.h"
 #include "entity_writer/circle.h"
 #include "entity_writer/ellipse.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dxf/reader.h"
+#include "elmt_writer.h"
 #include "entity_writer/conventions.h"
 #include "entity_writer/lwpolyline.h"
 #include "entity_writer/polyline.h"
@@ -21,14 +22,14 @@ using Groups = std::vector<std::pair<int, std::string>>;
 using Points = std::vector<std::pair<std::string, std::string>>; // x and y as written
 
 // The attribute text of an open polygon through these points.
-std::string polygon_text(const Points& points, std::string_view style) {
+std::string polygon_text(const Points& points, const Style& style) {
     std::string text;
     for (size_t i = 0; i < points.size(); ++i) {
         std::string k = std::to_string(i + 1);
         text += " x" + k + "=\"" + points[i].first + "\" y" + k + "=\"" + points[i].second + "\"";
     }
     text += " closed=\"false\" antialias=\"false\" style=\"";
-    text += style;
+    text += style_text(style);
     return text + "\"";
 }
 
@@ -79,7 +80,7 @@ struct PolylineCase {
     const char* name;
     Groups groups;
     Points points;
-    std::string_view style;
+    Style style;
 };
 
 std::vector<PolylineCase> polyline_cases() {

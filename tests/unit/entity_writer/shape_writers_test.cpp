@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "elmt_writer.h"
 #include "entity_writer/arc.h"
 #include "entity_writer/circle.h"
 #include "entity_writer/conventions.h"
@@ -30,8 +31,8 @@ template <class Fields> DxfEntity entity_of(Fields fields) {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double INF = std::numeric_limits<double>::infinity();
-const std::string THIN(STYLE_THIN);
-const std::string NORMAL(STYLE_NORMAL);
+const std::string THIN = style_text(STYLE_THIN);
+const std::string NORMAL = style_text(STYLE_NORMAL);
 // The text of 1e308: a one and 308 zeros.
 const std::string E308 = "1" + std::string(308, '0');
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dxf/reader.h"
+#include "elmt_writer.h"
 #include "entity_writer/conventions.h"
 #include "entity_writer/spline.h"
 #include "entity_writer/spline_curve.h"
@@ -60,7 +61,7 @@ void expect_open_tail(const test::Rendered& node) {
     EXPECT_EQ(node.attribute_name(n - 2), "antialias");
     EXPECT_EQ(node.attribute_value(n - 2), "false");
     EXPECT_EQ(node.attribute_name(n - 1), "style");
-    EXPECT_EQ(node.attribute_value(n - 1), STYLE_THIN);
+    EXPECT_EQ(node.attribute_value(n - 1), style_text(STYLE_THIN));
 }
 
 } // namespace

@@ -32,17 +32,17 @@ TEST(StartDefinition, HeaderWithEmptyDescription) {
     qm::Definition d = qm::start_definition("pump");
     EXPECT_EQ(d.description.name(), "description");
     EXPECT_EQ(d.description.content(), qm::XmlContent::Empty);
-    d.root.append_child(std::move(d.description));
     EXPECT_EQ(qm::test::mask_uuid(qm::test::written(d.root)), qm::test::empty_document("pump"));
 }
 
 TEST(StartDefinition, DescriptionWithPrimitives) {
     qm::Definition d = qm::start_definition("drawings/pump");
-    qm::XmlNode line = qm::XmlNode::create("line");
-    line.set_attribute("x1", 0.0);
-    d.description.append_child(std::move(line));
-    d.root.append_child(std::move(d.description));
-    EXPECT_EQ(qm::test::mask_uuid(qm::test::written(d.root)),
+    std::string text = qm::test::streamed([&](qm::OutputStream& out) {
+        qm::DocumentStream document = qm::begin_document(d.root, d.description, out);
+        qm::stream_empty_child(document, "line", " x1=\"0\"");
+        EXPECT_EQ(qm::end_document(document), std::nullopt);
+    });
+    EXPECT_EQ(qm::test::mask_uuid(text),
               header_document("drawings/pump") +
                   "\t<description>\n\t\t<line x1=\"0\" />\n\t</description>\n</definition>\n");
 }

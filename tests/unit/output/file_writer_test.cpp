@@ -131,7 +131,7 @@ TEST(CheckWrittenDeathTest, FailedWriteLeavesTheElementFileAlone) {
             output.fd = ::open("/dev/full", O_RDWR);
             qm::XmlNode root = qm::XmlNode::create("definition");
             qm::OutputStream out = qm::document_stream(output);
-            qm::check_written(output, qm::write_document(root, out));
+            qm::check_written(output, qm::test::write_empty_document(root, out));
             qm::commit_output(output);
         },
         testing::ExitedWithCode(101),
@@ -155,7 +155,7 @@ qm::XmlNode node_with(const std::string& value) {
 std::string file_document(const ScratchDir& dir, const std::string& value) {
     qm::OutputFile output = qm::open_output((dir / "pump.dxf").string(), std::nullopt, false);
     qm::OutputStream out = qm::document_stream(output);
-    qm::check_written(output, qm::write_document(node_with(value), out));
+    qm::check_written(output, qm::test::write_empty_document(node_with(value), out));
     qm::commit_output(output);
     qm::close_output(output);
     return qm::test::read_file(dir / "pump.elmt");
@@ -168,7 +168,7 @@ std::string printed_document(const ScratchDir& dir, const std::string& value) {
     ::dup2(out, STDOUT_FILENO);
     qm::OutputFile output = qm::open_output((dir / "pump.dxf").string(), std::nullopt, true);
     qm::OutputStream stream = qm::document_stream(output);
-    qm::check_written(output, qm::write_document(node_with(value), stream));
+    qm::check_written(output, qm::test::write_empty_document(node_with(value), stream));
     qm::pass_document(output, qm::print_stdout);
     qm::close_output(output);
     ::dup2(saved, STDOUT_FILENO);

@@ -1,64 +1,70 @@
-// The SVG picture of an element: read back as XML and checked as data, shape by shape.
+// The picture backend: primitives drawn as SVG, read back as XML and checked as data, shape by
+// shape; and one list drawn by both the element and the picture backend.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <sstream>
 #include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
+#include "elmt_writer.h"
+#include "entity_writer/conventions.h"
 #include "svg_writer.h"
 #include "test_support.h"
 #include "xml_reader.h"
 
-using qm::XmlElement;
+using namespace qm;
 
 namespace {
 
-// A document laid out as the program writes one, around these primitives.
-std::string element_document(const std::string& primitives,
-                             const std::string& frame = "height=\"10\" width=\"10\" "
-                                                        "hotspot_x=\"0\" hotspot_y=\"0\"") {
-    return "<?xml version = \"1.0\" encoding = \"UTF-8\"?>\n"
-           "<definition " +
-           frame +
-           " version=\"0.80\" link_type=\"simple\" type=\"element\">\n"
-           "\t<uuid uuid=\"{00000000-0000-4000-8000-000000000000}\" />\n"
-           "\t<names>\n\t\t<name lang=\"en\">sample &amp; co</name>\n\t</names>\n"
-           "\t<informations>Created using quillmark!</informations>\n"
-           "\t<description>\n" +
-           primitives + "\t</description>\n</definition>\n";
+// The picture of these entities' primitives, each list one entity, as the program writes it.
+std::string picture_text(const std::vector<PrimitiveList>& lists, const ElementFrame& frame = {},
+                         std::string_view title = "sample & co", const Box& content = {}) {
+    int scratch = ::memfd_create("body", 0);
+    EXPECT_GE(scratch, 0);
+    PictureSink sink(scratch, frame, title, content);
+    for (const PrimitiveList& list : lists) sink_primitives(sink, list);
+    return test::streamed(
+        [&](OutputStream& out) { EXPECT_EQ(finish_picture(sink, out), std::nullopt); });
 }
 
 // The picture, read back: it must be well-formed XML with an svg root.
-XmlElement picture(const std::string& document) {
-    qm::SvgResult result = qm::element_svg(document);
-    if (auto* error = std::get_if<qm::SvgError>(&result)) {
-        ADD_FAILURE() << error->message;
-        return {};
-    }
-    qm::XmlReadResult read = qm::read_xml(std::get<std::string>(result));
-    if (auto* fault = std::get_if<qm::XmlReadError>(&read)) {
+XmlElement parsed(const std::string& text) {
+    XmlReadResult read = read_xml(text);
+    if (auto* fault = std::get_if<XmlReadError>(&read)) {
         ADD_FAILURE() << "the picture is not well-formed: " << describe(*fault);
         return {};
     }
     XmlElement svg = std::get<XmlElement>(read);
     EXPECT_EQ(svg.name, "svg");
-    EXPECT_EQ(qm::find_attribute(svg, "xmlns") ? *qm::find_attribute(svg, "xmlns") : "",
+    EXPECT_EQ(find_attribute(svg, "xmlns") ? *find_attribute(svg, "xmlns") : "",
               "http://www.w3.org/2000/svg");
     return svg;
+}
+
+XmlElement picture(const std::vector<PrimitiveList>& lists, const ElementFrame& frame = {},
+                   const Box& content = {}) {
+    return parsed(picture_text(lists, frame, "sample & co", content));
+}
+
+XmlElement picture(const PrimitiveList& list) {
+    return picture(std::vector<PrimitiveList>{list});
 }
 
 std::vector<const XmlElement*> with_class(const XmlElement& svg, std::string_view name) {
     std::vector<const XmlElement*> found;
     for (const XmlElement& e : svg.children) {
-        const std::string* c = qm::find_attribute(e, "class");
+        const std::string* c = find_attribute(e, "class");
         if (c != nullptr && *c == name) found.push_back(&e);
     }
     return found;
 }
 
 std::string attribute(const XmlElement& e, std::string_view name) {
-    const std::string* v = qm::find_attribute(e, name);
+    const std::string* v = find_attribute(e, name);
     return v != nullptr ? *v : "(none)";
 }
 
@@ -97,36 +103,80 @@ void expect_shapes(const XmlElement& svg, const std::vector<Expected>& shapes) {
     }
 }
 
-const char* const STYLE_RED_DASHED = "line-style:dashed;line-weight:normal;filling:none;color:red";
+ColorName named(std::uint32_t hex) {
+    return nearest_color(Rgb{static_cast<std::uint8_t>(hex >> 16),
+                             static_cast<std::uint8_t>(hex >> 8), static_cast<std::uint8_t>(hex)});
+}
+
+const ColorName RED = named(0xff0000);
+const ColorName BLUE = named(0x0000ff);
+
+Primitive& add_text(PrimitiveList& list, double x, double y, std::string_view value) {
+    Primitive& p = list.items.emplace_back();
+    p.kind = PrimitiveKind::Text;
+    p.x = x;
+    p.y = y;
+    p.text = value;
+    p.font_family = "Arial";
+    p.font_size = 3;
+    return p;
+}
+
+Primitive& add_terminal(PrimitiveList& list, double x, double y, char side) {
+    Primitive& p = list.items.emplace_back();
+    p.kind = PrimitiveKind::Terminal;
+    p.x = x;
+    p.y = y;
+    p.orientation = side;
+    return p;
+}
+
+void add_polygon(PrimitiveList& list, bool closed, Style style,
+                 std::initializer_list<dxf::Point2> points) {
+    begin_polygon(list, closed, style);
+    list.points.insert(list.points.end(), points);
+    end_polygon(list);
+}
 
 } // namespace
 
 TEST(SvgWriter, EveryPrimitiveLandsAtTheElementsCoordinates) {
-    const std::string primitives =
-        std::string("\t\t<line x1=\"-20\" y1=\"-10\" length1=\"3\" end1=\"triangle\" x2=\"20\" "
-                    "y2=\"-10\" length2=\"1.5\" end2=\"circle\" antialias=\"false\" style=\"") +
-        STYLE_RED_DASHED +
-        "\" />\n"
-        "\t\t<line x1=\"-20\" y1=\"0\" end1=\"simple\" x2=\"-20\" y2=\"20\" length2=\"4\" "
-        "end2=\"diamond\" style=\"line-style:dotted;line-weight:hight;filling:none;color:blue\" "
-        "/>\n"
-        "\t\t<ellipse x=\"0\" y=\"0\" height=\"10\" width=\"20\" antialias=\"false\" "
-        "style=\"line-style:normal;line-weight:thin;filling:hor;color:black\" />\n"
-        "\t\t<arc x=\"-10\" y=\"-20\" width=\"20\" height=\"20\" start=\"0\" angle=\"90\" "
-        "style=\"line-style:dashdotted;line-weight:eleve;filling:none;color:"
-        "HTMLGreenForestGreen\" />\n"
-        "\t\t<polygon x1=\"25\" y1=\"0\" x2=\"35\" y2=\"0\" x3=\"30\" y3=\"10\" closed=\"true\" "
-        "style=\"line-style:normal;line-weight:normal;filling:HTMLOrangeCoral;color:black\" />\n"
-        "\t\t<polygon x1=\"25\" y1=\"15\" x2=\"35\" y2=\"15\" x3=\"30\" y3=\"25\" "
-        "closed=\"false\" style=\"filling:red\" />\n"
-        "\t\t<text x=\"0\" y=\"30\" rotation=\"90\" color=\"#1e90ff\" text=\"K1 &lt;&amp;&gt;\" "
-        "font=\"Sans Serif,6,-1,5,75,1,0,0,0,0,normal\" />\n"
-        "\t\t<rect x=\"45\" y=\"30\" width=\"-10\" height=\"5\" style=\"filling:black\" />\n"
-        "\t\t<circle x=\"-28\" y=\"30\" diameter=\"6\" />\n"
-        "\t\t<terminal x=\"-30\" y=\"0\" orientation=\"w\" />\n"
-        "\t\t<terminal x=\"0\" y=\"40\" orientation=\"s\" />\n";
-    XmlElement svg = picture(element_document(
-        primitives, "height=\"60\" width=\"80\" hotspot_x=\"30\" hotspot_y=\"20\""));
+    PrimitiveList list;
+    Primitive& ended = add_line(
+        list, {-20, -10}, {20, -10},
+        {.line_style = LineStyle::Dashed, .line_weight = LineWeight::Normal, .color = RED});
+    ended.end1 = LineEnd::Triangle;
+    ended.end_length1 = 3;
+    ended.end2 = LineEnd::Circle;
+    Primitive& marked = add_line(
+        list, {-20, 0}, {-20, 20},
+        {.line_style = LineStyle::Dotted, .line_weight = LineWeight::Heavy, .color = BLUE});
+    marked.end1 = LineEnd::Simple;
+    marked.end2 = LineEnd::Diamond;
+    marked.end_length2 = 4;
+    add_curve_box(list, PrimitiveKind::Ellipse, 0, 0, 20, 10, {.filling = Filling::Horizontal});
+    Primitive& arc = add_curve_box(list, PrimitiveKind::Arc, -10, -20, 20, 20,
+                                   {.line_style = LineStyle::DashDotted,
+                                    .line_weight = LineWeight::Heaviest,
+                                    .color = named(0x228b22)});
+    arc.angle = 90;
+    add_polygon(
+        list, true,
+        {.line_weight = LineWeight::Normal, .filling = Filling::Solid, .color = named(0xff7f50)},
+        {{25, 0}, {35, 0}, {30, 10}});
+    add_polygon(list, false, {.filling = Filling::Solid, .color = RED},
+                {{25, 15}, {35, 15}, {30, 25}});
+    Primitive& text = add_text(list, 0, 30, "K1 <&>");
+    text.rotation = 90;
+    text.color = 0x1e90ff;
+    text.font_family = "Sans Serif";
+    text.font_size = 6;
+    text.font_weight = 75;
+    text.italic = true;
+    add_terminal(list, -30, 0, 'w');
+    // A terminal without a side of its own faces the content's nearest one.
+    add_terminal(list, 0, 40, 0);
+    XmlElement svg = picture({list}, {80, 60, 30, 20}, Box{-30, -20, 50, 40});
 
     expect_shapes(
         svg,
@@ -173,6 +223,7 @@ TEST(SvgWriter, EveryPrimitiveLandsAtTheElementsCoordinates) {
               {"stroke-width", "3"},
               {"stroke-dasharray", "12 6 3 6"}}},
             {"polygon", 0, "polygon", {{"points", "25,0 35,0 30,10"}, {"fill", "#ff7f50"}}},
+            // The editor fills no open polygon.
             {"polygon", 1, "polyline", {{"points", "25,15 35,15 30,25"}, {"fill", "none"}}},
             {"text",
              0,
@@ -185,12 +236,6 @@ TEST(SvgWriter, EveryPrimitiveLandsAtTheElementsCoordinates) {
               {"font-style", "italic"},
               {"font-family", "'Sans Serif', sans-serif"},
               {"fill", "#1e90ff"}}},
-            // A box given with a negative side covers the same place.
-            {"rect",
-             0,
-             "rect",
-             {{"x", "35"}, {"y", "30"}, {"width", "10"}, {"height", "5"}, {"fill", "#000000"}}},
-            {"circle", 0, "circle", {{"cx", "-25"}, {"cy", "33"}, {"r", "3"}}},
             {"terminal", 0, "circle", {{"cx", "-30"}, {"cy", "0"}}},
             {"terminal-side", 0, "line", {{"x1", "-30"}, {"x2", "-34"}, {"y2", "0"}}},
             {"terminal", 1, "circle", {{"cx", "0"}, {"cy", "40"}}},
@@ -200,7 +245,6 @@ TEST(SvgWriter, EveryPrimitiveLandsAtTheElementsCoordinates) {
     EXPECT_EQ(with_class(svg, "text")[0]->text, "K1 <&>");
 
     // The hatch is defined once, in the outline's colour.
-    ASSERT_FALSE(svg.children.empty());
     const XmlElement* defs = nullptr;
     for (const XmlElement& e : svg.children)
         if (e.name == "defs") defs = &e;
@@ -223,23 +267,25 @@ TEST(SvgWriter, EveryPrimitiveLandsAtTheElementsCoordinates) {
 
 TEST(SvgWriter, ArcsFollowTheStartAndAngleConvention) {
     struct Case {
-        std::string start, angle;
+        double start, angle;
         std::string path; // "" when nothing is drawn
     };
     // A circle of radius 10 about the origin.
     const Case cases[] = {
-        {"0", "90", "M10 0 A10 10 0 0 0 0 -10"},
-        {"90", "-180", "M0 -10 A10 10 0 0 1 0 10"}, // clockwise on screen, through 3 o'clock
-        {"0", "270", "M10 0 A10 10 0 1 0 0 10"},
-        {"-90", "90", "M0 10 A10 10 0 0 0 10 0"},
-        {"450", "90", "M0 -10 A10 10 0 0 0 -10 0"},
-        {"0", "360", "M10 0 A10 10 0 1 0 -10 0 A10 10 0 1 0 10 0"},
-        {"30", "0", ""},
+        {0, 90, "M10 0 A10 10 0 0 0 0 -10"},
+        {90, -180, "M0 -10 A10 10 0 0 1 0 10"}, // clockwise on screen, through 3 o'clock
+        {0, 270, "M10 0 A10 10 0 1 0 0 10"},
+        {-90, 90, "M0 10 A10 10 0 0 0 10 0"},
+        {450, 90, "M0 -10 A10 10 0 0 0 -10 0"},
+        {0, 360, "M10 0 A10 10 0 1 0 -10 0 A10 10 0 1 0 10 0"},
+        {30, 0, ""},
     };
     for (const Case& c : cases) {
-        XmlElement svg = picture(element_document("<arc x=\"-10\" y=\"-10\" width=\"20\" "
-                                                  "height=\"20\" start=\"" +
-                                                  c.start + "\" angle=\"" + c.angle + "\" />"));
+        PrimitiveList list;
+        Primitive& arc = add_curve_box(list, PrimitiveKind::Arc, -10, -10, 20, 20, STYLE_THIN);
+        arc.start = c.start;
+        arc.angle = c.angle;
+        XmlElement svg = picture(list);
         auto arcs = with_class(svg, "arc");
         if (c.path.empty()) {
             EXPECT_TRUE(arcs.empty()) << c.start << " " << c.angle;
@@ -250,9 +296,9 @@ TEST(SvgWriter, ArcsFollowTheStartAndAngleConvention) {
     }
 
     // The view takes the arc's own extent, not its whole circle's.
-    XmlElement svg = picture(element_document(
-        "<arc x=\"-1000\" y=\"-1000\" width=\"2000\" height=\"2000\" start=\"0\" angle=\"10\" />"));
-    View view = view_box(svg);
+    PrimitiveList list;
+    add_curve_box(list, PrimitiveKind::Arc, -1000, -1000, 2000, 2000, STYLE_THIN).angle = 10;
+    View view = view_box(picture(list));
     EXPECT_TRUE(view.holds(1000, 0));
     EXPECT_TRUE(view.holds(984.8, -173.6));
     EXPECT_GT(view.x, -20);
@@ -261,78 +307,121 @@ TEST(SvgWriter, ArcsFollowTheStartAndAngleConvention) {
 
 TEST(SvgWriter, StylesGiveOutlineFillAndDashes) {
     struct Case {
-        std::string style;
+        const char* label;
+        Style style;
         std::vector<std::pair<std::string, std::string>> attributes;
     };
+    const ColorName GRAY = named(0xa0a0a4), PURPLE = named(0x881ca8);
     const Case cases[] = {
-        {"", {{"stroke", "#000000"}, {"stroke-width", "1"}, {"fill", "none"}}},
-        {"line-weight:none", {{"stroke", "none"}}},
-        {"color:none", {{"stroke", "none"}}},
-        {"color:brown", {{"stroke", "#000000"}}}, // not a colour name of the format
-        {"filling:gray;color:purple", {{"fill", "#a0a0a4"}, {"stroke", "#881ca8"}}},
-        {"filling:HTMLWhiteSnow", {{"fill", "#fffafa"}}},
-        {"filling:#123456", {{"fill", "none"}}},
-        {"filling:bdiag;color:red", {{"fill", "url(#hatch-bdiag-ff0000)"}}},
-        {"filling:fdiag;color:none", {{"fill", "none"}, {"stroke", "none"}}},
-        {"line-weight:eleve;line-style:dashed",
+        {"thin",
+         STYLE_THIN,
+         {{"stroke", "#000000"},
+          {"stroke-width", "1"},
+          {"vector-effect", "non-scaling-stroke"},
+          {"fill", "none"}}},
+        {"normal", STYLE_NORMAL, {{"stroke-width", "1"}, {"vector-effect", "(none)"}}},
+        {"no outline", {.line_weight = LineWeight::None}, {{"stroke", "none"}}},
+        {"filled",
+         {.filling = Filling::Solid, .color = PURPLE},
+         {{"fill", "#881ca8"}, {"stroke", "#881ca8"}}},
+        {"the format's own gray",
+         {.filling = Filling::Solid, .color = GRAY},
+         {{"fill", "#a0a0a4"}}},
+        {"a web colour",
+         {.filling = Filling::Solid, .color = named(0xfffafa)},
+         {{"fill", "#fffafa"}}},
+        {"hatch in the outline colour",
+         {.filling = Filling::BackDiagonal, .color = RED},
+         {{"fill", "url(#hatch-bdiag-ff0000)"}}},
+        {"dashed heaviest",
+         {.line_style = LineStyle::Dashed, .line_weight = LineWeight::Heaviest},
          {{"stroke-width", "3"}, {"stroke-dasharray", "12 6"}}},
-        {"line-weight:thin;line-style:dotted",
+        {"dotted thin",
+         {.line_style = LineStyle::Dotted},
          {{"vector-effect", "non-scaling-stroke"}, {"stroke-dasharray", "1 2"}}},
-        {"line-style:wavy;line-weight:heavy",
-         {{"stroke-width", "1"}, {"stroke-dasharray", "(none)"}}},
     };
     for (const Case& c : cases) {
-        XmlElement svg = picture(element_document(
-            "<ellipse x=\"0\" y=\"0\" width=\"4\" height=\"4\" style=\"" + c.style + "\" />"));
+        PrimitiveList list;
+        add_curve_box(list, PrimitiveKind::Ellipse, 0, 0, 4, 4, c.style);
+        XmlElement svg = picture(list);
         auto shapes = with_class(svg, "ellipse");
-        ASSERT_EQ(shapes.size(), 1u) << c.style;
+        ASSERT_EQ(shapes.size(), 1u) << c.label;
         for (const auto& [name, value] : c.attributes)
-            EXPECT_EQ(attribute(*shapes[0], name), value) << c.style << " " << name;
+            EXPECT_EQ(attribute(*shapes[0], name), value) << c.label << " " << name;
     }
 }
 
 TEST(SvgWriter, TextsKeepTheirCharactersLinesSizeAndColour) {
     struct Case {
-        std::string attributes; // of the text primitive
+        const char* label;
+        void (*set)(Primitive&);
         std::vector<std::pair<std::string, std::string>> expected;
         std::string content; // the text element's text, or its lines joined by '|'
     };
     const Case cases[] = {
-        {"text=\"&quot;&apos;\xC3\xA9\xF0\x9F\x98\x80  x\" font=\"Arial,12.75,-1,5,50,0,0,0\"",
+        {"characters kept, regular weight",
+         [](Primitive& p) {
+             p.text = "\"'\xC3\xA9\xF0\x9F\x98\x80  x";
+             p.font_size = 12.75;
+             p.font_weight = 50;
+         },
          {{"font-size", "17"}, {"font-weight", "(none)"}, {"xml:space", "preserve"}},
          "\"'\xC3\xA9\xF0\x9F\x98\x80  x"},
-        {"text=\"t\" font=\"ROMANS,0,-1,5,0,0,1,1\" color=\"#ABCDEF\"",
-         {{"font-size", "12"},
-          {"font-weight", "100"},
-          {"text-decoration", "underline line-through"},
-          {"fill", "#abcdef"}},
+        {"the light weight the program writes, no size",
+         [](Primitive& p) {
+             p.font_size = 0;
+             p.color = 0xabcdef;
+         },
+         {{"font-size", "12"}, {"font-weight", "100"}, {"fill", "#abcdef"}},
          "t"},
-        {"text=\"t\" font=\",3\" color=\"red\"",
-         {{"font-family", "sans-serif"}, {"fill", "#000000"}},
-         "t"},
-        {"text=\"t\" color=\"#1000000\" rotation=\"450\"",
+        {"a colour past six digits draws black",
+         [](Primitive& p) {
+             p.color = 0x1000000;
+             p.rotation = 450;
+         },
          {{"fill", "#000000"}, {"transform", "rotate(90 1 2)"}},
          "t"},
-        {"text=\"t\" rotation=\"-360\"", {{"transform", "(none)"}}, "t"},
-        {"text=\"t\" font=\"Evil&quot;Family,3\"", {{"font-family", "sans-serif"}}, "t"},
-        {"text=\"one\ntwo\r\nthree\" font=\"A,3\"", {}, "one|two|three"},
-        // An element holding a drawing's raw control bytes: the picture must stay XML.
-        {"text=\"a\x15z\" font=\"Fam\x01ily,3\"",
+        {"a negative colour draws black",
+         [](Primitive& p) { p.color = -1; },
+         {{"fill", "#000000"}},
+         "t"},
+        {"whole turns", [](Primitive& p) { p.rotation = -360; }, {{"transform", "(none)"}}, "t"},
+        {"no family",
+         [](Primitive& p) { p.font_family = ""; },
+         {{"font-family", "sans-serif"}},
+         "t"},
+        {"a family with a comma",
+         [](Primitive& p) { p.font_family = "A,B"; },
+         {{"font-family", "sans-serif"}, {"font-size", "4"}},
+         "t"},
+        {"a family CSS would need escapes for",
+         [](Primitive& p) { p.font_family = "Evil\"F"; },
+         {{"font-family", "sans-serif"}},
+         "t"},
+        {"lines", [](Primitive& p) { p.text = "one\ntwo\r\nthree"; }, {}, "one|two|three"},
+        // A drawing's raw control bytes: the picture must stay XML.
+        {"control bytes",
+         [](Primitive& p) {
+             p.text = "a\x15z";
+             p.font_family = "Fam\x01ily";
+         },
          {{"font-family", "sans-serif"}},
          "a\xEF\xBF\xBDz"},
     };
     for (const Case& c : cases) {
-        XmlElement svg = picture(element_document("<text x=\"1\" y=\"2\" " + c.attributes + " />"));
+        PrimitiveList list;
+        c.set(add_text(list, 1, 2, "t"));
+        XmlElement svg = picture(list);
         auto texts = with_class(svg, "text");
-        ASSERT_EQ(texts.size(), 1u) << c.attributes;
+        ASSERT_EQ(texts.size(), 1u) << c.label;
         const XmlElement& t = *texts[0];
         for (const auto& [name, value] : c.expected)
-            EXPECT_EQ(attribute(t, name), value) << c.attributes << " " << name;
+            EXPECT_EQ(attribute(t, name), value) << c.label << " " << name;
         if (t.children.empty()) {
-            EXPECT_EQ(t.text, c.content);
+            EXPECT_EQ(t.text, c.content) << c.label;
             continue;
         }
-        // One line per line feed, each at the same left end, 1.2 sizes apart (4 units here).
+        // One line per line feed, each at the same left end, 1.2 sizes apart (4.8 units here).
         std::string joined;
         for (size_t i = 0; i < t.children.size(); ++i) {
             if (i > 0) joined += '|';
@@ -346,146 +435,135 @@ TEST(SvgWriter, TextsKeepTheirCharactersLinesSizeAndColour) {
 }
 
 TEST(SvgWriter, UndrawableShapesAreLeftOutAndTheViewStaysFinite) {
-    XmlElement svg = picture(element_document(
-        "<line x1=\"NaN\" y1=\"0\" x2=\"1\" y2=\"1\" />\n"
-        "<ellipse x=\"0\" y=\"0\" width=\"inf\" height=\"1\" />\n"
-        "<text x=\"0\" y=\"0\" rotation=\"7" +
-        std::string(300, '0') +
-        "\" text=\"far turned\" />\n"
-        "<text x=\"0\" y=\"0\" text=\"\" />\n"
-        "<polygon x1=\"-179769313486231570" +
-        std::string(291, '0') + "\" y1=\"0\" x2=\"179769313486231570" + std::string(291, '0') +
-        "\" y2=\"0\" />\n"
-        "<polygon x1=\"1\" y1=\"1\" />\n"
-        "<polygon x1=\"1\" y1=\"1\" x2=\"2\" y2=\"2\" x4=\"3\" y4=\"3\" x3=\"9\" />\n"
-        "<line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"0\" end1=\"triangle\" end2=\"circle\" />\n"
-        "<line x1=\"0\" y1=\"0\" x2=\"5\" y2=\"0\" end1=\"arrow\" length2=\"0\" end2=\"circle\" "
-        "/>\n"
-        "<unknown x=\"1\" />\n"));
+    constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+    PrimitiveList not_a_number, too_wide, drawable;
+    add_line(not_a_number, {NaN, 0}, {1, 1}, STYLE_THIN);
+    add_curve_box(too_wide, PrimitiveKind::Ellipse, 0, 0, 1e308, 1, STYLE_THIN);
+    add_text(drawable, 0, 0, "far turned").rotation = 7e300;
+    add_text(drawable, 0, 0, "");
+    // The widest polygon whose numbers are in range: its width is still finite.
+    add_polygon(drawable, false, STYLE_THIN,
+                {{-MAX_NUMBER_MAGNITUDE, 0}, {MAX_NUMBER_MAGNITUDE, 0}});
+    add_polygon(drawable, false, STYLE_THIN, {{1, 1}});
+    Primitive& dot = add_line(drawable, {0, 0}, {0, 0}, STYLE_THIN);
+    dot.end1 = LineEnd::Triangle;
+    dot.end2 = LineEnd::Circle;
+    add_line(drawable, {0, 0}, {5, 0}, STYLE_THIN).end_length2 = 0;
+    drawable.items.back().end2 = LineEnd::Circle;
+    XmlElement svg = picture({not_a_number, too_wide, drawable});
+
     EXPECT_TRUE(with_class(svg, "ellipse").empty());
     auto lines = with_class(svg, "line");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(attribute(*lines[0], "x1"), "0");
-    // Neither a line without length nor an unknown end or a zero size gives a mark.
+    // Neither a line without length nor an end of no size gives a mark.
     EXPECT_TRUE(with_class(svg, "line-end").empty());
     auto texts = with_class(svg, "text");
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0]->text, "far turned");
     // A huge rotation keeps its place in the turn: 7 x 10^300 is 56 degrees past whole turns.
     EXPECT_EQ(attribute(*texts[0], "transform"), "rotate(56 0 0)");
-    auto polygons = with_class(svg, "polygon");
-    ASSERT_EQ(polygons.size(), 2u);
-    EXPECT_EQ(attribute(*polygons[1], "points"), "1,1 2,2"); // x3 lacks its y3
-    view_box(svg);                                           // finite and positive
+    EXPECT_EQ(with_class(svg, "polygon").size(), 1u); // a single point draws nothing
+    view_box(svg);                                    // finite and positive
     EXPECT_NE(attribute(svg, "width"), "inf");
 }
 
-// A renderer draws what a scaled drawing makes: a picture of at least a pixel each way, dashes
-// as long on screen as at full size, and fonts at sizes it can hold.
-TEST(SvgWriter, HugeAndThinElementsStayDrawable) {
-    auto first_dash = [](const XmlElement& e) {
-        return std::stod(attribute(e, "stroke-dasharray"));
+// The element and the picture backend take the same list; every primitive the element holds
+// is in the picture, in the same order, at the same place and in the same colour.
+TEST(SinkBackends, ElementAndPictureDrawTheSameList) {
+    std::vector<PrimitiveList> lists(3);
+    Primitive& line = add_line(lists[0], {-5, 2.5}, {7, -0.0}, {.color = RED});
+    line.end2 = LineEnd::Triangle;
+    add_curve_box(lists[0], PrimitiveKind::Ellipse, 1, 2, 6, 4,
+                  {.filling = Filling::Solid, .color = named(0xff7f50)});
+    add_curve_box(lists[1], PrimitiveKind::Arc, -4, -4, 8, 8, {.line_weight = LineWeight::Heavy})
+        .angle = -120;
+    add_polygon(lists[1], true, {.filling = Filling::Vertical, .color = BLUE},
+                {{0, 0}, {3, 0}, {3, 3}});
+    Primitive& text = add_text(lists[2], 2, 3, "R&D <1>");
+    text.color = 0x123456;
+    add_terminal(lists[2], 10, 0, 0);
+    // Left out whole by both: one number out of range.
+    PrimitiveList refused;
+    add_line(refused, {1, 1}, {2, 2}, STYLE_THIN);
+    add_line(refused, {1, 1}, {2, 2 * MAX_NUMBER_MAGNITUDE}, STYLE_THIN);
+    lists.push_back(refused);
+    const Box content{-5, -4, 10, 4};
+
+    XmlNode root = XmlNode::create("definition");
+    XmlNode description = XmlNode::create("description");
+    int scratch = ::memfd_create("body", 0);
+    PictureSink drawn(scratch, {}, "both", content);
+    std::string element = test::streamed([&](OutputStream& out) {
+        DocumentStream document = begin_document(root, description, out);
+        ElementSink written(document, content);
+        SinkPair both(written, drawn);
+        for (const PrimitiveList& list : lists) sink_primitives(both, list);
+        EXPECT_EQ(end_document(document), std::nullopt);
+    });
+    XmlElement svg = parsed(test::streamed(
+        [&](OutputStream& out) { EXPECT_EQ(finish_picture(drawn, out), std::nullopt); }));
+    XmlReadResult read = read_xml(element);
+    ASSERT_TRUE(std::holds_alternative<XmlElement>(read)) << element;
+    std::vector<XmlElement> primitives;
+    for (const XmlElement& part : std::get<XmlElement>(read).children)
+        if (part.name == "description") primitives = part.children;
+
+    std::vector<const XmlElement*> shapes;
+    for (const XmlElement& e : svg.children)
+        if (std::string c = attribute(e, "class");
+            c != "line-end" && c != "terminal-side" && c != "frame" && c != "hotspot" &&
+            c != "background" && e.name != "title" && e.name != "defs")
+            shapes.push_back(&e);
+    ASSERT_EQ(primitives.size(), 6u) << element;
+    ASSERT_EQ(shapes.size(), primitives.size());
+    auto number = [](const XmlElement& e, std::string_view name) {
+        return std::stod(attribute(e, name));
     };
-    XmlElement small = picture(element_document(
-        "<line x1=\"0\" y1=\"0\" x2=\"9\" y2=\"0\" style=\"line-style:dashed\" />"));
-    EXPECT_EQ(attribute(*with_class(small, "frame")[0], "stroke-dasharray"), "4 3");
-    EXPECT_EQ(attribute(*with_class(small, "line")[0], "stroke-dasharray"), "4 2");
-
-    // Ten million units wide and ten high, with a dashed line and a text of 4e6 units.
-    XmlElement thin = picture(element_document(
-        "<line x1=\"0\" y1=\"5\" x2=\"1e7\" y2=\"5\" style=\"line-style:dashed\" />\n"
-        "<text x=\"3000000\" y=\"2\" font=\"Arial,3000000\" rotation=\"90\" text=\"K1\" />",
-        "height=\"10\" width=\"10000000\" hotspot_x=\"0\" hotspot_y=\"0\""));
-    View view = view_box(thin);
-    double zoom = std::stod(attribute(thin, "width")) / view.w;
-    EXPECT_EQ(attribute(thin, "width"), "2000");
-    EXPECT_GE(std::stod(attribute(thin, "height")), 1.0);
-    EXPECT_NEAR(first_dash(*with_class(thin, "frame")[0]) * zoom, 16, 1e-6);
-    EXPECT_NEAR(first_dash(*with_class(thin, "line")[0]) * zoom, 16, 1e-6);
-    const XmlElement& text = *with_class(thin, "text")[0];
-    EXPECT_EQ(attribute(text, "transform"), "rotate(90 3000000 2) scale(10000)");
-    EXPECT_EQ(attribute(text, "font-size"), "400");
-    EXPECT_EQ(attribute(text, "x"), "300");
-    EXPECT_EQ(attribute(text, "y"), "0.0002");
-}
-
-TEST(SvgWriter, BadDocumentsGiveOneLineErrors) {
-    std::string cut_document = element_document("");
-    cut_document.resize(cut_document.find("\t</names>"));
-    struct Case {
-        std::string document;
-        std::string message;
+    // The colour the editor draws for each name the element uses.
+    const std::pair<std::string, std::string> NAMES[] = {{"red", "#ff0000"},
+                                                         {"black", "#000000"},
+                                                         {"HTMLOrangeCoral", "#ff7f50"},
+                                                         {"blue", "#0000ff"}};
+    auto drawn_colour = [&](const XmlElement& e) {
+        std::string style = attribute(e, "style");
+        std::string name = style.substr(style.find("color:") + 6);
+        for (const auto& [n, hex] : NAMES)
+            if (n == name) return hex;
+        ADD_FAILURE() << "no colour for " << style;
+        return std::string();
     };
-    const Case cases[] = {
-        {"", "the element document is not well-formed: byte 0: expected '<'"},
-        {cut_document, "the element document is not well-formed: byte " +
-                           std::to_string(cut_document.size()) + ": element <names> is not closed"},
-        {"<svg />", "the element document's root is <svg>, not <definition>"},
-        {"<definition width=\"10\" height=\"10\" hotspot_x=\"0\" />",
-         "<definition> has no hotspot_y"},
-        {element_document("", "width=\"ten\" height=\"10\" hotspot_x=\"0\" hotspot_y=\"0\""),
-         "<definition> width is not a number: \"ten\""},
-        {element_document("", "width=\"inf\" height=\"10\" hotspot_x=\"0\" hotspot_y=\"0\""),
-         "the element's frame is not finite"},
-        {element_document("", "width=\"10\" height=\"nan\" hotspot_x=\"0\" hotspot_y=\"0\""),
-         "the element's frame is not finite"},
-        {element_document("<line x1=\"0\" y1=\"0\" x2=\"1\" />"), "<line> has no y2"},
-        {element_document("<arc x=\"0\" y=\"0\" width=\"1\" height=\"1\" start=\"0\" "
-                          "angle=\" 90\" />"),
-         "<arc> angle is not a number: \" 90\""},
-        {element_document("<polygon x1=\"0\" y1=\"" + std::string(60, '9') + "x\" />"),
-         "<polygon> y1 is not a number: \"" + std::string(40, '9') + "...\""},
-        {element_document("<text x=\"0\" y=\"0\" rotation=\"\" text=\"t\" />"),
-         "<text> rotation is not a number: \"\""},
-        {element_document("<terminal x=\"1\n2\" y=\"0\" />"),
-         "<terminal> x is not a number: \"1\\x0a2\""},
-    };
-    for (const Case& c : cases) {
-        qm::SvgResult result = qm::element_svg(c.document);
-        auto* error = std::get_if<qm::SvgError>(&result);
-        ASSERT_NE(error, nullptr) << c.document;
-        EXPECT_EQ(error->message, c.message);
-    }
-}
-
-TEST(SvgWriter, TheProgramsGoldenElementsMakeWellFormedPictures) {
-    for (const char* name : {"golden_shapes.elmt", "golden_poly.elmt"}) {
-        std::string document = qm::test::read_file(qm::test::fixture_path(name));
-        XmlElement svg = picture(document);
-        View view = view_box(svg);
-        // The frame of 10 x 10 at the origin is inside the view.
-        EXPECT_TRUE(view.holds(0, 0) && view.holds(10, 10)) << name;
-        EXPECT_FALSE(with_class(svg, "polygon").empty()) << name;
-    }
-}
-
-TEST(SvgWriter, NoCrashOnAnyCutOrChangedByte) {
-    // Every cut and many single-byte changes of a document with each primitive kind give a
-    // picture or an error; the sanitizer build catches any read out of bounds.
-    const std::string document = element_document(
-        "<line x1=\"0\" y1=\"0\" x2=\"5\" y2=\"5\" end1=\"triangle\" style=\"color:red\" />\n"
-        "<ellipse x=\"0\" y=\"0\" width=\"4\" height=\"2\" style=\"filling:hor\" />\n"
-        "<arc x=\"0\" y=\"0\" width=\"4\" height=\"2\" start=\"10\" angle=\"-200\" />\n"
-        "<polygon x1=\"0\" y1=\"0\" x2=\"1\" y2=\"1\" closed=\"false\" />\n"
-        "<text x=\"0\" y=\"0\" rotation=\"30\" color=\"#102030\" text=\"a&amp;b\nc\" "
-        "font=\"Sans,4,-1,5,75,1,0,0,0,0,normal\" />\n"
-        "<terminal x=\"1\" y=\"2\" orientation=\"n\" />\n");
-    ASSERT_TRUE(std::holds_alternative<std::string>(qm::element_svg(document)));
-    // Short of the final line feed, every cut leaves an element open.
-    for (size_t n = 0; n + 1 < document.size(); ++n) {
-        std::string cut = document.substr(0, n);
-        EXPECT_TRUE(std::holds_alternative<qm::SvgError>(qm::element_svg(cut))) << n;
-    }
-    for (size_t i = 0; i < document.size(); ++i) {
-        for (char c : {'<', '>', '"', '&', '\0', '\xC3', '9', '-', 'n'}) {
-            std::string changed = document;
-            changed[i] = c;
-            qm::SvgResult result = qm::element_svg(changed);
-            if (auto* svg = std::get_if<std::string>(&result)) {
-                EXPECT_TRUE(std::holds_alternative<XmlElement>(qm::read_xml(*svg))) << i << c;
-            } else {
-                EXPECT_EQ(std::get<qm::SvgError>(result).message.find('\n'), std::string::npos);
-            }
+    for (size_t i = 0; i < primitives.size(); ++i) {
+        const XmlElement& p = primitives[i];
+        const XmlElement& s = *shapes[i];
+        SCOPED_TRACE(p.name);
+        EXPECT_EQ(attribute(s, "class"), p.name);
+        if (p.name == "line") {
+            for (const char* n : {"x1", "y1", "x2", "y2"}) EXPECT_EQ(number(s, n), number(p, n));
+            EXPECT_EQ(attribute(s, "stroke"), drawn_colour(p));
+        } else if (p.name == "ellipse") {
+            EXPECT_EQ(number(s, "cx"), number(p, "x") + number(p, "width") / 2);
+            EXPECT_EQ(number(s, "ry"), number(p, "height") / 2);
+            EXPECT_EQ(attribute(s, "fill"), drawn_colour(p));
+        } else if (p.name == "arc") {
+            EXPECT_EQ(attribute(s, "stroke-width"), "2"); // line-weight:hight
+            EXPECT_NE(attribute(p, "style").find("line-weight:hight"), std::string::npos);
+        } else if (p.name == "polygon") {
+            EXPECT_EQ(attribute(s, "points"), attribute(p, "x1") + "," + attribute(p, "y1") + " " +
+                                                  attribute(p, "x2") + "," + attribute(p, "y2") +
+                                                  " " + attribute(p, "x3") + "," +
+                                                  attribute(p, "y3"));
+            EXPECT_EQ(attribute(s, "fill"), "url(#hatch-ver-0000ff)");
+            EXPECT_NE(attribute(p, "style").find("filling:ver"), std::string::npos);
+        } else if (p.name == "text") {
+            EXPECT_EQ(s.text, attribute(p, "text"));
+            EXPECT_EQ(attribute(s, "fill"), attribute(p, "color"));
+            EXPECT_EQ(number(s, "x"), number(p, "x"));
+        } else if (p.name == "terminal") {
+            // Both face the side of the content nearest to the terminal.
+            EXPECT_EQ(attribute(p, "orientation"), "e");
+            const XmlElement* side = with_class(svg, "terminal-side").at(0);
+            EXPECT_GT(number(*side, "x2"), number(*side, "x1"));
         }
     }
 }

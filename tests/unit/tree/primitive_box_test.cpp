@@ -78,10 +78,10 @@ TEST(PrimitiveBox, LinesEllipsesPolygonsAndTerminals) {
     expect_box(box_of(terminal), {3, -0.5, 3, -0.5});
 
     PrimitiveList list;
-    begin_polygon(list, false, "");
+    begin_polygon(list, false, {});
     end_polygon(list);
     EXPECT_TRUE(primitive_box(list.items[0], list).empty());
-    begin_polygon(list, true, "");
+    begin_polygon(list, true, {});
     list.points = {{5, 1}, {-3, 2}, {4, -6}};
     end_polygon(list);
     expect_box(primitive_box(list.items[1], list), {-3, -6, 5, 2});

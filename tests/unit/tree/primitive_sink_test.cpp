@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include "elmt_writer.h"
 #include "entity_writer/conventions.h"
 #include "primitive_sink.h"
 #include "test_support.h"
@@ -31,7 +32,7 @@ std::string description_of(const std::vector<PrimitiveList>& lists,
     XmlNode description = XmlNode::create("description");
     std::string text = test::streamed([&](OutputStream& out) {
         DocumentStream document = begin_document(root, description, out);
-        PrimitiveSink sink{&document, {}};
+        ElementSink sink(document, {});
         for (const PrimitiveList& list : lists) reports.push_back(sink_primitives(sink, list));
         EXPECT_EQ(end_document(document), std::nullopt);
     });
@@ -99,7 +100,7 @@ TEST(PrimitiveSink, LeavesOutAWholeEntityAndReportsIt) {
     EXPECT_EQ(lines, "\t<description>\n"
                      "\t\t<ellipse x=\"0\" y=\"0\" height=\"0\" width=\"0\" antialias=\"false\" "
                      "style=\"" +
-                         std::string(STYLE_THIN) +
+                         style_text(STYLE_THIN) +
                          "\" />\n"
                          "\t</description>\n");
     ASSERT_EQ(reports.size(), 3u);
@@ -138,7 +139,7 @@ TEST(PrimitiveSink, RendersTextsEscapedAndPolygonsNumbered) {
     EXPECT_EQ(render_attributes(buffer, list.items[1], list),
               " x1=\"0\" y1=\"-0\" x2=\"10\" y2=\"2.5\" closed=\"true\" antialias=\"false\" "
               "style=\"" +
-                  std::string(STYLE_NORMAL) + "\"");
+                  style_text(STYLE_NORMAL) + "\"");
 }
 
 TEST(PrimitiveSink, TerminalsFaceTheirOwnSideOrTheContentsNearestOne) {
@@ -155,8 +156,7 @@ TEST(PrimitiveSink, TerminalsFaceTheirOwnSideOrTheContentsNearestOne) {
     XmlNode description = XmlNode::create("description");
     std::string text = test::streamed([&](OutputStream& out) {
         DocumentStream document = begin_document(root, description, out);
-        PrimitiveSink sink{&document, {}};
-        sink.content = Box{0, 0, 40, 10};
+        ElementSink sink(document, Box{0, 0, 40, 10});
         sink_primitives(sink, list);
         EXPECT_EQ(end_document(document), std::nullopt);
     });
@@ -166,16 +166,14 @@ TEST(PrimitiveSink, TerminalsFaceTheirOwnSideOrTheContentsNearestOne) {
         << text;
 
     // Measuring writes nothing and takes in what would be drawn, of an entity drawn whole.
-    Box measured;
-    PrimitiveSink measuring{nullptr, {}, &measured};
+    MeasureSink measuring;
     EXPECT_EQ(sink_primitives(measuring, list).written, 2u);
-    EXPECT_EQ(measured.min_x, 20);
-    EXPECT_EQ(measured.max_x, 40);
-    EXPECT_EQ(measured.max_y, 10);
+    EXPECT_EQ(measuring.box.min_x, 20);
+    EXPECT_EQ(measuring.box.max_x, 40);
+    EXPECT_EQ(measuring.box.max_y, 10);
     PrimitiveList out_of_range = list;
     out_of_range.items[0].y = NaN;
-    Box untouched;
-    measuring.measure = &untouched;
-    EXPECT_EQ(sink_primitives(measuring, out_of_range).left_out, 1u);
-    EXPECT_TRUE(untouched.empty());
+    MeasureSink untouched;
+    EXPECT_EQ(sink_primitives(untouched, out_of_range).left_out, 1u);
+    EXPECT_TRUE(untouched.box.empty());
 }

@@ -82,12 +82,17 @@ TEST(SetAttribute, IntegerIsPlainDecimal) {
 }
 
 TEST(EscapeMarkup, ReplacesExactlyFiveCharacters) {
-    EXPECT_EQ(qm::escape_markup("a<b&\"'>"), "a&lt;b&amp;&quot;&apos;&gt;");
-    EXPECT_EQ(qm::escape_markup("&amp;"), "&amp;amp;");
+    auto escaped = [](std::string_view text) {
+        std::string out = "kept ";
+        qm::append_escaped(out, text);
+        return out;
+    };
+    EXPECT_EQ(escaped("a<b&\"'>"), "kept a&lt;b&amp;&quot;&apos;&gt;");
+    EXPECT_EQ(escaped("&amp;"), "kept &amp;amp;");
     // Control characters XML forbids would make the file unreadable: they become U+FFFD.
-    EXPECT_EQ(qm::escape_markup("tab\tlf\ncr\r\x01\x1f\x7f"), "tab\tlf\ncr\r\uFFFD\uFFFD\x7f");
-    EXPECT_EQ(qm::escape_markup("Grüße €"), "Grüße €");
-    EXPECT_EQ(qm::escape_markup(""), "");
+    EXPECT_EQ(escaped("tab\tlf\ncr\r\x01\x1f\x7f"), "kept tab\tlf\ncr\r\uFFFD\uFFFD\x7f");
+    EXPECT_EQ(escaped("Grüße €"), "kept Grüße €");
+    EXPECT_EQ(escaped(""), "kept ");
     XmlNode node = XmlNode::create("n");
     node.set_attribute("t", "a<b&\"'>");
     EXPECT_EQ(node.attribute("t"), "a&lt;b&amp;&quot;&apos;&gt;");
@@ -190,7 +195,7 @@ TEST(XmlContentState, RefusesTheSecondKindOfContent) {
     }
 }
 
-TEST(WriteDocument, Layout) {
+TEST(DocumentStream, Layout) {
     XmlNode root = XmlNode::create("root");
     XmlNode a = XmlNode::create("a");
     XmlNode b = XmlNode::create("b");
@@ -211,7 +216,6 @@ TEST(WriteDocument, Layout) {
     two_lines.set_attribute("k", "v");
     two_lines.set_text("one\ntwo");
     root.append_child(std::move(two_lines));
-    root.append_child(XmlNode::create("description"));
 
     std::string expected = DECLARATION + "<root>\n"
                                          "\t<a>\n"
@@ -231,22 +235,22 @@ TEST(WriteDocument, Layout) {
     EXPECT_EQ(written(root, 4), expected);
 }
 
-TEST(WriteDocument, BareRootAndLastByte) {
+TEST(DocumentStream, BareRootAndLastByte) {
     std::string text = written(XmlNode::create("definition"));
-    EXPECT_EQ(text, DECLARATION + "<definition />\n");
+    EXPECT_EQ(text, DECLARATION + "<definition>\n\t<description />\n</definition>\n");
     EXPECT_EQ(DECLARATION.size(), 43u); // 42 characters and the line feed
     EXPECT_EQ(text.back(), '\n');
     EXPECT_EQ(text.find('\r'), std::string::npos);
 }
 
-TEST(WriteDocument, FailingWriteReturnsItsError) {
+TEST(DocumentStream, FailingWriteReturnsItsError) {
     int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     XmlNode root = XmlNode::create("root");
     for (int i = 0; i < 100; ++i) root.append_child(XmlNode::create("child"));
     for (size_t capacity : {size_t{8}, size_t{1} << 16}) {
         qm::OutputStream out = qm::make_output_stream(fd, capacity);
-        EXPECT_EQ(qm::write_document(root, out), ENOSPC);
+        EXPECT_EQ(qm::test::write_empty_document(root, out), ENOSPC);
         // Later writes are refused: the stream keeps the first failure.
         EXPECT_FALSE(qm::stream_write(out, "more"));
         EXPECT_EQ(out.error, ENOSPC);
@@ -273,15 +277,16 @@ TEST(DocumentStream, GivesTheBytesOfTheWholeTree) {
     };
     for (const auto& children : cases) {
         SCOPED_TRACE(children.size());
-        XmlNode whole = root_of();
-        XmlNode container = XmlNode::create("description");
-        for (const auto& [name, attrs] : children) {
-            XmlNode child = XmlNode::create(name);
-            for (const auto& [n, v] : qm::test::parse_attributes(attrs)) child.set_attribute(n, v);
-            container.append_child(std::move(child));
+        // The header as a document without primitives has it, then the container's lines.
+        std::string expected = written(root_of());
+        expected.resize(expected.find("\t<description />"));
+        if (children.empty()) expected += "\t<description />\n";
+        if (!children.empty()) {
+            expected += "\t<description>\n";
+            for (const auto& [name, attrs] : children) expected += "\t\t<" + name + attrs + " />\n";
+            expected += "\t</description>\n";
         }
-        whole.append_child(std::move(container));
-        std::string expected = written(whole);
+        expected += "</definition>\n";
 
         XmlNode root = root_of();
         XmlNode description = XmlNode::create("description");
