@@ -10,8 +10,11 @@
 
 namespace qm::test {
 
-template <class Fields> dxf::DxfEntity entity_of(Fields fields) {
-    return dxf::DxfEntity{fields, {}};
+// Mirrored, the entity takes the drawing's first extras record (a Scene's mirroring extrusion).
+template <class Fields> dxf::DxfEntity entity_of(Fields fields, bool mirrored = false) {
+    dxf::DxfEntity e{fields, {}};
+    if (mirrored) e.common.extras = 1;
+    return e;
 }
 
 template <class Fields> struct Row {

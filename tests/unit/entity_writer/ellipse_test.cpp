@@ -3,10 +3,13 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numbers>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "drawn_shapes.h"
 #include "elmt_writer.h"
 #include "entity_writer/conventions.h"
 #include "entity_writer/ellipse.h"
@@ -14,11 +17,14 @@
 #include "writer_rows.h"
 
 using namespace qm;
+using dxf::Point2;
 using test::Attributes;
 using test::check_rows;
+using test::draw;
 using test::entity_of;
 using test::render_entity;
 using test::Rendered;
+using test::Scene;
 
 namespace {
 
@@ -53,4 +59,40 @@ TEST(WriteEllipse, AxisParallelBoundingBox) {
             {"doubled axis overflows", F{.major_x = 1e308, .ratio = 0.5},
              ellipse("-" + E308, "-5" + std::string(307, '0'), "inf", "inf"), true},
         });
+}
+
+TEST(FullShapes, EllipsesKeepTheirAxisDirectionAndParameters) {
+    Scene s;
+    constexpr double PI = std::numbers::pi;
+    // A vertical major axis is still an upright ellipse, not a box of no width.
+    EXPECT_EQ(
+        draw(draw_ellipse, entity_of(dxf::EllipseFields{0, 0, 0, 0.5, 4, 0, 2 * PI}), s.context),
+        R"(ellipse x="-2" y="-4" height="8" width="4")");
+    // The upper half of a horizontal one.
+    EXPECT_EQ(draw(draw_ellipse, entity_of(dxf::EllipseFields{0, 0, 4, 0.5, 0, 0, PI}), s.context),
+              R"(arc x="-4" y="-2" width="8" height="4" start="0" angle="180")");
+    // About -Z the parameter runs clockwise: the lower half.
+    EXPECT_EQ(
+        draw(draw_ellipse, entity_of(dxf::EllipseFields{0, 0, 4, 0.5, 0, 0, PI}, true), s.context),
+        R"(arc x="-4" y="-2" width="8" height="4" start="180" angle="180")");
+
+    // Tilted by 30 degrees, a quarter: points on the true curve, ends at the parameters.
+    const double c = std::cos(PI / 6), sn = std::sin(PI / 6);
+    PrimitiveList list;
+    draw(draw_ellipse, entity_of(dxf::EllipseFields{1, 2, 6 * c, 0.5, 6 * sn, 0, PI / 2}),
+         s.context, &list);
+    ASSERT_EQ(list.items.size(), 1u);
+    ASSERT_EQ(list.items[0].kind, PrimitiveKind::Polygon);
+    EXPECT_FALSE(list.items[0].closed);
+    std::span<const Point2> points = points_of(list, list.items[0]);
+    for (const Point2& p : points) {
+        // Back in the ellipse's own axes (drawing's y up), on x^2/36 + y^2/9 = 1.
+        const double dx = p.x - 1, dy = -p.y - 2;
+        const double u = dx * c + dy * sn, v = -dx * sn + dy * c;
+        EXPECT_NEAR(u * u / 36 + v * v / 9, 1, 1e-9);
+        EXPECT_GE(v, -1e-9);
+        EXPECT_GE(u, -1e-9);
+    }
+    EXPECT_NEAR(points.front().x, 1 + 6 * c, 1e-9);
+    EXPECT_NEAR(points.back().x, 1 - 3 * sn, 1e-9);
 }

@@ -9,7 +9,9 @@
 
 #include "elmt_writer.h"
 #include "entity_writer/conventions.h"
+#include "entity_writer/mtext.h"
 #include "entity_writer/text.h"
+#include "entity_writer/text_metrics.h"
 #include "rendered.h"
 #include "writer_rows.h"
 
@@ -24,6 +26,12 @@ namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double INF = std::numeric_limits<double>::infinity();
+
+dxf::DxfEntity text_entity(dxf::TextFields fields, std::uint32_t extras = 0) {
+    dxf::DxfEntity entity{fields};
+    entity.common.extras = extras;
+    return entity;
+}
 
 } // namespace
 
@@ -138,4 +146,61 @@ TEST(WriteText, FontText) {
             entity_of(dxf::TextFields{.height = c.height, .value = "", .style = c.style}));
         EXPECT_EQ(node.attribute("font"), c.font);
     }
+}
+
+// A text the editor cannot mirror covers the box CAD draws it in, reading forwards.
+TEST(FullText, MirroredTextCoversItsBoxReadingForwards) {
+    dxf::DxfDrawing drawing;
+    drawing.extras.push_back({.extrusion_z = -1});
+    DrawContext context;
+    context.drawing = &drawing;
+    DrawContext turned = context;
+    turned.transform = placed_by(ROOT_TRANSFORM, compose(rotation_degrees(90), scaling(2, 2)));
+    const double w = estimated_text_width("AB", 1);
+
+    struct Row {
+        const char* what;
+        dxf::DxfEntity entity;
+        const DrawContext* context;
+        double x, y, rotation, height;
+    };
+    const std::vector<Row> rows = {
+        {"plain", text_entity({.x = 10, .value = "AB"}), &context, 10, 0, 0, 1},
+        {"backwards", text_entity({.x = 10, .generation = 2, .value = "AB"}), &context, 10 - w, 0,
+         0, 1},
+        {"upside down", text_entity({.x = 10, .generation = 4, .value = "AB"}), &context, 10, 1, 0,
+         1},
+        {"extrusion -Z", text_entity({.x = 10, .value = "AB"}, 1), &context, -10 - w, 0, 0, 1},
+        // Turned a quarter and doubled: it keeps its point, turns with the reference and
+        // doubles its height.
+        {"in a reference", text_entity({.x = 10, .value = "AB"}), &turned, 0, -20, -90, 2},
+    };
+    for (const Row& row : rows) {
+        PrimitiveList out;
+        draw_text(row.entity, *row.context, out);
+        ASSERT_EQ(out.items.size(), 1u) << row.what;
+        const Primitive& p = out.items[0];
+        EXPECT_NEAR(p.x, row.x, 1e-9) << row.what;
+        EXPECT_NEAR(p.y, row.y, 1e-9) << row.what;
+        EXPECT_NEAR(p.rotation, row.rotation, 1e-9) << row.what;
+        EXPECT_DOUBLE_EQ(p.font_size, font_point_size(row.height)) << row.what;
+        EXPECT_EQ(p.text, "AB") << row.what;
+    }
+}
+
+TEST(FullText, HostileValuesGiveNoCrashAndNoEmptyText) {
+    DrawContext context;
+    PrimitiveList out;
+    draw_text(text_entity({.value = "%%u%%o"}), context, out);
+    EXPECT_TRUE(out.items.empty());
+    draw_text(text_entity({.height = NaN, .rotation = 1e300, .value = "x"}), context, out);
+    draw_text(text_entity({.horizontal = 3, .value = "x", .x2 = NaN}), context, out);
+    draw_text(text_entity({.horizontal = 5, .vertical = 3, .value = "x"}), context, out);
+    ASSERT_EQ(out.items.size(), 3u);
+    EXPECT_TRUE(std::isfinite(out.items[0].rotation));
+    EXPECT_EQ(out.items[0].font_size, SMALLEST_POINT_SIZE);
+
+    dxf::MtextFields mtext{
+        .height = NaN, .width = -1, .rotation = NaN, .attachment = 42, .text = "\\H;{\\S^;}\\P\\"};
+    draw_mtext(dxf::DxfEntity{mtext}, context, out);
 }
