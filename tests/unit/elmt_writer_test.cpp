@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "elmt_writer.h"
+#include "entity_writer/colors.h"
+#include "entity_writer/conventions.h"
 #include "file_writer.h"
 #include "test_support.h"
 
@@ -43,3 +45,22 @@ TEST(StartDefinition, NameTextFromThePath) {
         EXPECT_EQ(name.content(), qm::XmlContent::Text);
     }
 }
+
+namespace style_text_parts {
+
+using namespace qm;
+
+TEST(StyleText, PartsInOrder) {
+    EXPECT_EQ(style_text(STYLE_THIN),
+              "line-style:normal;line-weight:thin;filling:none;color:black");
+    EXPECT_EQ(style_text(STYLE_NORMAL),
+              "line-style:normal;line-weight:normal;filling:none;color:black");
+    const ColorName dark_red = nearest_color(Rgb{0x8b, 0, 0});
+    EXPECT_EQ(
+        style_text({LineStyle::DashDotted, LineWeight::Heaviest, Filling::Horizontal, dark_red}),
+        "line-style:dashdotted;line-weight:eleve;filling:hor;color:HTMLRedDarkRed");
+    EXPECT_EQ(style_text({LineStyle::Dotted, LineWeight::None, Filling::Solid, dark_red}),
+              "line-style:dotted;line-weight:none;filling:HTMLRedDarkRed;color:HTMLRedDarkRed");
+}
+
+} // namespace style_text_parts

@@ -1,15 +1,20 @@
-// What a tolerant load mends (pairs between sections, table entries outside their table, a
-// missing ENDTAB, ENDSEC or EOF): refused by a plain load, read with one warning per repair by
-// a tolerant one, in the text and the binary form alike.
+// The section walk: the header variables it reads, and what a tolerant load mends (pairs between
+// sections, table entries outside their table, a missing ENDTAB, ENDSEC or EOF): refused by a plain
+// load, read with one warning per repair by a tolerant one, in the text and the binary form alike.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "dxf/reader.h"
 #include "dxf_encoder.h"
+#include "read_values.h"
+#include "reader_helpers.h"
 #include "test_support.h"
 
 using namespace qm::dxf;
+using qm::test::entities_dxf;
+using qm::test::load_dxf;
+using qm::test::text_dxf;
 
 namespace {
 
@@ -169,4 +174,24 @@ TEST(TolerantReading, BinaryFormMendedAlike) {
     EXPECT_TRUE(tolerated.starts_with("1 entities; ENDSEC missing: section \"ENTITIES\" ends at "
                                       "offset "))
         << tolerated;
+}
+
+TEST(DrawingModel, HeaderVariables) {
+    DxfDrawing drawing = load_dxf(text_dxf(
+        {{0, "SECTION"},   {2, "HEADER"},   {9, "$ACADVER"}, {1, "AC1015"},  {9, "$INSUNITS"},
+         {70, "4"},        {9, "$LTSCALE"}, {40, "2.5"},     {9, "$PDMODE"}, {70, "34"},
+         {9, "$PDSIZE"},   {40, "-5"},      {9, "$EXTMIN"},  {10, "-1"},     {20, "-2"},
+         {30, "0"},        {9, "$EXTMAX"},  {10, "30"},      {20, "40"},     {30, "0"},
+         {9, "$FILLMODE"}, {70, "9"},       {0, "ENDSEC"},   {0, "EOF"}}));
+    EXPECT_EQ(drawing.header.insunits, 4);
+    EXPECT_EQ(drawing.header.ltscale, 2.5);
+    EXPECT_EQ(drawing.header.pdmode, 34);
+    EXPECT_EQ(drawing.header.pdsize, -5);
+    EXPECT_EQ(drawing.header.extmin, (Point2{-1, -2}));
+    EXPECT_EQ(drawing.header.extmax, (Point2{30, 40}));
+
+    DxfDrawing bare = load_dxf(entities_dxf({}));
+    EXPECT_EQ(bare.header.insunits, 0);
+    EXPECT_EQ(bare.header.ltscale, 1);
+    EXPECT_EQ(bare.header.pdmode, 0);
 }

@@ -267,27 +267,3 @@ TEST(SplineWriter, DrawsControlPointsAtTheEndsOfTheSupportedMagnitudes) {
     double inf = std::numeric_limits<double>::infinity();
     EXPECT_TRUE(polygon_of({1, {{inf, 1}, {1, 1}}, {0, 0, 1, 1}}).left_out);
 }
-
-TEST(SplineFields, ReadsDegreeKnotsAndControlPoints) {
-    dxf::DxfDrawing drawing = test::load_dxf(test::entities_dxf({
-        {0, "SPLINE"}, {5, "2F"}, {70, "11"}, {72, "9"},     {73, "9"}, {40, "3"},
-        {40, "1"},     {40, "2"}, {10, "1"},  {20, "2"},     {30, "0"}, {41, "2"},
-        {10, "3"},     {20, "4"}, {10, "5"},  {20, "6"},     {30, "0"}, {11, "7"},
-        {21, "8"},     {31, "9"}, {12, "1"},  {0, "SPLINE"}, {71, "3"},
-    }));
-    ASSERT_EQ(drawing.entities.size(), 2u);
-    const auto& first = std::get<dxf::SplineFields>(drawing.entities[0].fields);
-    EXPECT_EQ(drawing.entities[0].handle, "2F");
-    EXPECT_EQ(first.degree, 1);
-    EXPECT_EQ(std::vector<double>(first.knots.begin(), first.knots.end()),
-              (std::vector<double>{3, 1, 2}));
-    // Three 10s and 20s but two 30s: two control points.
-    ASSERT_EQ(first.control_points.size(), 2u);
-    EXPECT_EQ(first.control_points[1].x, 3);
-    EXPECT_EQ(first.control_points[1].y, 4);
-
-    const auto& second = std::get<dxf::SplineFields>(drawing.entities[1].fields);
-    EXPECT_EQ(second.degree, 3);
-    EXPECT_TRUE(second.knots.empty());
-    EXPECT_TRUE(second.control_points.empty());
-}

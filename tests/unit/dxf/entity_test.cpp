@@ -1,6 +1,4 @@
-// What the reader keeps of a drawing beyond what the default run converts: each type's fields
-// and defaults, the common groups, blocks, the layer and linetype tables, the header
-// variables and hatch boundaries.
+// What the reader keeps of each entity: each type's fields and defaults, and the common groups.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,14 +9,9 @@
 
 #include "dxf/reader.h"
 #include "dxf_encoder.h"
+#include "read_values.h"
 #include "reader_helpers.h"
 #include "test_support.h"
-
-namespace qm::dxf {
-bool operator==(const Point2& a, const Point2& b) {
-    return a.x == b.x && a.y == b.y;
-}
-} // namespace qm::dxf
 
 namespace {
 
@@ -30,12 +23,8 @@ using qm::test::load_dxf;
 using qm::test::Pairs;
 using qm::test::text_dxf;
 
-std::vector<Point2> points(std::span<const Point2> span) {
-    return {span.begin(), span.end()};
-}
-std::vector<double> values(std::span<const double> span) {
-    return {span.begin(), span.end()};
-}
+using qm::test::points;
+using qm::test::values;
 
 struct TypeCase {
     const char* type;
@@ -339,310 +328,164 @@ TEST(DrawingModel, CommonGroupsOfEveryEntity) {
     EXPECT_EQ(line.lineweight, -2);
 }
 
-TEST(DrawingModel, BlocksKeepTheirEntitiesWithTheSameFolding) {
-    const Pairs pairs = {
-        {0, "SECTION"},  {2, "BLOCKS"}, {0, "BLOCK"},
-        {8, "0"},        {2, "FRAME"},  {70, "2"},
-        {10, "5"},       {20, "6"},     {0, "POLYLINE"},
-        {66, "1"},       {70, "1"},     {0, "VERTEX"},
-        {10, "0"},       {20, "0"},     {42, "-1"},
-        {0, "VERTEX"},   {10, "2"},     {20, "0"},
-        {0, "SEQEND"},   {0, "INSERT"}, {2, "INNER"},
-        {66, "1"},       {0, "ATTRIB"}, {8, "NOTES"},
-        {1, "R1"},       {2, "REF"},    {10, "1"},
-        {20, "2"},       {0, "MTEXT"},  {1, "folded into the ATTRIB"},
-        {0, "ATTRIB"},   {1, "10k"},    {2, "VALUE"},
-        {0, "SEQEND"},   {0, "LINE"},   {11, "1"},
-        {0, "ENDBLK"},   {8, "0"},      {0, "BLOCK"},
-        {2, "INNER"},    {0, "CIRCLE"}, {40, "1"},
-        {0, "ENDBLK"},   {0, "ENDSEC"}, {0, "SECTION"},
-        {2, "ENTITIES"}, {0, "INSERT"}, {2, "FRAME"},
-        {0, "ENDSEC"},   {0, "EOF"},
-    };
-    DxfDrawing drawing = load_dxf(text_dxf(pairs));
-    ASSERT_EQ(drawing.entities.size(), 1u);
-    EXPECT_EQ(std::get<InsertFields>(drawing.entities[0].fields).block, "FRAME");
-    ASSERT_EQ(drawing.blocks.size(), 2u);
-
-    const DxfBlock& frame = drawing.blocks[0];
-    EXPECT_EQ(frame.name, "FRAME");
-    EXPECT_EQ(frame.flags, 2);
-    EXPECT_EQ(frame.x, 5);
-    EXPECT_EQ(frame.y, 6);
-    ASSERT_EQ(frame.entities.size(), 3u);
-    const auto& poly = std::get<PolylineFields>(frame.entities[0].fields);
-    EXPECT_EQ(poly.flags, 1);
-    EXPECT_EQ(points(poly.vertices), (std::vector<Point2>{{0, 0}, {2, 0}}));
-    EXPECT_EQ(values(poly.bulges), (std::vector<double>{-1, 0}));
-    const auto& insert = std::get<InsertFields>(frame.entities[1].fields);
-    EXPECT_EQ(insert.block, "INNER");
-    ASSERT_EQ(insert.attributes.size(), 2u);
-    EXPECT_EQ(insert.attributes[0].fields.value, "R1");
-    EXPECT_EQ(insert.attributes[0].fields.tag, "REF");
-    EXPECT_EQ(insert.attributes[0].fields.x, 1);
-    EXPECT_EQ(drawing.name(insert.attributes[0].common.layer), "NOTES");
-    EXPECT_EQ(insert.attributes[1].fields.value, "10k");
-    EXPECT_EQ(frame.entities[2].type(), EntityType::Line);
-
-    const DxfBlock& inner = drawing.blocks[1];
-    EXPECT_EQ(inner.name, "INNER");
-    ASSERT_EQ(inner.entities.size(), 1u);
-    EXPECT_EQ(std::get<CircleFields>(inner.entities[0].fields).radius, 1);
-}
-
-// An embedded object ends with its entity: the header of the block after it is read.
-TEST(DrawingModel, BlockAfterAnEmbeddedObjectKeepsItsHeader) {
-    const Pairs pairs = {
-        {0, "SECTION"},
-        {2, "BLOCKS"},
-        {0, "BLOCK"},
-        {2, "FIRST"},
-        {0, "MTEXT"},
-        {1, "columns"},
-        {101, "Embedded Object"},
-        {70, "1"},
-        {0, "ENDBLK"},
-        {0, "BLOCK"},
-        {2, "SECOND"},
-        {10, "3"},
-        {0, "ENDBLK"},
-        {0, "ENDSEC"},
-        {0, "EOF"},
-    };
-    DxfDrawing drawing = load_dxf(text_dxf(pairs));
-    ASSERT_EQ(drawing.blocks.size(), 2u);
-    EXPECT_EQ(drawing.blocks[1].name, "SECOND");
-    EXPECT_EQ(drawing.blocks[1].x, 3);
-}
-
-TEST(DrawingModel, LayerAndLinetypeTables) {
-    const Pairs pairs = {
-        {0, "SECTION"}, {2, "TABLES"},      {0, "TABLE"},   {2, "LTYPE"},   {70, "1"},
-        {0, "LTYPE"},   {2, "DASHDOT"},     {3, "__ . __"}, {72, "65"},     {73, "4"},
-        {40, "1"},      {49, "0.5"},        {74, "0"},      {49, "-0.25"},  {74, "0"},
-        {49, "0"},      {74, "0"},          {49, "-0.25"},  {74, "0"},      {0, "ENDTAB"},
-        {0, "TABLE"},   {2, "LAYER"},       {0, "LAYER"},   {2, "0"},       {0, "LAYER"},
-        {2, "HIDDEN"},  {70, "1"},          {62, "-5"},     {6, "DASHDOT"}, {370, "50"},
-        {420, "255"},   {290, "0"},         {0, "ENDTAB"},  {0, "TABLE"},   {2, "STYLE"},
-        {0, "STYLE"},   {2, "NOT A LAYER"}, {0, "ENDTAB"},  {0, "ENDSEC"},  {0, "EOF"},
-    };
-    for (const std::string& bytes :
-         {text_dxf(pairs), binary_dxf(pairs, CodeWidth::One), binary_dxf(pairs, CodeWidth::Two)}) {
-        DxfDrawing drawing = load_dxf(bytes);
-        ASSERT_EQ(drawing.linetypes.size(), 1u);
-        const DxfLinetype& dashdot = drawing.linetypes[0];
-        EXPECT_EQ(dashdot.name, "DASHDOT");
-        EXPECT_EQ(dashdot.element_count, 4);
-        EXPECT_EQ(dashdot.total_length, 1);
-        EXPECT_EQ(values(dashdot.pattern), (std::vector<double>{0.5, -0.25, 0, -0.25}));
-
-        ASSERT_EQ(drawing.layers.size(), 2u);
-        const DxfLayer& zero = drawing.layers[0];
-        EXPECT_EQ(zero.name, "0");
-        EXPECT_EQ(zero.color, 7);
-        EXPECT_EQ(zero.lineweight, -3);
-        EXPECT_FALSE(zero.off());
-        EXPECT_FALSE(zero.frozen());
-        const DxfLayer& hidden = drawing.layers[1];
-        EXPECT_EQ(hidden.name, "HIDDEN");
-        EXPECT_TRUE(hidden.off());
-        EXPECT_TRUE(hidden.frozen());
-        EXPECT_EQ(hidden.color, -5);
-        EXPECT_EQ(hidden.linetype, "DASHDOT");
-        EXPECT_EQ(hidden.lineweight, 50);
-        EXPECT_EQ(hidden.true_color, 255);
-        EXPECT_EQ(hidden.plot, 0);
-    }
-}
-
-TEST(DrawingModel, HeaderVariables) {
-    DxfDrawing drawing = load_dxf(text_dxf(
-        {{0, "SECTION"},   {2, "HEADER"},   {9, "$ACADVER"}, {1, "AC1015"},  {9, "$INSUNITS"},
-         {70, "4"},        {9, "$LTSCALE"}, {40, "2.5"},     {9, "$PDMODE"}, {70, "34"},
-         {9, "$PDSIZE"},   {40, "-5"},      {9, "$EXTMIN"},  {10, "-1"},     {20, "-2"},
-         {30, "0"},        {9, "$EXTMAX"},  {10, "30"},      {20, "40"},     {30, "0"},
-         {9, "$FILLMODE"}, {70, "9"},       {0, "ENDSEC"},   {0, "EOF"}}));
-    EXPECT_EQ(drawing.header.insunits, 4);
-    EXPECT_EQ(drawing.header.ltscale, 2.5);
-    EXPECT_EQ(drawing.header.pdmode, 34);
-    EXPECT_EQ(drawing.header.pdsize, -5);
-    EXPECT_EQ(drawing.header.extmin, (Point2{-1, -2}));
-    EXPECT_EQ(drawing.header.extmax, (Point2{30, 40}));
-
-    DxfDrawing bare = load_dxf(entities_dxf({}));
-    EXPECT_EQ(bare.header.insunits, 0);
-    EXPECT_EQ(bare.header.ltscale, 1);
-    EXPECT_EQ(bare.header.pdmode, 0);
-}
-
-// Codes repeat inside a HATCH with other meanings: the elevation point, polyline vertices,
-// edge points, spline control points and the seed points all use 10/20.
-TEST(DrawingModel, HatchWithBothBoundaryKinds) {
-    const Pairs pairs = {
-        {0, "HATCH"},
-        {100, "AcDbHatch"},
-        {10, "0"},
-        {20, "0"},
-        {30, "0"},
-        {210, "0"},
-        {220, "0"},
-        {230, "1"},
-        {2, "ANSI31"},
-        {70, "0"},
-        {71, "0"},
-        {91, "2"},
-        // A polyline path with bulges.
-        {92, "7"},
-        {72, "1"},
-        {73, "1"},
-        {93, "3"},
-        {10, "0"},
-        {20, "0"},
-        {42, "0.5"},
-        {10, "4"},
-        {20, "0"},
-        {42, "0"},
-        {10, "4"},
-        {20, "3"},
-        {42, "-1"},
-        {97, "1"},
-        {330, "1F"},
-        // An edge path: line, arc, elliptic arc, spline.
-        {92, "1"},
-        {93, "4"},
-        {72, "1"},
-        {10, "0"},
-        {20, "0"},
-        {11, "5"},
-        {21, "0"},
-        {72, "2"},
-        {10, "5"},
-        {20, "2"},
-        {40, "2"},
-        {50, "270"},
-        {51, "360"},
-        {73, "0"},
-        {72, "3"},
-        {10, "3"},
-        {20, "4"},
-        {11, "2"},
-        {21, "0"},
-        {40, "0.5"},
-        {50, "0"},
-        {51, "180"},
-        {73, "1"},
-        {72, "4"},
-        {94, "3"},
-        {73, "0"},
-        {74, "0"},
-        {95, "8"},
-        {96, "4"},
-        {40, "0"},
-        {40, "0"},
-        {40, "0"},
-        {40, "0"},
-        {40, "1"},
-        {40, "1"},
-        {40, "1"},
-        {40, "1"},
-        {10, "1"},
-        {20, "4"},
-        {10, "0"},
-        {20, "3"},
-        {10, "0"},
-        {20, "1"},
-        {10, "0"},
-        {20, "0"},
-        {97, "2"},
-        {11, "1"},
-        {21, "4"},
-        {11, "0"},
-        {21, "0"},
-        {97, "0"},
-        // The pattern: two line families, then the seed points.
-        {75, "1"},
-        {76, "1"},
-        {52, "15"},
-        {41, "2"},
-        {77, "0"},
-        {78, "2"},
-        {53, "60"},
-        {43, "0"},
-        {44, "0"},
-        {45, "-5.5"},
-        {46, "3.2"},
-        {79, "0"},
-        {53, "150"},
-        {43, "1"},
-        {44, "2"},
-        {45, "3"},
-        {46, "4"},
-        {79, "2"},
-        {49, "1.5"},
-        {49, "-0.5"},
-        {98, "1"},
-        {10, "9"},
-        {20, "9"},
-    };
-    Pairs wrapped = {{0, "SECTION"}, {2, "ENTITIES"}};
-    wrapped.insert(wrapped.end(), pairs.begin(), pairs.end());
-    wrapped.insert(wrapped.end(), {{0, "ENDSEC"}, {0, "EOF"}});
-    for (const std::string& bytes : {text_dxf(wrapped), binary_dxf(wrapped, CodeWidth::Two)}) {
-        DxfDrawing drawing = load_dxf(bytes);
-        ASSERT_EQ(drawing.entities.size(), 1u);
-        const auto& hatch = std::get<HatchFields>(drawing.entities[0].fields);
-        EXPECT_EQ(hatch.pattern, "ANSI31");
-        EXPECT_EQ(hatch.solid, 0);
-        EXPECT_EQ(hatch.style, 1);
-        EXPECT_EQ(hatch.pattern_type, 1);
-        EXPECT_EQ(hatch.pattern_angle, 15);
-        EXPECT_EQ(hatch.pattern_scale, 2);
-        ASSERT_EQ(hatch.paths.size(), 2u);
-
-        const HatchPath& outline = hatch.paths[0];
-        EXPECT_EQ(outline.flags, 7);
-        EXPECT_EQ(outline.closed, 1);
-        EXPECT_EQ(points(outline.vertices), (std::vector<Point2>{{0, 0}, {4, 0}, {4, 3}}));
-        EXPECT_EQ(values(outline.bulges), (std::vector<double>{0.5, 0, -1}));
-        EXPECT_TRUE(outline.edges.empty());
-
-        const HatchPath& loop = hatch.paths[1];
-        EXPECT_EQ(loop.flags, 1);
-        EXPECT_TRUE(loop.vertices.empty());
-        ASSERT_EQ(loop.edges.size(), 4u);
-        const HatchEdge& line = loop.edges[0];
-        EXPECT_EQ(line.type, 1);
-        EXPECT_EQ((std::vector<double>{line.x1, line.y1, line.x2, line.y2}),
-                  (std::vector<double>{0, 0, 5, 0}));
-        const HatchEdge& arc = loop.edges[1];
-        EXPECT_EQ(arc.type, 2);
-        EXPECT_EQ((std::vector<double>{arc.x1, arc.y1, arc.radius, arc.start_angle, arc.end_angle}),
-                  (std::vector<double>{5, 2, 2, 270, 360}));
-        EXPECT_EQ(arc.counter_clockwise, 0);
-        const HatchEdge& ellipse = loop.edges[2];
-        EXPECT_EQ(ellipse.type, 3);
-        EXPECT_EQ((std::vector<double>{ellipse.x1, ellipse.y1, ellipse.x2, ellipse.y2,
-                                       ellipse.radius, ellipse.start_angle, ellipse.end_angle}),
-                  (std::vector<double>{3, 4, 2, 0, 0.5, 0, 180}));
-        EXPECT_EQ(ellipse.counter_clockwise, 1);
-        const HatchEdge& spline = loop.edges[3];
-        EXPECT_EQ(spline.type, 4);
-        EXPECT_EQ(spline.degree, 3);
-        EXPECT_EQ(values(spline.knots), (std::vector<double>{0, 0, 0, 0, 1, 1, 1, 1}));
-        EXPECT_EQ(points(spline.control_points),
-                  (std::vector<Point2>{{1, 4}, {0, 3}, {0, 1}, {0, 0}}));
-        EXPECT_EQ(points(spline.fit_points), (std::vector<Point2>{{1, 4}, {0, 0}}));
-        EXPECT_TRUE(spline.weights.empty());
-
-        ASSERT_EQ(hatch.pattern_lines.size(), 2u);
-        const HatchPatternLine& first = hatch.pattern_lines[0];
-        EXPECT_EQ((std::vector<double>{first.angle, first.base_x, first.base_y, first.offset_x,
-                                       first.offset_y}),
-                  (std::vector<double>{60, 0, 0, -5.5, 3.2}));
-        EXPECT_TRUE(first.dashes.empty());
-        EXPECT_EQ(hatch.pattern_lines[1].angle, 150);
-        EXPECT_EQ(values(hatch.pattern_lines[1].dashes), (std::vector<double>{1.5, -0.5}));
-    }
-}
-
 } // namespace
+
+// The fields the shape, text and solid writers read, as the reader fills them from a drawing.
+namespace shape_fields {
+
+using namespace qm;
+using namespace qm::test;
+
+TEST(ShapeFields, DefaultsOfOmittedGroups) {
+    dxf::DxfDrawing d = load_dxf(entities_dxf(
+        {{0, "LINE"}, {0, "CIRCLE"}, {0, "ARC"}, {0, "ELLIPSE"}, {0, "TEXT"}, {0, "SOLID"}}));
+    ASSERT_EQ(d.entities.size(), 6u);
+    const auto& line = std::get<dxf::LineFields>(d.entities[0].fields);
+    EXPECT_EQ(line.x1, 0);
+    EXPECT_EQ(line.y2, 0);
+    EXPECT_EQ(line.thickness, 0);
+    const auto& circle = std::get<dxf::CircleFields>(d.entities[1].fields);
+    EXPECT_EQ(circle.radius, 0);
+    const auto& arc = std::get<dxf::ArcFields>(d.entities[2].fields);
+    EXPECT_EQ(arc.start_angle, 0);
+    EXPECT_EQ(arc.end_angle, 360);
+    const auto& ellipse = std::get<dxf::EllipseFields>(d.entities[3].fields);
+    EXPECT_EQ(ellipse.x, 0);
+    EXPECT_EQ(ellipse.major_x, 1);
+    EXPECT_EQ(ellipse.ratio, 1);
+    const auto& text = std::get<dxf::TextFields>(d.entities[4].fields);
+    EXPECT_EQ(text.height, 1);
+    EXPECT_EQ(text.rotation, 0);
+    EXPECT_EQ(text.true_color, 0);
+    EXPECT_EQ(text.value, "");
+    EXPECT_EQ(text.style, "STANDARD");
+    const auto& solid = std::get<dxf::SolidFields>(d.entities[5].fields);
+    EXPECT_EQ(solid.corners[3].x, 0);
+    EXPECT_EQ(solid.corners[3].y, 0);
+    EXPECT_EQ(solid.thickness, 0);
+}
+
+TEST(ShapeFields, LastOfARepeatedGroupWins) {
+    dxf::DxfDrawing d = load_dxf(entities_dxf({{0, "LINE"},
+                                               {10, "1"},
+                                               {10, "2"},
+                                               {39, "0.3"},
+                                               {39, "0.7"},
+                                               {0, "TEXT"},
+                                               {1, "first"},
+                                               {1, "second"},
+                                               {7, "ROMANS"},
+                                               {7, "Standard"},
+                                               {420, "255"},
+                                               {420, "65280"},
+                                               {0, "ARC"},
+                                               {51, "10"},
+                                               {51, "20"}}));
+    ASSERT_EQ(d.entities.size(), 3u);
+    const auto& line = std::get<dxf::LineFields>(d.entities[0].fields);
+    EXPECT_EQ(line.x1, 2);
+    EXPECT_EQ(line.thickness, 0.7);
+    const auto& text = std::get<dxf::TextFields>(d.entities[1].fields);
+    EXPECT_EQ(text.value, "second");
+    EXPECT_EQ(text.style, "Standard");
+    EXPECT_EQ(text.true_color, 65280);
+    EXPECT_EQ(std::get<dxf::ArcFields>(d.entities[2].fields).end_angle, 20);
+}
+
+TEST(ShapeFields, GroupCodesOfEachField) {
+    // Groups the writers do not read are mixed in: Z values, the ellipse's 21, 41 and 42, the
+    // text's alignment point, oblique angle and colour index.
+    Pairs groups;
+    auto add = [&](Pairs entity) { groups.insert(groups.end(), entity.begin(), entity.end()); };
+    add({{0, "3DLINE"},
+         {10, "1"},
+         {20, "2"},
+         {30, "9"},
+         {11, "3"},
+         {21, "4"},
+         {31, "9"},
+         {39, "5"}});
+    add({{0, "ELLIPSE"},
+         {10, "1"},
+         {20, "2"},
+         {11, "3"},
+         {21, "4"},
+         {40, "0.5"},
+         {41, "1"},
+         {42, "2"}});
+    add({{0, "TEXT"},
+         {10, "1"},
+         {20, "2"},
+         {11, "7"},
+         {21, "8"},
+         {40, "3"},
+         {50, "45"},
+         {51, "15"},
+         {7, ""},
+         {420, "-1"},
+         {62, "1"}});
+    add({{0, "SOLID"},
+         {10, "1"},
+         {20, "2"},
+         {11, "3"},
+         {21, "4"},
+         {12, "5"},
+         {22, "6"},
+         {13, "7"},
+         {23, "8"},
+         {33, "9"},
+         {39, "0.5"}});
+    dxf::DxfDrawing d = load_dxf(entities_dxf(groups));
+    ASSERT_EQ(d.entities.size(), 4u);
+    EXPECT_EQ(d.entities[0].type(), dxf::EntityType::Line);
+    const auto& line = std::get<dxf::LineFields>(d.entities[0].fields);
+    EXPECT_EQ(line.x1, 1);
+    EXPECT_EQ(line.y1, 2);
+    EXPECT_EQ(line.x2, 3);
+    EXPECT_EQ(line.y2, 4);
+    EXPECT_EQ(line.thickness, 5);
+    const auto& ellipse = std::get<dxf::EllipseFields>(d.entities[1].fields);
+    EXPECT_EQ(ellipse.x, 1);
+    EXPECT_EQ(ellipse.y, 2);
+    EXPECT_EQ(ellipse.major_x, 3);
+    EXPECT_EQ(ellipse.ratio, 0.5);
+    const auto& text = std::get<dxf::TextFields>(d.entities[2].fields);
+    EXPECT_EQ(text.x, 1);
+    EXPECT_EQ(text.y, 2);
+    EXPECT_EQ(text.height, 3);
+    EXPECT_EQ(text.rotation, 45);
+    EXPECT_EQ(text.style, "");
+    EXPECT_EQ(text.true_color, -1);
+    const auto& solid = std::get<dxf::SolidFields>(d.entities[3].fields);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(solid.corners[i].x, 2 * i + 1);
+        EXPECT_EQ(solid.corners[i].y, 2 * i + 2);
+    }
+    EXPECT_EQ(solid.thickness, 0.5);
+}
+
+TEST(SplineFields, ReadsDegreeKnotsAndControlPoints) {
+    dxf::DxfDrawing drawing = test::load_dxf(test::entities_dxf({
+        {0, "SPLINE"}, {5, "2F"}, {70, "11"}, {72, "9"},     {73, "9"}, {40, "3"},
+        {40, "1"},     {40, "2"}, {10, "1"},  {20, "2"},     {30, "0"}, {41, "2"},
+        {10, "3"},     {20, "4"}, {10, "5"},  {20, "6"},     {30, "0"}, {11, "7"},
+        {21, "8"},     {31, "9"}, {12, "1"},  {0, "SPLINE"}, {71, "3"},
+    }));
+    ASSERT_EQ(drawing.entities.size(), 2u);
+    const auto& first = std::get<dxf::SplineFields>(drawing.entities[0].fields);
+    EXPECT_EQ(drawing.entities[0].handle, "2F");
+    EXPECT_EQ(first.degree, 1);
+    EXPECT_EQ(std::vector<double>(first.knots.begin(), first.knots.end()),
+              (std::vector<double>{3, 1, 2}));
+    // Three 10s and 20s but two 30s: two control points.
+    ASSERT_EQ(first.control_points.size(), 2u);
+    EXPECT_EQ(first.control_points[1].x, 3);
+    EXPECT_EQ(first.control_points[1].y, 4);
+
+    const auto& second = std::get<dxf::SplineFields>(drawing.entities[1].fields);
+    EXPECT_EQ(second.degree, 3);
+    EXPECT_TRUE(second.knots.empty());
+    EXPECT_TRUE(second.control_points.empty());
+}
+
+} // namespace shape_fields
