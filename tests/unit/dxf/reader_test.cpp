@@ -1,5 +1,5 @@
-// Input that is not a drawing: told from its first bytes, and a stream refused before the rest
-// of it is read.
+// The input's form told from its first bytes: one drawing reads alike in every form, input that
+// is not a drawing is named, and a stream is refused before the rest of it is read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,8 +9,10 @@
 #include <thread>
 #include <unistd.h>
 
+#include "drawing_forms.h"
 #include "dxf/reader.h"
 #include "reader_helpers.h"
+#include "tag_lines.h"
 #include "test_support.h"
 
 using namespace qm::test;
@@ -161,4 +163,32 @@ TEST(InputForm, StreamIsJudgedByItsFirstBlock) {
     EXPECT_EQ(late.summary, load_summary(late_fault));
     EXPECT_TRUE(late.summary.starts_with("Error: ParseFloatError(invalid number \"x\""))
         << late.summary;
+}
+
+// ---- one drawing in every form ---------------------------------------------------------
+
+namespace {
+
+const std::vector<std::string> DRAWING_ENTITIES = {
+    "LINE [1A] 0 0.5 100 -50.25 2",
+    "CIRCLE [1B] 5 6 2.5 0",
+    "ARC [] 1 2 3 45 270.5 0",
+    "ELLIPSE [] 0 0 4 0.5",
+    "TEXT [] 3 4 2.5 90 0 'Lamp' 'Standard'",
+    "SOLID [] (0,0) (1,0) (0,1) (1,1) 0",
+    "LWPOLYLINE [] (0,0) (4,0) (4,3) 0",
+    "POLYLINE [] (1,1) (2,1) (2,2) 0",
+    "SPLINE [] degree 2 knots 0 0 0 1 1 1 points (0,0) (1,2) (2,0)",
+    "INSERT []", // with its ATTRIB and SEQEND
+    "MTEXT []",
+    "POINT []",
+    "3DFACE []",
+    "HATCH []",
+};
+
+} // namespace
+
+TEST(EveryForm, GivesTheSameEntities) {
+    for (const auto& [form, bytes] : every_form())
+        EXPECT_EQ(load_entities(bytes), DRAWING_ENTITIES) << form;
 }
