@@ -489,3 +489,28 @@ TEST(SplineFields, ReadsDegreeKnotsAndControlPoints) {
 }
 
 } // namespace shape_fields
+
+namespace last_value {
+
+using namespace qm::dxf;
+using qm::test::entities_dxf;
+using qm::test::load_dxf;
+using qm::test::Pairs;
+
+Pairs entity(const std::string& type, Pairs groups = {}) {
+    Pairs p = {{0, type}};
+    p.insert(p.end(), groups.begin(), groups.end());
+    return p;
+}
+
+TEST(TextReader, FieldsLastValueWins) {
+    const LineFields line = std::get<LineFields>(
+        load_dxf(entities_dxf(entity("LINE", {{10, "1"}, {10, "2"}, {21, "5"}, {21, "-6"}})))
+            .entities[0]
+            .fields);
+    EXPECT_EQ(line.x1, 2.0);
+    EXPECT_EQ(line.y2, -6.0);
+    EXPECT_EQ(line.y1, 0.0); // absent: the default
+}
+
+} // namespace last_value

@@ -1,10 +1,14 @@
 // The input's form told from its first bytes: one drawing reads alike in every form, input that
-// is not a drawing is named, and a stream is refused before the rest of it is read.
+// is not a drawing is named, and a stream is refused before the rest of it is read; a mapped
+// file that shrinks as it loads fails as a read does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -191,4 +195,30 @@ const std::vector<std::string> DRAWING_ENTITIES = {
 TEST(EveryForm, GivesTheSameEntities) {
     for (const auto& [form, bytes] : every_form())
         EXPECT_EQ(load_entities(bytes), DRAWING_ENTITIES) << form;
+}
+
+// A file that shrinks after it was opened: its pages past the new end fail when the mapped
+// load reads them, which ends the load as a failed read does.
+TEST(TextReader, FileThatShrinksWhileItLoadsIsAnInputOutputError) {
+    ScratchDir dir;
+    std::filesystem::path path = dir.path / "shrinks.dxf";
+    std::string text = entities_dxf({{0, "LINE"}, {10, "1"}, {20, "2"}, {11, "3"}, {21, "4"}});
+    write_file(path, text);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::truncate(path.c_str(), 0), 0);
+    std::optional<qm::dxf::LoadResult> loaded = qm::dxf::load_mapped(fd, text.size());
+    ::close(fd);
+    ASSERT_TRUE(loaded.has_value());
+    const auto* error = std::get_if<qm::dxf::Error>(&*loaded);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(qm::dxf::describe(*error), "IoError(Input/output error (os error 5))");
+    // The handler is gone with the load: a second mapped load of a sound file succeeds.
+    write_file(path, text);
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    loaded = qm::dxf::load_mapped(fd, text.size());
+    ::close(fd);
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_TRUE(std::holds_alternative<qm::dxf::DxfDrawing>(*loaded));
 }

@@ -1,6 +1,7 @@
-// The section walk: the header variables it reads, and what a tolerant load mends (pairs between
-// sections, table entries outside their table, a missing ENDTAB, ENDSEC or EOF): refused by a plain
-// load, read with one warning per repair by a tolerant one, in the text and the binary form alike.
+// The section walk: the sections it skips, the header variables it reads, and what a tolerant load
+// mends (pairs between sections, table entries outside their table, a missing ENDTAB, ENDSEC or
+// EOF): refused by a plain load, read with one warning per repair by a tolerant one, in the text
+// and the binary form alike.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,6 +16,7 @@ using namespace qm::dxf;
 using qm::test::entities_dxf;
 using qm::test::load_dxf;
 using qm::test::text_dxf;
+using qm::test::types_of;
 
 namespace {
 
@@ -194,4 +196,36 @@ TEST(DrawingModel, HeaderVariables) {
     EXPECT_EQ(bare.header.insunits, 0);
     EXPECT_EQ(bare.header.ltscale, 1);
     EXPECT_EQ(bare.header.pdmode, 0);
+}
+
+TEST(TextReader, BlockDefinitionsAreNeverDelivered) {
+    std::string bytes = text_dxf({{0, "SECTION"},
+                                  {2, "BLOCKS"},
+                                  {0, "BLOCK"},
+                                  {2, "BLK"},
+                                  {0, "LINE"},
+                                  {10, "1"},
+                                  {0, "CIRCLE"},
+                                  {40, "2"},
+                                  {0, "SECTION"},
+                                  {8, "0"},
+                                  {0, "ENDBLK"},
+                                  {0, "ENDSEC"},
+                                  {0, "SECTION"},
+                                  {2, "ENTITIES"},
+                                  {0, "INSERT"},
+                                  {2, "BLK"},
+                                  {0, "ENDSEC"},
+                                  {0, "EOF"}});
+    EXPECT_EQ(types_of(load_dxf(bytes)), "INSERT");
+}
+
+TEST(TextReader, SkippedSections) {
+    std::string bytes = text_dxf(
+        {{0, "SECTION"},    {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"},   {9, "$EXTMIN"},
+         {10, "0"},         {0, "ENDSEC"}, {0, "SECTION"},  {2, "TABLES"},   {0, "TABLE"},
+         {2, "LAYER"},      {0, "ENDTAB"}, {0, "ENDSEC"},   {0, "SECTION"},  {2, "OBJECTS"},
+         {0, "DICTIONARY"}, {0, "ENDSEC"}, {0, "SECTION"},  {2, "ENTITIES"}, {0, "POINT"},
+         {0, "ENDSEC"},     {0, "EOF"}});
+    EXPECT_EQ(types_of(load_dxf(bytes)), "POINT");
 }
