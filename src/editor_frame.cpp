@@ -54,16 +54,18 @@ Box grown_box(const Primitive& p, const PrimitiveList& list, double half) {
 
 } // namespace
 
-double half_pen(std::string_view style) {
-    constexpr std::string_view KEY = "line-weight:";
-    size_t at = style.find(KEY);
-    // The editor's default weight is the thin pen.
-    if (at == std::string_view::npos) return 0.5;
-    std::string_view weight = style.substr(at + KEY.size());
-    weight = weight.substr(0, weight.find(';'));
-    if (weight == "none") return 0;
-    if (weight == "hight") return 1;
-    if (weight == "eleve") return 2.5;
+double half_pen(const Style& style) {
+    switch (style.line_weight) {
+    case LineWeight::None:
+        return 0;
+    case LineWeight::Heavy:
+        return 1;
+    case LineWeight::Heaviest:
+        return 2.5;
+    case LineWeight::Thin:
+    case LineWeight::Normal:
+        break;
+    }
     return 0.5;
 }
 

@@ -31,7 +31,7 @@ Box stroke_box(double x1, double y1, double x2, double y2, double half_width);
 
 // Half the width of the pen a style names, as the editor draws it at 100 %: a thin pen is
 // one pixel, so half a unit; a style with no outline has none.
-double half_pen(std::string_view style);
+double half_pen(const Style& style);
 
 // What the editor's frame is made of, gathered primitive by primitive: the box of the drawn
 // content with its strokes, and the terminals apart from it, whose squares and legs count

@@ -33,7 +33,7 @@ void convert_full(const qm::dxf::DxfDrawing& drawing, const qm::Definition& defi
     if (auto* plan = std::get_if<qm::FullPlan>(&planned)) {
         qm::DocumentStream full_document =
             qm::begin_document(definition.root, definition.description, out);
-        qm::PrimitiveSink full_sink{&full_document, {}};
+        qm::ElementSink full_sink(full_document, {});
         qm::ConversionStats full_stats;
         std::vector<qm::Diagnostic> warnings;
         qm::walk_drawing(drawing, {plan, {}}, list, full_sink, full_stats, &warnings);
@@ -76,9 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size % 2 == 1) {
         settings.options.terminal_layer = "0";
         qm::ConversionStats ignored;
-        qm::Box unscaled;
         qm::FrameContent found;
-        qm::PrimitiveSink finding{nullptr, {}, &unscaled, {}, &found};
+        qm::MeasureSink finding;
+        finding.frame = &found;
         qm::walk_drawing(drawing, settings, list, finding, ignored, nullptr);
         std::vector<qm::dxf::Point2> points;
         for (const qm::FrameTerminal& t : found.terminals) points.push_back({t.x, t.y});
@@ -89,12 +89,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         settings.options.scale = choice.outcome == qm::ScaleOutcome::Chosen ? choice.scale : 3;
         if (first) settings.options.origin = {first->x, -first->y};
         qm::FrameContent counted;
-        qm::PrimitiveSink measuring{nullptr, {}, &content, {}, &counted};
+        qm::MeasureSink measuring;
+        measuring.frame = &counted;
         qm::walk_drawing(drawing, settings, list, measuring, ignored, nullptr);
+        content = measuring.box;
         qm::face_terminals(counted, content);
         (void)qm::editor_frame(counted.drawn, counted.terminals);
     }
-    qm::PrimitiveSink sink{&document, {}, nullptr, content};
+    qm::ElementSink sink(document, content);
     qm::walk_drawing(drawing, settings, list, sink, stats, &warnings);
     (void)qm::end_document(document);
     convert_full(drawing, definition, out, list);
