@@ -9,6 +9,7 @@
 #include "entity_writer/hatch.h"
 #include "entity_writer/mtext.h"
 #include "entity_writer/text.h"
+#include "entity_writer/text_face.h"
 #include "entity_writer/text_metrics.h"
 
 using namespace qm;
@@ -33,7 +34,14 @@ TEST(FullText, MirroredTextCoversItsBoxReadingForwards) {
     context.drawing = &drawing;
     DrawContext turned = context;
     turned.transform = placed_by(ROOT_TRANSFORM, compose(rotation_degrees(90), scaling(2, 2)));
-    const double w = estimated_text_width("AB", 1);
+    // Without a style the face is regular Arial, laid out in the point size written.
+    const TextFace arial = choose_face({});
+    auto points = [&](double height) {
+        return rounded_point_size(points_for_em(em_for_cap_height(arial, height)));
+    };
+    const double em = points(1) / points_for_em(1);
+    const double w = text_advance(arial, "AB") * em;
+    const double cap = face_heights(arial).cap_height * em;
 
     struct Row {
         const char* what;
@@ -45,8 +53,8 @@ TEST(FullText, MirroredTextCoversItsBoxReadingForwards) {
         {"plain", text_entity({.x = 10, .value = "AB"}), &context, 10, 0, 0, 1},
         {"backwards", text_entity({.x = 10, .generation = 2, .value = "AB"}), &context, 10 - w, 0,
          0, 1},
-        {"upside down", text_entity({.x = 10, .generation = 4, .value = "AB"}), &context, 10, 1, 0,
-         1},
+        {"upside down", text_entity({.x = 10, .generation = 4, .value = "AB"}), &context, 10, cap,
+         0, 1},
         {"extrusion -Z", text_entity({.x = 10, .value = "AB"}, 1), &context, -10 - w, 0, 0, 1},
         // Turned a quarter and doubled: it keeps its point, turns with the reference and
         // doubles its height.
@@ -60,7 +68,8 @@ TEST(FullText, MirroredTextCoversItsBoxReadingForwards) {
         EXPECT_NEAR(p.x, row.x, 1e-9) << row.what;
         EXPECT_NEAR(p.y, row.y, 1e-9) << row.what;
         EXPECT_NEAR(p.rotation, row.rotation, 1e-9) << row.what;
-        EXPECT_DOUBLE_EQ(p.font_size, font_point_size(row.height)) << row.what;
+        EXPECT_DOUBLE_EQ(p.font_size, points(row.height)) << row.what;
+        EXPECT_EQ(p.font_family, "Arial") << row.what;
         EXPECT_EQ(p.text, "AB") << row.what;
     }
 }
