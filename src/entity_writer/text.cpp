@@ -72,8 +72,8 @@ struct Sizing {
 // takes the size of its height or of its width. Nearness is the sum of the two sides' errors
 // relative to CAD's, which keeps a text inside CAD's box: a narrowed text (41 below 1) is set
 // smaller unless the narrow twin fits it, a widened one keeps its height.
-Sizing nearest_sizing(TextFace face, std::string_view shown, double width, double height,
-                      int horizontal) {
+Sizing nearest_sizing(TextFace face, double face_advance, std::string_view shown, double width,
+                      double height, int horizontal) {
     TextFace candidates[2] = {face, face};
     int count = 1;
     if (face.design == FaceDesign::Sans || face.design == FaceDesign::SansNarrow) {
@@ -81,11 +81,11 @@ Sizing nearest_sizing(TextFace face, std::string_view shown, double width, doubl
             face.design == FaceDesign::Sans ? FaceDesign::SansNarrow : FaceDesign::Sans;
         candidates[count++] = make_face(twin, face.bold, face.italic);
     }
-    Sizing best{face, em_for_cap_height(face, height), text_advance(face, shown)};
+    Sizing best{face, em_for_cap_height(face, height), face_advance};
     double best_error = std::numeric_limits<double>::infinity();
     for (int i = 0; i < count; ++i) {
         const TextFace& f = candidates[i];
-        const double advance = text_advance(f, shown);
+        const double advance = i == 0 ? face_advance : text_advance(f, shown);
         const double cap = face_heights(f).cap_height;
         const double by_height = em_for_cap_height(f, height);
         const double by_width = advance > 0 ? width / advance : by_height;
@@ -134,7 +134,8 @@ PlacedLine place_single_line(const SingleLine& line, std::string_view shown, Tex
 
     const Vec2 span{line.second.x - line.first.x, line.second.y - line.first.y};
     const double length = std::hypot(span.x, span.y);
-    const double natural = text_width(face, shown, height) * factor;
+    const double face_advance = text_advance(face, shown);
+    const double natural = face_advance * em_for_cap_height(face, height) * factor;
     // CAD's box: aligned texts span their points at their proportions, fit texts at their
     // height; every other is as wide as its face, widened by the factor.
     double cad_width = natural, cad_height = height;
@@ -151,7 +152,11 @@ PlacedLine place_single_line(const SingleLine& line, std::string_view shown, Tex
     }
     box.y_axis = {-box.x_axis.y, box.x_axis.x};
 
-    Sizing sizing = nearest_sizing(face, shown, cad_width, cad_height, spans ? horizontal : 0);
+    // A text of its face's own width is drawn in that face at its height.
+    Sizing sizing{face, em_for_cap_height(face, height), face_advance};
+    if (spans || factor != 1)
+        sizing = nearest_sizing(face, face_advance, shown, cad_width, cad_height,
+                                spans ? horizontal : 0);
     if (!(sizing.em > 0) || !std::isfinite(sizing.em)) sizing.em = em_for_cap_height(face, height);
     const double scale = across_scale(map, box.x_axis, box.y_axis);
     const bool scaled = scale > 0 && std::isfinite(scale);
