@@ -116,9 +116,8 @@ struct PlacedLine {
     SizedFace sized;
 };
 
-// The box of the text in its entity's coordinates and the font that fills it. `across` is
-// how much the map to the element enlarges the text's height: the point size is rounded
-// there, and the text laid out in the size it names.
+// The box of the text in its entity's coordinates and the font that fills it. The point size
+// is rounded where the map puts the text, and the text laid out in the size it names.
 PlacedLine place_single_line(const SingleLine& line, std::string_view shown, TextFace face,
                              const Affine2& map) {
     PlacedLine placed;
@@ -139,16 +138,14 @@ PlacedLine place_single_line(const SingleLine& line, std::string_view shown, Tex
     // CAD's box: aligned texts span their points at their proportions, fit texts at their
     // height; every other is as wide as its face, widened by the factor.
     double cad_width = natural, cad_height = height;
-    int horizontal = line.horizontal;
     const bool spans = two_points(line) && length > 0 && std::isfinite(length) && natural > 0;
     Vec2 anchor = line.first;
     if (spans) {
         box.x_axis = {span.x / length, span.y / length};
         cad_width = length;
         if (line.horizontal == 3) cad_height = height * length / natural;
-    } else {
-        if (two_points(line)) horizontal = 0;
-        if (!two_points(line) && (line.horizontal != 0 || line.vertical != 0)) anchor = line.second;
+    } else if (!two_points(line) && (line.horizontal != 0 || line.vertical != 0)) {
+        anchor = line.second;
     }
     box.y_axis = {-box.x_axis.y, box.x_axis.x};
 
@@ -156,7 +153,7 @@ PlacedLine place_single_line(const SingleLine& line, std::string_view shown, Tex
     Sizing sizing{face, em_for_cap_height(face, height), face_advance};
     if (spans || factor != 1)
         sizing = nearest_sizing(face, face_advance, shown, cad_width, cad_height,
-                                spans ? horizontal : 0);
+                                spans ? line.horizontal : 0);
     if (!(sizing.em > 0) || !std::isfinite(sizing.em)) sizing.em = em_for_cap_height(face, height);
     const double scale = across_scale(map, box.x_axis, box.y_axis);
     const bool scaled = scale > 0 && std::isfinite(scale);
