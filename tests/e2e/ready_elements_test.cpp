@@ -361,10 +361,10 @@ TEST(ReadyElements, FullConversionTerminalsInsideBlockReferences) {
     RunResult r = run_quillmark({"sym.dxf", "--full", "--terminals=PINS", "--fit"}, dir.path);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\nTerminals: 3\n\nTime Elapsed: "), std::string::npos) << r.out;
-    // The dot the other POINT draws, of diameter 1 at (-10, 0), reaches half a unit below.
+    // The dot the other POINT draws at (-10, 0) is a pixel on the line y = 0: nothing below.
     Element framed = parsed(read_file(dir / "sym.elmt"));
     EXPECT_EQ(framed.frame["width"], "30");
-    EXPECT_EQ(framed.frame["height"], "30");
+    EXPECT_EQ(framed.frame["height"], "20");
     EXPECT_EQ(framed.frame["hotspot_x"], "20");
     EXPECT_EQ(framed.frame["hotspot_y"], "20");
 }
