@@ -65,6 +65,9 @@ EntityLooks entity_looks(const dxf::CommonFields& common, const DrawContext& con
     looks.color = context.options.monochrome
                       ? Rgb{}
                       : resolve_color(own, layer_rgb, inherited_color(inherited));
+    // Drawn on a dark background, white was ink: on the editor's white page it is black, as
+    // CAD shows model space on a light one.
+    if (vanishes_on_white(looks.color)) looks.color = Rgb{};
     looks.color_name = context.options.monochrome ? ColorName::Black : nearest_color(looks.color);
 
     const std::string_view linetype =

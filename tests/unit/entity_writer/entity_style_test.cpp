@@ -38,6 +38,8 @@ DrawContext context_of(const dxf::DxfDrawing& drawing, bool monochrome = false) 
     return context;
 }
 
+constexpr const char* BLACK_THIN = "line-style:normal;line-weight:thin;filling:none;color:black";
+
 } // namespace
 
 TEST(EntityStyle, ColourLineTypeAndWeightThroughLayerAndReference) {
@@ -118,6 +120,21 @@ TEST(EntityStyle, ColourLineTypeAndWeightThroughLayerAndReference) {
          &top,
          "line-style:normal;line-weight:thin;filling:none;color:black",
          0},
+        // White and the near-whites would vanish on the white page: black, texts too.
+        {"true colour white", {.true_color = 0xffffff}, &top, BLACK_THIN, 0},
+        {"ACI 255, white in the grey ramp", {.color = 255}, &top, BLACK_THIN, 0},
+        {"ivory", {.true_color = 0xfffff0}, &top, BLACK_THIN, 0},
+        {"white smoke", {.true_color = 0xf5f5f5}, &top, BLACK_THIN, 0},
+        {"beige, a little darker, stays",
+         {.true_color = 0xf5f5dc},
+         &top,
+         "line-style:normal;line-weight:thin;filling:none;color:HTMLWhiteBeige",
+         0xf5f5dc},
+        {"yellow, as light but coloured, stays",
+         {.color = 2},
+         &top,
+         "line-style:normal;line-weight:thin;filling:none;color:yellow",
+         0xffff00},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(style_text(entity_style(row.common, *row.context, 0, 0.1)), row.style)
