@@ -94,14 +94,14 @@ void draw_point(const dxf::DxfEntity& entity, const DrawContext& context, Primit
 
     if (figure.dot) {
         // The editor's one-pixel pen on a line this short is a dot of one pixel at any zoom.
-        Style style = entity_style(entity.common, context, 0, THRESHOLD_HALF);
+        Style style = entity_style(entity.common, context);
         style.line_weight = LineWeight::Thin;
         const dxf::Point2 at = apply(t, {f.x, f.y});
         add_line(out, {at.x - POINT_DOT_LENGTH / 2, at.y}, {at.x + POINT_DOT_LENGTH / 2, at.y},
                  style);
     }
     if (figure.segments.empty() && !(figure.circle_radius > 0) && figure.square.empty()) return;
-    const Style style = entity_style(entity.common, context, 0, THRESHOLD_HALF);
+    const Style style = entity_style(entity.common, context);
     for (const Segment2& s : figure.segments)
         add_line(out, apply(t, {s.from.x, s.from.y}), apply(t, {s.to.x, s.to.y}), style);
     if (figure.circle_radius > 0)
