@@ -21,7 +21,7 @@ namespace {
 constexpr double WEIGHT_THIN = 1;
 constexpr double WEIGHT_NORMAL = 1;
 constexpr double WEIGHT_HEAVY = 2;
-constexpr double WEIGHT_HEAVIEST = 5; // eleve, the format's widest
+constexpr double WEIGHT_HEAVIEST = 3;
 
 // Dash patterns in multiples of the outline width.
 constexpr std::array<double, 2> DASHED = {4, 2};
