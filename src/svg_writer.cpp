@@ -36,10 +36,6 @@ constexpr double ADVANCE = 0.6;
 constexpr double ASCENT = 0.8;
 constexpr double DESCENT = 0.25;
 
-// A thin line shorter than this (a POINT's dot is a hundredth of a unit) is drawn as the
-// editor draws it, a dot of one pixel; one of length 0 it does not draw.
-constexpr double DOT_LINE_LENGTH = 0.02;
-
 constexpr double HATCH_SPACING = 4;
 constexpr double HATCH_WIDTH = 0.5;
 constexpr double TERMINAL_LENGTH = 4; // the stub showing the side a wire leaves from
@@ -315,10 +311,6 @@ void draw_line(PictureState& picture, const Primitive& p) {
     put_attribute(s, "x2", b.x);
     put_attribute(s, "y2", b.y);
     put_stroke(s, pen);
-    // The editor's one-pixel pen draws at least a pixel: a dot's line is far shorter.
-    const double length = std::hypot(b.x - a.x, b.y - a.y);
-    if (pen.cosmetic && length > 0 && length < DOT_LINE_LENGTH)
-        s.text += " stroke-linecap=\"square\"";
     s.text += " />\n";
     include_point(s.box, a.x, a.y);
     include_point(s.box, b.x, b.y);

@@ -351,24 +351,6 @@ TEST(SvgWriter, StylesGiveOutlineFillAndDashes) {
     }
 }
 
-TEST(SvgWriter, AThinDotLineIsAPixelAndALineOfNoLengthNothing) {
-    struct Case {
-        double length;
-        Style style;
-        const char* cap;
-    } cases[] = {{0.01, STYLE_THIN, "square"},
-                 {0, STYLE_THIN, "(none)"},
-                 {1, STYLE_THIN, "(none)"},
-                 {0.01, STYLE_NORMAL, "(none)"}};
-    for (const Case& c : cases) {
-        PrimitiveList list;
-        add_line(list, {1, 1}, {1 + c.length, 1}, c.style);
-        auto lines = with_class(picture(list), "line");
-        ASSERT_EQ(lines.size(), 1u) << c.length;
-        EXPECT_EQ(attribute(*lines[0], "stroke-linecap"), c.cap) << c.length;
-    }
-}
-
 TEST(SvgWriter, TextsKeepTheirCharactersLinesSizeAndColour) {
     struct Case {
         const char* label;
