@@ -38,8 +38,9 @@ void write_arc(const dxf::DxfEntity& entity, const Transform& t, PrimitiveList& 
 
 void draw_arc(const dxf::DxfEntity& entity, const DrawContext& context, PrimitiveList& out) {
     const auto& f = std::get<dxf::ArcFields>(entity.fields);
-    const Style style = entity_style(entity.common, context, f.thickness, THRESHOLD_TENTH);
-    add_placed_curve(out, circle_arc({f.x, f.y}, f.radius, f.start_angle, f.end_angle),
+    const Style style = entity_style(entity.common, context);
+    // CAD draws an arc whose angles are equal as the whole circle.
+    add_placed_curve(out, circle_arc({f.x, f.y}, f.radius, f.start_angle, f.end_angle, true),
                      ocs_placement(entity, context), style);
 }
 

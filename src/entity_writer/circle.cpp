@@ -17,7 +17,7 @@ void write_circle(const dxf::DxfEntity& entity, const Transform& t, PrimitiveLis
 
 void draw_circle(const dxf::DxfEntity& entity, const DrawContext& context, PrimitiveList& out) {
     const auto& f = std::get<dxf::CircleFields>(entity.fields);
-    const Style style = entity_style(entity.common, context, f.thickness, THRESHOLD_HALF);
+    const Style style = entity_style(entity.common, context);
     add_placed_curve(out, circle_arc({f.x, f.y}, f.radius), ocs_placement(entity, context), style);
 }
 

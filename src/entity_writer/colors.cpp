@@ -304,6 +304,16 @@ Lab rgb_to_lab(Rgb color) {
     return Lab{116.0 * fy - 16.0, 500.0 * (fx - fy), 200.0 * (fy - fz)};
 }
 
+bool vanishes_on_white(Rgb color) {
+    constexpr double LUMINANCE = 0.9;
+    constexpr double CHROMA = 30;
+    const double y = 0.2126729 * srgb_to_linear(color.r) + 0.7151522 * srgb_to_linear(color.g) +
+                     0.0721750 * srgb_to_linear(color.b);
+    if (!(y > LUMINANCE)) return false;
+    const Lab lab = rgb_to_lab(color);
+    return std::hypot(lab.a, lab.b) < CHROMA;
+}
+
 double delta_e2000(const Lab& x, const Lab& y) {
     const double c1 = std::hypot(x.a, x.b), c2 = std::hypot(y.a, y.b);
     const double c_mean7 = std::pow((c1 + c2) / 2.0, 7.0);

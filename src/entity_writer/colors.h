@@ -44,6 +44,11 @@ Rgb layer_color(const ColorGroups& layer);
 // 0..256 (such as 257, "by object") counts as BYLAYER.
 Rgb resolve_color(const ColorGroups& entity, Rgb layer, std::optional<Rgb> block_reference);
 
+// A colour the editor's white page would swallow: white and the near-white names, a relative
+// luminance above 0.9 with little colour in it (CIE L*a*b* chroma below 30). Yellow, as light
+// but strongly coloured, is kept.
+bool vanishes_on_white(Rgb color);
+
 // A colour of the element format's palette of names, by its place in the format's list: the
 // twelve plain names (white first, then black), then the web names. Primitives carry their
 // outline and fill colours as these, so every backend draws the very colour the element names.

@@ -10,6 +10,9 @@ namespace {
 // Two angles this close (1e-6 rad) count as equal: 2π written with six decimals is a whole
 // ellipse, not a sliver of one.
 constexpr double SAME_ANGLE_DEGREES = 1e-6 * DEGREES_PER_RADIAN;
+// Rounding in sums of angles of a few turns stays near 1e-13 degrees; a span written as a
+// hair short of a turn (359.99999427 degrees) is far above this.
+constexpr double TURN_ROUNDING_DEGREES = 1e-9;
 // Off-diagonal share below which an ellipse's axes count as lying along X and Y; rounding
 // leaves about 1e-16 on a rotated circle.
 constexpr double AXIS_ALIGNED_SHARE = 1e-12;
@@ -23,13 +26,26 @@ bool finite(const EllipticArc& arc) {
            std::isfinite(arc.span);
 }
 
-// The counter-clockwise span from one angle to another `raw` degrees on.
-double span_of(double raw, bool equal_is_whole) {
+// The counter-clockwise span from one parameter to another `raw` degrees on, for ellipses:
+// their parameters are radians, often written rounded, so near-equal ones are a whole turn.
+double span_of(double raw) {
     if (!std::isfinite(raw)) return std::numeric_limits<double>::quiet_NaN();
-    if (std::fabs(raw) < SAME_ANGLE_DEGREES) return equal_is_whole ? 360 : 0;
+    if (std::fabs(raw) < SAME_ANGLE_DEGREES) return 360;
     double r = std::fmod(raw, 360.0);
     if (r < 0) r += 360;
     if (r < SAME_ANGLE_DEGREES || r > 360 - SAME_ANGLE_DEGREES) return 360;
+    return r;
+}
+
+// An arc's angles are degrees as written: (end - start) mod 360, counter-clockwise, however
+// close to a turn. Only rounding (an end a turn past its start, 360 less an angle) can land
+// within TURN_ROUNDING_DEGREES of a whole turn, and such a span is the whole circle.
+double arc_span_of(double raw, bool equal_is_whole) {
+    if (!std::isfinite(raw)) return std::numeric_limits<double>::quiet_NaN();
+    if (raw == 0) return equal_is_whole ? 360 : 0;
+    double r = std::fmod(raw, 360.0);
+    if (r < 0) r += 360;
+    if (r < TURN_ROUNDING_DEGREES || r > 360 - TURN_ROUNDING_DEGREES) return 360;
     return r;
 }
 
@@ -73,12 +89,13 @@ EllipticArc transformed(const Affine2& m, const EllipticArc& arc) {
             arc.span};
 }
 
-EllipticArc circle_arc(Vec2 centre, double radius, double start_degrees, double end_degrees) {
+EllipticArc circle_arc(Vec2 centre, double radius, double start_degrees, double end_degrees,
+                       bool equal_is_whole) {
     return {centre,
             {radius, 0},
             {0, radius},
             start_degrees,
-            span_of(end_degrees - start_degrees, false)};
+            arc_span_of(end_degrees - start_degrees, equal_is_whole)};
 }
 
 EllipticArc ellipse_arc(Vec3 centre, Vec3 major, double ratio, double start_parameter,
@@ -90,7 +107,7 @@ EllipticArc ellipse_arc(Vec3 centre, Vec3 major, double ratio, double start_para
             {major.x, major.y},
             {ratio * minor.x, ratio * minor.y},
             start,
-            span_of((end_parameter - start_parameter) * DEGREES_PER_RADIAN, true)};
+            span_of((end_parameter - start_parameter) * DEGREES_PER_RADIAN)};
 }
 
 std::optional<BulgeArc> bulge_arc(Vec2 p1, Vec2 p2, double bulge) {

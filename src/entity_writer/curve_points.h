@@ -35,11 +35,13 @@ struct EllipticArc {
 bool is_whole(const EllipticArc& arc);
 EllipticArc transformed(const Affine2& m, const EllipticArc& arc);
 
-// An ARC or CIRCLE: counter-clockwise from start to end (degrees). Equal angles give an empty
-// arc; angles a non-zero number of whole turns apart (within 1e-6 rad) give the whole circle;
-// a non-finite angle gives a span that place_curve turns into Nothing.
+// An ARC or CIRCLE: counter-clockwise from start to end (degrees), (end - start) mod 360, so
+// an end a hair below the start is nearly the whole circle. Equal angles give the whole circle
+// when `equal_is_whole`, else an empty arc; angles a non-zero number of whole turns apart
+// (within rounding, 1e-9 degrees) give the whole circle; a non-finite angle gives a span that
+// place_curve turns into Nothing.
 EllipticArc circle_arc(Vec2 centre, double radius, double start_degrees = 0,
-                       double end_degrees = 360);
+                       double end_degrees = 360, bool equal_is_whole = false);
 
 // An ELLIPSE (all in world coordinates): the minor axis is ratio × (extrusion × major), so an
 // extrusion of (0, 0, -1) runs the parameter clockwise. Parameters in radians; equal ones and

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "entity_writer/draw_context.h"
+#include "entity_writer/point.h"
 
 namespace qm {
 
@@ -63,6 +64,9 @@ DrawingTables make_drawing_tables(const dxf::DxfDrawing& drawing) {
         auto found = id_of_name.find(upper_name(layer.linetype));
         tables.layer_linetype.push_back(found == id_of_name.end() ? 0 : found->second);
     }
+    // A dot (mode 0) and nothing (mode 1) have no size: the entities need not be gone through.
+    if (drawing.header.pdmode != 0 && drawing.header.pdmode != 1)
+        tables.point_height = point_reference_height(drawing);
     return tables;
 }
 

@@ -25,6 +25,8 @@ struct DrawingTables {
     std::vector<bool> layer_zero;
     // Per layer of the LAYER table: the name id of its linetype, 0 where no name matches.
     std::vector<std::uint32_t> layer_linetype;
+    // The height the POINT figures of a relative $PDSIZE are sized by (point.h).
+    double point_height = 1;
 };
 
 DrawingTables make_drawing_tables(const dxf::DxfDrawing& drawing);

@@ -5,6 +5,7 @@
 #include "entity_writer/conventions.h"
 #include "entity_writer/drawing_tables.h"
 #include "entity_writer/styles.h"
+#include "scale_choice.h"
 
 namespace qm {
 
@@ -65,6 +66,9 @@ EntityLooks entity_looks(const dxf::CommonFields& common, const DrawContext& con
     looks.color = context.options.monochrome
                       ? Rgb{}
                       : resolve_color(own, layer_rgb, inherited_color(inherited));
+    // Drawn on a dark background, white was ink: on the editor's white page it is black, as
+    // CAD shows model space on a light one.
+    if (vanishes_on_white(looks.color)) looks.color = Rgb{};
     looks.color_name = context.options.monochrome ? ColorName::Black : nearest_color(looks.color);
 
     const std::string_view linetype =
@@ -81,14 +85,18 @@ EntityLooks entity_looks(const dxf::CommonFields& common, const DrawContext& con
     return looks;
 }
 
-Style entity_style(const dxf::CommonFields& common, const DrawContext& context, double thickness,
-                   double threshold, Filling filling) {
+double pen_units_per_mm(const DrawContext& context) {
+    const std::int16_t insunits = context.drawing != nullptr ? context.drawing->header.insunits : 0;
+    return context.options.scale / insunits_scale(insunits);
+}
+
+Style entity_style(const dxf::CommonFields& common, const DrawContext& context, Filling filling) {
     const EntityLooks looks = entity_looks(common, context);
     Style style;
     style.line_style = looks.line_style;
-    style.line_weight = looks.lineweight        ? line_weight_for(*looks.lineweight)
-                        : thickness > threshold ? LineWeight::Normal
-                                                : LineWeight::Thin;
+    style.line_weight = looks.lineweight
+                            ? line_weight_for(*looks.lineweight, pen_units_per_mm(context))
+                            : LineWeight::Thin;
     style.filling = filling;
     style.color = looks.color_name;
     return style;

@@ -23,11 +23,16 @@ struct EntityLooks {
 
 EntityLooks entity_looks(const dxf::CommonFields& common, const DrawContext& context);
 
-// The style of a primitive drawn for an entity with these common groups. Where the drawing
-// gives no line weight, the thickness rule of the plain run picks it (thickness against
-// threshold).
-Style entity_style(const dxf::CommonFields& common, const DrawContext& context, double thickness,
-                   double threshold, Filling filling = Filling::None);
+// Element units per millimetre of line weight: the drawing's unit ($INSUNITS; a unitless
+// drawing's unit counts as a millimetre) under the run's scale. Line weights are absolute, so
+// a block reference's scale plays no part.
+double pen_units_per_mm(const DrawContext& context);
+
+// The style of a primitive drawn for an entity with these common groups. Its line weight in
+// millimetres becomes the pen of the nearest width in element units (line_weight_for); the
+// default weight, and no weight given anywhere, is Thin.
+Style entity_style(const dxf::CommonFields& common, const DrawContext& context,
+                   Filling filling = Filling::None);
 
 // The colour a text primitive of this entity takes, 0xRRGGBB.
 std::int32_t entity_text_color(const dxf::CommonFields& common, const DrawContext& context);

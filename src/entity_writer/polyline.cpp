@@ -30,7 +30,7 @@ void draw_polyline(const dxf::DxfEntity& entity, const DrawContext& context, Pri
         out.refusal = "meshes are not drawn";
         return;
     }
-    const Style style = entity_style(entity.common, context, f.thickness, THRESHOLD_TENTH);
+    const Style style = entity_style(entity.common, context);
     const bool closed = (f.flags & CLOSED) != 0;
     // A 3-D polyline's vertices are world points and it has no bulges: its projection.
     if ((f.flags & POLYLINE_3D) != 0)

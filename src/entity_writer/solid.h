@@ -16,8 +16,7 @@ void write_solid(const dxf::DxfEntity& entity, const Transform& t, PrimitiveList
 // Under the full conversion: the filled outline of SOLID's corner layout (also TRACE's), through
 // the entity's object coordinate system.
 void draw_quad_outline(const dxf::DxfEntity& entity, const DrawContext& context,
-                       std::span<const dxf::Point2, 4> corners, double thickness,
-                       PrimitiveList& out);
+                       std::span<const dxf::Point2, 4> corners, PrimitiveList& out);
 
 // Under the full conversion: the filled outline in the order CAD draws it (1-2-4-3; a
 // triangle when the fourth corner repeats the third), through its object coordinate system.

@@ -139,10 +139,11 @@ std::optional<std::int32_t> resolve_lineweight(std::optional<std::int32_t> entit
     return weight;
 }
 
-LineWeight line_weight_for(std::int32_t lineweight) {
-    if (lineweight <= 25) return LineWeight::Thin;
-    if (lineweight <= 50) return LineWeight::Normal;
-    if (lineweight <= 100) return LineWeight::Heavy;
+LineWeight line_weight_for(std::int32_t lineweight, double units_per_mm) {
+    const double width = lineweight / 100.0 * units_per_mm;
+    if (!(width >= THIN_BELOW)) return LineWeight::Thin; // NaN too
+    if (width <= (PEN_NORMAL + PEN_HEAVY) / 2) return LineWeight::Normal;
+    if (width <= (PEN_HEAVY + PEN_HEAVIEST) / 2) return LineWeight::Heavy;
     return LineWeight::Heaviest;
 }
 

@@ -40,9 +40,20 @@ std::optional<std::int32_t> resolve_lineweight(std::optional<std::int32_t> entit
                                                std::optional<std::int32_t> layer,
                                                std::optional<std::int32_t> block_reference);
 
-// The line weight of a lineweight of 0 or more: up to 0.25 mm Thin (the usual default and
-// finer, a one-pixel pen), up to 0.50 mm Normal, up to 1.00 mm Heavy, above Heaviest.
-LineWeight line_weight_for(std::int32_t lineweight);
+// The element's pens in element units: Normal 1, Heavy 2, Heaviest 5, each scaled with the
+// editor's zoom; Thin is one screen pixel at any zoom.
+inline constexpr double PEN_NORMAL = 1;
+inline constexpr double PEN_HEAVY = 2;
+inline constexpr double PEN_HEAVIEST = 5;
+// Narrower than this a line is drawn Thin: nearer the one-pixel pen than the 1-unit one at the
+// editor's usual zooms.
+inline constexpr double THIN_BELOW = 0.75;
+
+// The pen of a lineweight of 0 or more (hundredths of a millimetre) where a millimetre is
+// `units_per_mm` element units: Thin below THIN_BELOW units, else the pen of the nearest width
+// (Normal up to 1.5, Heavy up to 3.5, Heaviest beyond). A ratio that is not a positive number
+// gives Thin.
+LineWeight line_weight_for(std::int32_t lineweight, double units_per_mm);
 
 // One family of a hatch pattern's lines: its direction (53, degrees) and the offset from one
 // line to the next (45/46), both as stored, already rotated and scaled.

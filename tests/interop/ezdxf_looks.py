@@ -397,6 +397,8 @@ def check_hatches(ezdxf, binary, folder):
 
 def check_looks(ezdxf, binary, folder):
     doc = ezdxf.new("R2010", setup=True)
+    # Millimetres drawn at scale 4: a line weight of w mm is a pen of 4 w element units.
+    doc.header["$INSUNITS"] = 4
     doc.layers.add("WIRES", color=3, linetype="DASHDOT", lineweight=50)
     doc.layers.add("BLUE", true_color=0x0000C8, lineweight=-3)
     block = doc.blocks.new("BY")
@@ -408,11 +410,14 @@ def check_looks(ezdxf, binary, folder):
         ({"color": 1}, "red", "normal", "thin"),
         ({"color": 7}, "black", "normal", "thin"),
         ({"true_color": 0xFF8000, "color": 5}, "orange", "normal", "thin"),
-        ({"layer": "WIRES"}, "green", "dashdotted", "normal"),
-        ({"layer": "WIRES", "linetype": "DOT", "lineweight": 100}, "green", "dotted", "hight"),
+        ({"layer": "WIRES"}, "green", "dashdotted", "hight"),
+        ({"layer": "WIRES", "linetype": "DOT", "lineweight": 100}, "green", "dotted", "eleve"),
         ({"layer": "BLUE", "linetype": "DASHED"}, "HTMLBlueMediumBlue", "dashed", "thin"),
         ({"lineweight": 211}, "black", "normal", "eleve"),
         ({"lineweight": 35}, "black", "normal", "normal"),
+        ({"lineweight": 13}, "black", "normal", "thin"),
+        # White would vanish on the editor's white page.
+        ({"true_color": 0xFFFFFF}, "black", "normal", "thin"),
     ]
     for k, (attribs, *_) in enumerate(cases):
         msp.add_line((0, 10 * k), (5, 10 * k), dxfattribs=attribs)
@@ -420,7 +425,7 @@ def check_looks(ezdxf, binary, folder):
                                                  "lineweight": 140, "layer": "WIRES"})
     msp.add_text("coloured", dxfattribs={"true_color": 0x123456}).set_placement((0, -10))
     msp.add_text("by layer", dxfattribs={"layer": "WIRES"}).set_placement((0, -20))
-    primitives = convert(binary, doc, folder, "looks")
+    primitives = convert(binary, doc, folder, "looks", "--scale=4")
     lines = [style_of(p) for p in primitives if p.tag == "line"]
     check(len(lines) == len(cases) + 2, "looks: %d lines" % len(lines))
     if len(lines) != len(cases) + 2:
@@ -433,11 +438,11 @@ def check_looks(ezdxf, binary, folder):
     check((byblock["color"], byblock["line-style"], byblock["line-weight"]) ==
           ("cyan", "dashed", "eleve"), "BYBLOCK: %s" % byblock)
     check((layer_zero["color"], layer_zero["line-style"], layer_zero["line-weight"]) ==
-          ("green", "dashdotted", "normal"), "layer 0 in a block: %s" % layer_zero)
+          ("green", "dashdotted", "hight"), "layer 0 in a block: %s" % layer_zero)
     colours = [t["color"] for t in texts(primitives)]
     check(colours == ["#123456", "#00ff00"], "text colours %s" % colours)
 
-    mono = convert(binary, doc, folder, "looks_mono", "--monochrome")
+    mono = convert(binary, doc, folder, "looks_mono", "--monochrome", "--scale=4")
     styles = [style_of(p) for p in mono if p.tag == "line"]
     check(all(s["color"] == "black" for s in styles), "monochrome colours %s" % styles)
     check([s["line-style"] for s in styles] == [s["line-style"] for s in lines],

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "drawn_shapes.h"
 #include "elmt_writer.h"
 #include "entity_writer/arc.h"
 #include "entity_writer/conventions.h"
@@ -16,9 +17,11 @@
 using namespace qm;
 using test::Attributes;
 using test::check_rows;
+using test::draw;
 using test::entity_of;
 using test::render_entity;
 using test::Rendered;
+using test::Scene;
 
 namespace {
 
@@ -63,4 +66,29 @@ TEST(WriteArc, StartAndSweep) {
     Rendered huge = render_entity(write_arc, entity_of(F{.radius = 1e308}));
     EXPECT_EQ(huge.attribute("width"), "inf");
     EXPECT_TRUE(huge.left_out);
+}
+
+TEST(FullShapes, ArcsSweepCounterClockwiseFromStartToEndModuloATurn) {
+    Scene s;
+    struct Case {
+        double start, end;
+        const char* expected;
+    };
+    for (const Case& c : std::vector<Case>{
+             // An end a hair below the start is an arc of nearly a whole turn, not nothing.
+             {270, 269.99999427,
+              R"(arc x="-1" y="-1" width="2" height="2" start="270" angle="359.99999427")"},
+             // From 0, a hair short of a turn stays an arc, not a whole ellipse.
+             {0, 359.99999427,
+              R"(arc x="-1" y="-1" width="2" height="2" start="0" angle="359.99999427")"},
+             {350, 10, R"(arc x="-1" y="-1" width="2" height="2" start="350" angle="20")"},
+             {-90, 0, R"(arc x="-1" y="-1" width="2" height="2" start="270" angle="90")"},
+             // Equal angles, or a turn apart up to rounding, draw the whole circle.
+             {90, 90, R"(ellipse x="-1" y="-1" height="2" width="2")"},
+             {0.1, 360.1, R"(ellipse x="-1" y="-1" height="2" width="2")"},
+         }) {
+        SCOPED_TRACE(c.start);
+        EXPECT_EQ(draw(draw_arc, entity_of(dxf::ArcFields{0, 0, 1, c.start, c.end, 0}), s.context),
+                  c.expected);
+    }
 }

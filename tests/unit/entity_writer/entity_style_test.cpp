@@ -31,12 +31,17 @@ struct StyleDrawing {
     }
 };
 
+// At scale 4 a unitless drawing's 0.30 mm is a 1.2-unit pen (normal), 0.70 mm 2.8 (hight) and
+// 1.00 mm 4 (eleve).
 DrawContext context_of(const dxf::DxfDrawing& drawing, bool monochrome = false) {
     DrawContext context;
     context.drawing = &drawing;
     context.options.monochrome = monochrome;
+    context.options.scale = 4;
     return context;
 }
+
+constexpr const char* BLACK_THIN = "line-style:normal;line-weight:thin;filling:none;color:black";
 
 } // namespace
 
@@ -100,7 +105,7 @@ TEST(EntityStyle, ColourLineTypeAndWeightThroughLayerAndReference) {
         {"BYBLOCK takes the reference's",
          {.linetype = 3, .color = 0, .lineweight = -2},
          &in_block,
-         "line-style:dashed;line-weight:hight;filling:none;color:blue",
+         "line-style:dashed;line-weight:eleve;filling:none;color:blue",
          0x0000ff},
         // Layer "0" in a block stands for the reference's layer "Doors".
         {"layer 0 in a block",
@@ -118,37 +123,78 @@ TEST(EntityStyle, ColourLineTypeAndWeightThroughLayerAndReference) {
          &top,
          "line-style:normal;line-weight:thin;filling:none;color:black",
          0},
+        // White and the near-whites would vanish on the white page: black, texts too.
+        {"true colour white", {.true_color = 0xffffff}, &top, BLACK_THIN, 0},
+        {"ACI 255, white in the grey ramp", {.color = 255}, &top, BLACK_THIN, 0},
+        {"ivory", {.true_color = 0xfffff0}, &top, BLACK_THIN, 0},
+        {"white smoke", {.true_color = 0xf5f5f5}, &top, BLACK_THIN, 0},
+        {"beige, a little darker, stays",
+         {.true_color = 0xf5f5dc},
+         &top,
+         "line-style:normal;line-weight:thin;filling:none;color:HTMLWhiteBeige",
+         0xf5f5dc},
+        {"yellow, as light but coloured, stays",
+         {.color = 2},
+         &top,
+         "line-style:normal;line-weight:thin;filling:none;color:yellow",
+         0xffff00},
     };
     for (const Row& row : rows) {
-        EXPECT_EQ(style_text(entity_style(row.common, *row.context, 0, 0.1)), row.style)
-            << row.what;
+        EXPECT_EQ(style_text(entity_style(row.common, *row.context)), row.style) << row.what;
         EXPECT_EQ(entity_text_color(row.common, *row.context), row.text_color) << row.what;
     }
 }
 
-TEST(EntityStyle, ThicknessRuleOnlyWithoutALineweight) {
+TEST(EntityStyle, PensInProportionToTheElementsUnits) {
     StyleDrawing sd;
-    const DrawContext context = context_of(sd.drawing);
-    EXPECT_EQ(style_text(entity_style({.color = 1}, context, 0.2, 0.1)),
-              "line-style:normal;line-weight:normal;filling:none;color:red");
-    EXPECT_EQ(style_text(entity_style({.color = 1, .lineweight = 13}, context, 0.2, 0.1)),
-              "line-style:normal;line-weight:thin;filling:none;color:red");
-    EXPECT_EQ(
-        style_text(entity_style({.color = 1, .lineweight = 211}, context, 0, 0.1, Filling::Solid)),
-        "line-style:normal;line-weight:eleve;filling:red;color:red");
+    struct Row {
+        const char* label;
+        std::int16_t insunits;
+        double scale;
+        std::int16_t lineweight;
+        const char* weight;
+    };
+    const std::vector<Row> rows = {
+        // A 10-unit symbol in millimetres at scale 1: 0.25 to 0.70 mm are hairlines.
+        {"0.25 mm, unitless at scale 1", 0, 1, 25, "thin"},
+        {"0.70 mm, millimetres at scale 1", 4, 1, 70, "thin"},
+        {"0.80 mm: nearer 1 unit than a hairline", 4, 1, 80, "normal"},
+        {"1.40 mm", 4, 1, 140, "normal"},
+        {"2.00 mm", 4, 1, 200, "hight"},
+        {"0.50 mm at scale 10", 4, 10, 50, "eleve"},
+        {"0.25 mm at scale 10", 4, 10, 25, "hight"},
+        {"0.07 mm at scale 10: under 0.75 units", 4, 10, 7, "thin"},
+        {"2.11 mm in an inch drawing", 1, 1, 211, "thin"},
+        {"2.11 mm in metres at scale 1000", 6, 1000, 211, "hight"},
+        {"centimetres at scale 1: 2.11 mm is 0.211 units", 5, 1, 211, "thin"},
+        // The default weight is thin, and so is no weight anywhere (the thickness, group 39,
+        // plays no part).
+        {"BYLAYER, the layer giving none", 4, 10, -1, "thin"},
+        {"DEFAULT", 4, 10, -3, "thin"},
+    };
+    for (const Row& row : rows) {
+        sd.drawing.header.insunits = row.insunits;
+        DrawContext context = context_of(sd.drawing);
+        context.options.scale = row.scale;
+        dxf::CommonFields common{.color = 1};
+        common.lineweight = row.lineweight;
+        EXPECT_EQ(style_text(entity_style(common, context)),
+                  std::string("line-style:normal;line-weight:") + row.weight +
+                      ";filling:none;color:red")
+            << row.label;
+    }
 }
 
 TEST(EntityStyle, MonochromeKeepsLineTypesAndWeights) {
     StyleDrawing sd;
     const DrawContext context = context_of(sd.drawing, true);
     const dxf::CommonFields common{.layer = 1, .true_color = 0xff0000};
-    EXPECT_EQ(style_text(entity_style(common, context, 0, 0.1, Filling::Solid)),
+    EXPECT_EQ(style_text(entity_style(common, context, Filling::Solid)),
               "line-style:dotted;line-weight:hight;filling:black;color:black");
     EXPECT_EQ(entity_text_color(common, context), 0);
 }
 
 TEST(EntityStyle, NoDrawingMeansNoTables) {
-    EXPECT_EQ(
-        style_text(entity_style({.layer = 3, .linetype = 9, .color = 256}, DrawContext{}, 0, 0.1)),
-        "line-style:normal;line-weight:thin;filling:none;color:black");
+    EXPECT_EQ(style_text(entity_style({.layer = 3, .linetype = 9, .color = 256}, DrawContext{})),
+              "line-style:normal;line-weight:thin;filling:none;color:black");
 }

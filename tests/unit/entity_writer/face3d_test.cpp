@@ -45,7 +45,9 @@ TEST(FullShapes, FaceEdgesLeaderArrowAndPointFigures) {
     s.drawing.header.pdsize = 2;
     for (
         const Case& c : std::vector<Case>{
-            {0, R"(ellipse x="2.5" y="-3.5" height="1" width="1")"},
+            // A dot: a hundredth of a unit of thin pen, one pixel at any zoom.
+            {0, "line x1=\"2.995\" y1=\"-3\" length1=\"1.5\" end1=\"none\" x2=\"3.005\" "
+                "y2=\"-3\" length2=\"1.5\" end2=\"none\""},
             {1, ""},
             {34, "line x1=\"2\" y1=\"-3\" length1=\"1.5\" end1=\"none\" x2=\"4\" y2=\"-3\" "
                  "length2=\"1.5\" end2=\"none\"\n"
@@ -58,5 +60,30 @@ TEST(FullShapes, FaceEdgesLeaderArrowAndPointFigures) {
         SCOPED_TRACE(c.mode);
         s.drawing.header.pdmode = c.mode;
         EXPECT_EQ(draw(draw_point, entity_of(dxf::PointFields{3, 3, 0}), s.context), c.expected);
+    }
+}
+
+TEST(FullShapes, RelativePointSizesFollowTheExtentsOrWhatTheDrawingReaches) {
+    Scene s;
+    s.drawing.header.pdmode = 4; // a tick upwards, half the size long
+    s.drawing.entities.push_back(entity_of(dxf::LineFields{0, -10, 0, 30, 0}));
+    struct Case {
+        const char* label;
+        double pdsize;
+        Point2 extmin, extmax;
+        const char* tick_top;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"5 % of the extents' height", 0, {0, 0}, {0, 100}, "y2=\"-5.5\""},
+             {"a negative size is a percentage", -10, {0, 0}, {0, 100}, "y2=\"-8\""},
+             // No extents (the ±1e20 of an empty drawing): the line's 40 units count.
+             {"without extents, the entities' reach", 0, {0, 1e20}, {0, -1e20}, "y2=\"-4\""},
+             {"an absolute size", 6, {0, 0}, {0, 100}, "y2=\"-6\""},
+         }) {
+        s.drawing.header.pdsize = c.pdsize;
+        s.drawing.header.extmin = c.extmin;
+        s.drawing.header.extmax = c.extmax;
+        const std::string drawn = draw(draw_point, entity_of(dxf::PointFields{3, 3, 0}), s.context);
+        EXPECT_NE(drawn.find(c.tick_top), std::string::npos) << c.label << ": " << drawn;
     }
 }

@@ -123,18 +123,21 @@ TEST(Lineweight, ResolvedThenMappedByThresholds) {
         EXPECT_EQ(resolve_lineweight(row.entity, row.layer, row.block), row.expected);
     }
 
+    // Widths in element units at 10 units per millimetre: the nearest pen, thin below 0.75.
     struct Weight {
         std::int32_t hundredths;
         const char* expected;
     };
     const std::vector<Weight> weights = {
-        {0, "thin"},   {5, "thin"},    {25, "thin"},   {30, "normal"}, {50, "normal"},
-        {53, "hight"}, {100, "hight"}, {106, "eleve"}, {211, "eleve"}, {INT32_MAX, "eleve"},
+        {0, "thin"},   {7, "thin"},   {8, "normal"},  {15, "normal"},       {16, "hight"},
+        {35, "hight"}, {36, "eleve"}, {211, "eleve"}, {INT32_MAX, "eleve"},
     };
     for (const auto& w : weights) {
         SCOPED_TRACE(w.hundredths);
-        EXPECT_EQ(line_weight_word(line_weight_for(w.hundredths)), w.expected);
+        EXPECT_EQ(line_weight_word(line_weight_for(w.hundredths, 10)), w.expected);
     }
+    for (double broken : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_EQ(line_weight_for(100, broken), LineWeight::Thin) << broken;
 }
 
 TEST(HatchFilling, SolidDenseOrNearestDirection) {
