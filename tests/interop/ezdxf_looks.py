@@ -18,6 +18,8 @@ FAILURES = []
 
 # The editor's capitals: a point is 4/3 element units, capitals 1467/2048 of the em.
 CAP_PER_POINT = 4.0 / 3.0 * 1467.0 / 2048.0
+FACE_CAP_EM = {"Arial": 1409 / 2048, "Arial Narrow": 1409 / 2048,
+               "Times New Roman": 1341 / 2048, "Courier New": 1349 / 2048}
 
 
 def check(condition, what):
@@ -40,10 +42,14 @@ def texts(primitives):
     for p in primitives:
         if p.tag != "text":
             continue
-        size = float(p.get("font").split(",")[1])
+        font = p.get("font").split(",")
+        size = float(font[1])
+        # A font text with a weight names one of the faces whose capitals are known.
+        cap = CAP_PER_POINT if font[4] == "0" else 4.0 / 3.0 * FACE_CAP_EM.get(font[0], 0)
         out.append({"x": float(p.get("x")), "y": -float(p.get("y")),
                     "rotation": float(p.get("rotation")), "text": p.get("text"),
-                    "height": size * CAP_PER_POINT, "color": p.get("color")})
+                    "height": size * cap, "color": p.get("color"), "family": font[0],
+                    "bold": font[4] == "75", "italic": font[5] == "1"})
     return out
 
 
@@ -241,9 +247,23 @@ def check_mtext(ezdxf, binary, folder):
             for c, r in zip(centre, right):
                 check(r < c < 0 and abs(c - r / 2) < 1e-9, "centre %s right %s" % (c, r))
 
+    # Stacked parts stand on their own baselines: 1 over 2, 3 before 4, at 70 %.
+    every = groups[9]
+    part = {t["text"]: t for t in every if t["text"] in ("1", "2", "3", "4")}
+    check(len(part) == 4, "stacked parts %r" % sorted(part))
+    if len(part) == 4:
+        check(part["1"]["y"] > part["2"]["y"] + part["2"]["height"], "1 over 2")
+        check(abs(part["1"]["x"] - part["2"]["x"]) < 1e-9, "1 and 2 centred alike")
+        check(part["4"]["x"] > part["3"]["x"] and part["3"]["y"] > part["4"]["y"], "3#4")
+        para = [t["height"] for t in every if t["text"] == "P"]  # tracked: letter by letter
+        check(bool(para) and all(abs(t["height"] - 0.7 * para[0]) < 0.01 * para[0]
+                                 for t in part.values()), "stacked size")
+    bold = [t for t in every if t["text"] == "Bold"]
+    check(bool(bold) and bold[0]["bold"] and bold[0]["family"] == "Arial", "bold run %r" % bold)
     codes = ["".join(t["text"] for t in sorted(row, key=lambda t: t["x"]))
-             for row in lines_of(groups[9])]
-    want = [line.replace("\u00d8", "\u2300") for line in plain_mtext(EVERY_CODE, split=True)]
+             for row in lines_of([t for t in every if t["text"] not in part])]
+    want = [line.replace("\u00d8", "\u2300") for line in plain_mtext(EVERY_CODE, split=True)
+            if line != "1/23#4"]
     check(codes == want, "codes read %r, ezdxf %r" % (codes, want))
     raw = [c for c in ("\\f", "\\F", "\\H", "\\W", "\\Q", "\\T", "\\A", "\\C", "\\c",
                        "\\L", "\\O", "\\K", "\\S", "\\p", "\\P", "\\N", ";")
