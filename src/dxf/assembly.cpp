@@ -245,6 +245,12 @@ void EntityAssembler::finish_entity() {
         } else if (auto* mtext = std::get_if<MtextFields>(&fields)) {
             mtext->text = store.text(chunks);
             mtext->column_heights = stored(arena, column_heights);
+            for (const std::string& linked : linked_handles)
+                linked_column_widths[linked] = mtext->column_width;
+            if (!handle.empty()) {
+                const auto found = linked_column_widths.find(std::string(handle));
+                if (found != linked_column_widths.end()) mtext->linked_column_width = found->second;
+            }
         } else if (auto* hatch = std::get_if<HatchFields>(&fields)) {
             finish_hatch_path();
             finish_pattern_line();
@@ -286,6 +292,7 @@ void EntityAssembler::begin(std::string_view name) {
     column_data = ColumnData::None;
     column_key = -1;
     heights_left = 0;
+    linked_handles.clear();
     hatch_part = HatchPart::Head;
     paths.clear();
     lines.clear();
@@ -357,6 +364,9 @@ void EntityAssembler::gather(const Tag& tag) {
     }
 }
 
+// More columns than any drawing has: the list of a hostile file stays small.
+constexpr size_t MAX_LINKED_COLUMNS = 1024;
+
 // The R2018 column groups after 101: 71 type, 72 count, 44 width, 45 gutter, 73 auto height,
 // 74 reversed, 46 each column's height; 41 the defined height where the entity gives none.
 void EntityAssembler::mtext_embedded_group(MtextFields& mtext, const Tag& tag) {
@@ -393,7 +403,8 @@ void EntityAssembler::mtext_embedded_group(MtextFields& mtext, const Tag& tag) {
 // The columns in the extended data of the first of linked MTEXTs: between
 // ACAD_MTEXT_COLUMN_INFO_BEGIN and _END, pairs of 1070 group number and its value (1070 or
 // 1040), where 50 is a count followed by that many 1040 heights; the defined height 46 between
-// ACAD_MTEXT_DEFINED_HEIGHT_BEGIN and _END.
+// ACAD_MTEXT_DEFINED_HEIGHT_BEGIN and _END; the handles (1005) of the later columns between
+// ACAD_MTEXT_COLUMNS_BEGIN and _END.
 void EntityAssembler::mtext_xdata_group(MtextFields& mtext, const Tag& tag) {
     if (tag.code == 1001) {
         column_data = ColumnData::None;
@@ -403,6 +414,8 @@ void EntityAssembler::mtext_xdata_group(MtextFields& mtext, const Tag& tag) {
         column_key = -1;
         if (tag.text == "ACAD_MTEXT_COLUMN_INFO_BEGIN")
             column_data = ColumnData::Info;
+        else if (tag.text == "ACAD_MTEXT_COLUMNS_BEGIN")
+            column_data = ColumnData::Linked;
         else if (tag.text == "ACAD_MTEXT_DEFINED_HEIGHT_BEGIN")
             column_data = ColumnData::DefinedHeight;
         else
@@ -410,6 +423,11 @@ void EntityAssembler::mtext_xdata_group(MtextFields& mtext, const Tag& tag) {
         return;
     }
     if (column_data == ColumnData::None) return;
+    if (column_data == ColumnData::Linked) {
+        if (tag.code == 1005 && linked_handles.size() < MAX_LINKED_COLUMNS)
+            linked_handles.emplace_back(tag.text);
+        return;
+    }
     const bool real = tag.code == 1040;
     if (tag.code != 1070 && !real) return;
     const double value = real ? tag.real : static_cast<double>(tag.integer);

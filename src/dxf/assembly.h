@@ -141,10 +141,12 @@ struct EntityAssembler {
     std::string chunks; // MTEXT's 3 and 1
     // MTEXT columns: the heights of dynamic columns, and where the extended data stands.
     std::vector<double> column_heights;
-    enum class ColumnData : std::uint8_t { None, Info, DefinedHeight };
+    enum class ColumnData : std::uint8_t { None, Info, Linked, DefinedHeight };
     ColumnData column_data = ColumnData::None;
     std::int64_t column_key = -1; // the group the next value of the column info is for
     std::int64_t heights_left = 0;
+    std::vector<std::string> linked_handles; // the later columns the MTEXT names
+    std::unordered_map<std::string, double> linked_column_widths;
 
     // HATCH
     HatchPart hatch_part = HatchPart::Head;

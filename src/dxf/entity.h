@@ -332,6 +332,9 @@ struct MtextFields {
     double column_width = 0;
     double column_gutter = 0;
     std::span<const double> column_heights = {}; // dynamic columns of their own heights
+    // A later column of linked MTEXTs: the first one's column width, as its own 41 may hold
+    // the width of all the columns.
+    double linked_column_width = 0;
 };
 inline constexpr auto MTEXT_TABLE = field_table(std::to_array<FieldRow<MtextFields>>({
     {10, &MtextFields::x},

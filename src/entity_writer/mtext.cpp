@@ -60,7 +60,7 @@ void draw_mtext_in_face(const dxf::DxfEntity& entity, const DrawContext& context
     const MtextParams params{
         .text = f.text,
         .height = f.height,
-        .width = f.width,
+        .width = f.linked_column_width > 0 ? f.linked_column_width : f.width,
         .attachment = f.attachment,
         .spacing_style = f.spacing_style,
         .spacing_factor = f.spacing_factor,

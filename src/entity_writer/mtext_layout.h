@@ -17,21 +17,21 @@ namespace qm {
 
 // The groups of an MTEXT that shape its layout.
 struct MtextParams {
-    std::string_view text;                  // the chunks joined, with their codes
-    double height = 1;                      // 40: the capital height the codes start from
-    double width = 0;                       // 41: the wrapping width; 0 or less does not wrap
-    int attachment = 1;                     // 71: 1 top left ... 9 bottom right
-    int spacing_style = 1;                  // 73: 1 at least, 2 exactly
-    double spacing_factor = 1;              // 44
-    TextFace face;                          // the face of the text style
-    double width_factor = 1;                // the text style's
-    int column_type = 0;                    // 0 none, 1 static, 2 dynamic
-    int column_count = 0;                   //
-    double column_width = 0;                // 0: the wrapping width
-    double column_gutter = 0;               //
-    double defined_height = 0;              // 46: the height of every column (static, auto height)
-    bool column_auto_height = false;        // dynamic: every column of the defined height
-    std::span<const double> column_heights; // dynamic, manual: each column's own height
+    std::string_view text;           // the chunks joined, with their codes
+    double height = 1;               // 40: the capital height the codes start from
+    double width = 0;                // 41: the wrapping width; 0 or less does not wrap
+    int attachment = 1;              // 71: 1 top left ... 9 bottom right
+    int spacing_style = 1;           // 73: 1 at least, 2 exactly
+    double spacing_factor = 1;       // 44
+    TextFace face = {};              // the face of the text style
+    double width_factor = 1;         // the text style's
+    int column_type = 0;             // 0 none, 1 static, 2 dynamic
+    int column_count = 0;            //
+    double column_width = 0;         // 0: the wrapping width
+    double column_gutter = 0;        //
+    double defined_height = 0;       // 46: the height of every column (static, auto height)
+    bool column_auto_height = false; // dynamic: every column of the defined height
+    std::span<const double> column_heights = {}; // dynamic, manual: each column's own height
 };
 
 // A colour an inline code sets: none (the entity's), an ACI, or 0xRRGGBB.
