@@ -623,8 +623,10 @@ MtextLayout layout_mtext(const MtextParams& params) {
     size_t column = 0;
     bool column_empty = true;
     double lowest = 0;
-    const size_t static_count =
-        params.column_type == 1 ? static_cast<size_t>(std::max(params.column_count, 1)) : 0;
+    // As many columns as the MTEXT says it has (one for static columns that say none); the
+    // text beyond the last stays in it. Dynamic columns without a count grow as they fill.
+    const size_t column_cap = params.column_count > 0 ? static_cast<size_t>(params.column_count)
+                                                      : (params.column_type == 1 ? 1 : 0);
     for (size_t k = 0; k < lines.size(); ++k) {
         const Line& line = lines[k];
         double y = -line.cap;
@@ -632,7 +634,7 @@ MtextLayout layout_mtext(const MtextParams& params) {
             const double pitch =
                 LINE_PITCH * factor * (exactly ? nominal : std::max(nominal, line.cap));
             y = baselines[k - 1] - pitch;
-            const bool room = static_count == 0 || column + 1 < static_count;
+            const bool room = column_cap == 0 || column + 1 < column_cap;
             if (columns && room && -y > column_limit(params, column)) {
                 ++column;
                 y = -line.cap;
@@ -642,14 +644,14 @@ MtextLayout layout_mtext(const MtextParams& params) {
         column_of[k] = column;
         column_empty = false;
         lowest = std::min(lowest, y);
-        if (line.column_break && columns && (static_count == 0 || column + 1 < static_count)) {
+        if (line.column_break && columns && (column_cap == 0 || column + 1 < column_cap)) {
             ++column;
             column_empty = true;
         }
     }
 
     // The box the attachment point is a point of.
-    const size_t column_total = std::max(column + 1, static_count);
+    const size_t column_total = std::max(column + 1, column_cap);
     double box_width = 0;
     if (columns)
         box_width = static_cast<double>(column_total) * column_width +
