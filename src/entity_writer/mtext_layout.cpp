@@ -62,6 +62,12 @@ struct Look {
     double width_factor = 1;
     double tracking = 1;
     int align = 0; // \A: 0 bottom, 1 middle, 2 top
+    // \p: the paragraph's alignment (-1 by the attachment, 0 left, 1 centre, 2 right) and
+    // indents in drawing units: of its first line, of every line on the left and on the right.
+    int paragraph_align = -1;
+    double indent_first = 0;
+    double indent_left = 0;
+    double indent_right = 0;
     bool underline = false;
     bool overline = false;
     bool strike = false;
@@ -163,6 +169,7 @@ struct Parser {
     std::vector<Item> items;
     bool oblique = false;
     bool columns = false; // \N breaks a column, else a line
+    double unit = 1;      // what \p's indents count in: the MTEXT's height
 
     void emit(std::string_view piece) {
         if (piece.empty()) return;
@@ -232,6 +239,36 @@ struct Parser {
                                    : choose_face(family, {}, flags);
     }
 
+    // \pxi-3,l4,r0,qc,t8;: indents (first line, left, right) in heights, the alignment (l, c,
+    // r; justified and distributed lines are drawn left), tab stops (not kept).
+    void paragraph() {
+        const size_t end = std::min(text.find(';', i), text.size());
+        std::string_view spec = text.substr(i, end - i);
+        i = end < text.size() ? end + 1 : end;
+        if (!spec.empty() && spec.front() == 'x') spec.remove_prefix(1);
+        while (!spec.empty()) {
+            const size_t comma = spec.find(',');
+            const std::string_view entry = spec.substr(0, comma);
+            spec.remove_prefix(comma == std::string_view::npos ? spec.size() : comma + 1);
+            if (entry.size() < 2) continue;
+            const char key = lower(entry.front());
+            const std::string_view rest = entry.substr(1);
+            if (key == 'q') {
+                const char how = lower(rest.front());
+                look.paragraph_align = how == 'c' ? 1 : how == 'r' ? 2 : 0;
+                continue;
+            }
+            if (key != 'i' && key != 'l' && key != 'r') continue;
+            double value = 0;
+            const char* first = rest.data() + (rest.front() == '+' ? 1 : 0);
+            const auto [stop, error] = std::from_chars(first, rest.data() + rest.size(), value);
+            if (error != std::errc{} || !std::isfinite(value * unit)) continue;
+            (key == 'i'   ? look.indent_first
+             : key == 'l' ? look.indent_left
+                          : look.indent_right) = value * unit;
+        }
+    }
+
     // \S: numerator, divider and denominator up to the ";", escapes taken literally; the space
     // that keeps a "^" divider from reading as a caret code is not part of the denominator.
     void stack() {
@@ -293,7 +330,7 @@ struct Parser {
             font();
             break;
         case 'p':
-            skip_through_semicolon();
+            paragraph();
             break;
         case 'H': {
             const double next = number(true, look.height);
@@ -418,6 +455,9 @@ struct Line {
     double cap = 0;
     double width = 0;
     bool column_break = false;
+    int align = -1;    // the paragraph's, or -1 for the attachment's
+    double indent = 0; // from the left of the column, and from its right
+    double right = 0;
 };
 
 double items_width(const std::vector<const Item*>& items) {
@@ -438,8 +478,16 @@ void finish_line(Line line, double empty_height, std::vector<Line>& out) {
 // The items of a paragraph [first, last) broken at spaces so that each line is at most
 // `width` wide; a word wider than that stays whole on its own line.
 void break_paragraph(const std::vector<Item>& items, size_t first, size_t last, double width,
-                     double empty_height, bool column_break, std::vector<Line>& out) {
-    Line line;
+                     const Look& paragraph, bool column_break, std::vector<Line>& out) {
+    const double empty_height = paragraph.height;
+    const auto fresh = [&](bool first_line) {
+        Line line;
+        line.align = paragraph.paragraph_align;
+        line.indent = paragraph.indent_left + (first_line ? paragraph.indent_first : 0);
+        line.right = paragraph.indent_right;
+        return line;
+    };
+    Line line = fresh(true);
     double line_width = 0;
     bool has_word = false;
     size_t k = first;
@@ -451,9 +499,10 @@ void break_paragraph(const std::vector<Item>& items, size_t first, size_t last, 
         double spaces = 0, letters = 0;
         for (size_t j = k; j < word; ++j) spaces += items[j].width;
         for (size_t j = word; j < end; ++j) letters += items[j].width;
-        if (usable(width) && has_word && end > word && line_width + spaces + letters > width) {
+        const double room = width - line.indent - line.right;
+        if (usable(width) && has_word && end > word && line_width + spaces + letters > room) {
             finish_line(std::move(line), empty_height, out);
-            line = Line{};
+            line = fresh(false);
             line_width = 0;
         } else {
             for (size_t j = k; j < word; ++j) line.items.push_back(&items[j]);
@@ -596,6 +645,7 @@ MtextLayout layout_mtext(const MtextParams& params) {
     const bool columns =
         (params.column_type == 1 || params.column_type == 2) && usable(column_width);
     parser.columns = columns;
+    parser.unit = parser.look.height;
     parser.run();
     layout.oblique = parser.oblique;
     for (Item& item : parser.items) measure(item);
@@ -606,9 +656,7 @@ MtextLayout layout_mtext(const MtextParams& params) {
     for (size_t k = 0; k < parser.items.size(); ++k) {
         const Item& item = parser.items[k];
         if (item.kind != ItemKind::Paragraph && item.kind != ItemKind::Column) continue;
-        double empty_height = item.look.height;
-        if (!usable(empty_height)) empty_height = parser.look.height;
-        break_paragraph(parser.items, first, k, wrap, empty_height, item.kind == ItemKind::Column,
+        break_paragraph(parser.items, first, k, wrap, item.look, item.kind == ItemKind::Column,
                         lines);
         first = k + 1;
     }
@@ -681,9 +729,11 @@ MtextLayout layout_mtext(const MtextParams& params) {
     for (size_t k = 0; k < lines.size(); ++k) {
         const Line& line = lines[k];
         const double left = columns ? static_cast<double>(column_of[k]) * pitch_across : 0;
-        const double x = across == 0   ? left
-                         : across == 1 ? left + (cell - line.width) / 2
-                                       : left + cell - line.width;
+        const int align = line.align >= 0 ? line.align : across;
+        const double x =
+            align == 0   ? left + line.indent
+            : align == 1 ? left + line.indent + (cell - line.indent - line.right - line.width) / 2
+                         : left + cell - line.right - line.width;
         placer.line(line, x, baselines[k], static_cast<int>(k), static_cast<int>(column_of[k]));
     }
     layout.line_count = static_cast<int>(lines.size());

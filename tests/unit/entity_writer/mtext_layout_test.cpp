@@ -173,6 +173,21 @@ TEST(MtextLayout, CodesOfLooks) {
     EXPECT_NEAR(tb->x - ta->x, 2 * width_of(SANS, "a", 1), 1e-9);
 }
 
+TEST(MtextLayout, ParagraphCodesAlignAndIndent) {
+    // Centred in a box of width 20 although attached top left; indents in heights (2), the
+    // first line's added to the left one, the wrapping width narrowed by them.
+    const MtextLayout centred = layout_mtext({.text = "\\pxqc;ab", .height = 2, .width = 20});
+    ASSERT_EQ(centred.fragments.size(), 1u);
+    EXPECT_NEAR(centred.fragments[0].x, (20 - width_of(SANS, "ab", 2)) / 2, 1e-9);
+    const MtextLayout indented =
+        layout_mtext({.text = "\\pi1,l2,r3;aaaa aaaa", .height = 2, .width = 14});
+    const std::vector<std::string> lines = mtext_line_texts(indented);
+    ASSERT_EQ(lines.size(), 2u) << "the indents leave room for one word";
+    ASSERT_EQ(indented.fragments.size(), 2u);
+    EXPECT_DOUBLE_EQ(indented.fragments[0].x, 6);
+    EXPECT_DOUBLE_EQ(indented.fragments[1].x, 4);
+}
+
 TEST(MtextLayout, HostileTextLaysOutWithoutFault) {
     for (const char* text : {"", "\\", "{{{{", "}}}}", "\\S", "\\S/;", "\\H0;\\H-1;\\Hx;a",
                              "\\W1e300;w", "\\T0;\\T1e9;t", "\\f|b1|i", "\\P\\P\\N", "^", "%%"}) {
