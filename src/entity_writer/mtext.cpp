@@ -73,6 +73,7 @@ void draw_mtext_in_face(const dxf::DxfEntity& entity, const DrawContext& context
         .defined_height = f.defined_height,
         .column_auto_height = f.column_auto_height != 0,
         .column_heights = f.column_heights,
+        .column_reversed = f.column_reversed != 0,
     };
     const MtextLayout layout = layout_mtext(params);
 

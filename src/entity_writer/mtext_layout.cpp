@@ -728,7 +728,8 @@ MtextLayout layout_mtext(const MtextParams& params) {
         column_width + (usable(params.column_gutter) ? params.column_gutter : 0);
     for (size_t k = 0; k < lines.size(); ++k) {
         const Line& line = lines[k];
-        const double left = columns ? static_cast<double>(column_of[k]) * pitch_across : 0;
+        const size_t slot = params.column_reversed ? column_total - 1 - column_of[k] : column_of[k];
+        const double left = columns ? static_cast<double>(slot) * pitch_across : 0;
         const int align = line.align >= 0 ? line.align : across;
         const double x =
             align == 0   ? left + line.indent

@@ -32,6 +32,7 @@ struct MtextParams {
     double defined_height = 0;       // 46: the height of every column (static, auto height)
     bool column_auto_height = false; // dynamic: every column of the defined height
     std::span<const double> column_heights = {}; // dynamic, manual: each column's own height
+    bool column_reversed = false;                // columns from right to left
 };
 
 // A colour an inline code sets: none (the entity's), an ACI, or 0xRRGGBB.

@@ -127,6 +127,18 @@ TEST(MtextLayout, ColumnsSideBySideWithTheirGutter) {
         EXPECT_DOUBLE_EQ(fixed.fragments[k].y, -2);
         EXPECT_EQ(fixed.fragments[k].column, static_cast<int>(k));
     }
+    MtextParams reversed{.text = "one\\Ntwo",
+                         .height = 2,
+                         .width = 20,
+                         .column_type = 1,
+                         .column_count = 3,
+                         .column_width = 20,
+                         .column_gutter = 2};
+    reversed.column_reversed = true;
+    const MtextLayout leftwards = layout_mtext(reversed);
+    ASSERT_EQ(leftwards.fragments.size(), 2u);
+    EXPECT_DOUBLE_EQ(leftwards.fragments[0].x, 44);
+    EXPECT_DOUBLE_EQ(leftwards.fragments[1].x, 22);
     const std::array<double, 3> heights{4, 4, 4};
     const MtextLayout flowing = layout_mtext({.text = "a\\Pb\\Pc\\Pd\\Pe\\Pf",
                                               .height = 1,
