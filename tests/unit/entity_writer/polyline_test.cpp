@@ -1,20 +1,29 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "drawn_shapes.h"
 #include "dxf/reader.h"
 #include "elmt_writer.h"
 #include "entity_writer/conventions.h"
+#include "entity_writer/curve_points.h"
 #include "entity_writer/lwpolyline.h"
 #include "entity_writer/polyline.h"
 #include "reader_helpers.h"
 #include "rendered.h"
 #include "test_support.h"
+#include "writer_rows.h"
 
 using namespace qm;
+using dxf::Point2;
 using qm::test::entities_dxf;
+using test::draw;
+using test::entity_of;
+using test::Scene;
 
 namespace {
 
@@ -160,6 +169,10 @@ std::vector<PolylineCase> polyline_cases() {
     };
 }
 
+double distance_to(Point2 p, Point2 centre) {
+    return std::hypot(p.x - centre.x, p.y - centre.y);
+}
+
 } // namespace
 
 TEST(PolylineWriter, WritesAnOpenPolygonThroughTheVertices) {
@@ -171,14 +184,46 @@ TEST(PolylineWriter, WritesAnOpenPolygonThroughTheVertices) {
     }
 }
 
-TEST(PolylineWriter, TakesThousandsOfVertices) {
-    std::vector<dxf::Point2> vertices;
-    for (int k = 0; k < 5000; ++k) vertices.push_back({k * 0.5, -k * 0.25});
-    dxf::DxfEntity entity{dxf::LwPolylineFields{vertices, 0}, {}};
-    test::Rendered node = test::render_entity(write_lwpolyline, entity);
-    ASSERT_EQ(node.attribute_count(), 2 * 5000 + 3);
-    EXPECT_EQ(node.attribute_name(2 * 4999), "x5000");
-    EXPECT_EQ(node.attribute_value(2 * 4999), "2499.5");
-    EXPECT_EQ(node.attribute_name(2 * 4999 + 1), "y5000");
-    EXPECT_EQ(node.attribute_value(2 * 4999 + 1), "1249.75");
+TEST(FullShapes, BulgesDrawTheirArcsWithinTheToleranceAndMirrorWithTheExtrusion) {
+    Scene s;
+    // Two vertices with bulges 1, closed: the circle of diameter 10 about (5, 0).
+    const Point2 vertices[] = {{0, 0}, {10, 0}};
+    const double bulges[] = {1, 1};
+    dxf::LwPolylineFields circle{vertices, 0, bulges, 1};
+    for (bool mirrored : {false, true}) {
+        SCOPED_TRACE(mirrored ? "mirrored" : "upright");
+        PrimitiveList list;
+        draw_lwpolyline(entity_of(circle, mirrored), s.context, list);
+        ASSERT_EQ(list.items.size(), 1u);
+        ASSERT_TRUE(list.items[0].closed);
+        std::span<const Point2> points = points_of(list, list.items[0]);
+        ASSERT_GE(points.size(), 24u); // a point at least every 15 degrees
+        const Point2 centre{mirrored ? -5.0 : 5.0, -0.0};
+        for (size_t i = 0; i < points.size(); ++i) {
+            EXPECT_NEAR(distance_to(points[i], centre), 5, 1e-9);
+            const Point2 a = points[i], b = points[(i + 1) % points.size()];
+            const Point2 middle{(a.x + b.x) / 2, (a.y + b.y) / 2};
+            EXPECT_LE(5 - distance_to(middle, centre), CURVE_TOLERANCE);
+        }
+        // Counter-clockwise from (0, 0) to (10, 0) runs below the chord in the drawing, so
+        // below the axis in the element (y down) too; the mirror keeps that side.
+        EXPECT_GT(points[1].y, 0) << points[1].x;
+        EXPECT_EQ(points[0].x, mirrored ? -0.0 : 0.0);
+    }
+
+    // Open, the last bulge means nothing; closed without bulges, a closing edge.
+    const Point2 square[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const double last_only[] = {0, 0, 0, 1};
+    EXPECT_EQ(
+        draw(draw_lwpolyline, entity_of(dxf::LwPolylineFields{square, 0, last_only, 0}), s.context),
+        R"(polygon x1="0" y1="-0" x2="1" y2="-0" x3="1" y3="-1" x4="0" y4="-1" closed="false")");
+    EXPECT_EQ(
+        draw(draw_polyline, entity_of(dxf::PolylineFields{square, 0, {}, 1}), s.context),
+        R"(polygon x1="0" y1="-0" x2="1" y2="-0" x3="1" y3="-1" x4="0" y4="-1" closed="true")");
+    // A 3-D polyline's vertices are world points, whatever extrusion it carries.
+    EXPECT_EQ(
+        draw(draw_polyline, entity_of(dxf::PolylineFields{square, 0, {}, 8}, true), s.context),
+        R"(polygon x1="0" y1="-0" x2="1" y2="-0" x3="1" y3="-1" x4="0" y4="-1" closed="false")");
+    EXPECT_EQ(draw(draw_polyline, entity_of(dxf::PolylineFields{square, 0, {}, 16}), s.context),
+              "refused: meshes are not drawn");
 }

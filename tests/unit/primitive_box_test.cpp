@@ -5,9 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "entity_writer/drawing_tables.h"
 #include "entity_writer/geometry.h"
-#include "entity_writer/terminal.h"
 #include "entity_writer/text_metrics.h"
 #include "primitive_box.h"
 
@@ -195,36 +193,4 @@ TEST(TerminalSide, NearestSideOfTheBox) {
         EXPECT_EQ(nearest_side(c.box, c.at.x, c.at.y), c.side);
     }
     EXPECT_EQ(nearest_side(Box{}, 3, 4), 'n');
-}
-
-TEST(TerminalSide, FromTheAngleByNearestQuadrant) {
-    struct Case {
-        double degrees;
-        char side;
-    };
-    const Case plain[] = {{0, 'e'},  {90, 'n'},  {180, 'w'}, {270, 's'}, {-90, 's'},  {44.9, 'e'},
-                          {45, 'n'}, {315, 'e'}, {359, 'e'}, {720, 'e'}, {-180, 'w'}, {-45, 'e'}};
-    const Transform scaled = placed_by(ROOT_TRANSFORM, scaling(2.5, 2.5));
-    for (const Case& c : plain) {
-        SCOPED_TRACE(c.degrees);
-        EXPECT_EQ(orientation_of_angle(c.degrees, ROOT_TRANSFORM), c.side);
-        EXPECT_EQ(orientation_of_angle(c.degrees, scaled), c.side);
-    }
-    // A placement that turns or mirrors turns the direction with it.
-    const Transform turned = placed_by(ROOT_TRANSFORM, rotation_degrees(90));
-    EXPECT_EQ(orientation_of_angle(0, turned), 'n');
-    EXPECT_EQ(orientation_of_angle(90, turned), 'w');
-    const Transform mirrored = placed_by(ROOT_TRANSFORM, scaling(-1, 1));
-    EXPECT_EQ(orientation_of_angle(0, mirrored), 'w');
-    EXPECT_EQ(orientation_of_angle(90, mirrored), 'n');
-}
-
-TEST(TerminalSide, LayerNamesCompareAsciiCaseInsensitively) {
-    EXPECT_TRUE(same_table_name("Pins", "PINS"));
-    EXPECT_TRUE(same_table_name("a-b_1", "A-B_1"));
-    EXPECT_FALSE(same_table_name("pins", "pin"));
-    EXPECT_FALSE(same_table_name("pins", "pins "));
-    // Bytes outside ASCII compare as they are.
-    EXPECT_TRUE(same_table_name("\xC3\xA4", "\xC3\xA4"));
-    EXPECT_FALSE(same_table_name("\xC3\xA4", "\xC3\x84"));
 }

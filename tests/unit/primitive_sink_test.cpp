@@ -3,18 +3,82 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "elmt_writer.h"
+#include "entity_writer/circle.h"
 #include "entity_writer/conventions.h"
+#include "entity_writer/line.h"
+#include "entity_writer/lwpolyline.h"
+#include "entity_writer/solid.h"
+#include "entity_writer/text.h"
 #include "primitive_sink.h"
+#include "rendered.h"
 #include "test_support.h"
+#include "writer_rows.h"
 
 using namespace qm;
+using test::entity_of;
+using test::render_entity;
+using test::Rendered;
 
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double INF = std::numeric_limits<double>::infinity();
+
+} // namespace
+
+// A value beyond 2^1022 makes the sink leave the entity out: from there on the difference of
+// two values can overflow, and the editor cannot draw the primitive.
+TEST(OutOfRange, ValuesBeyondTwoToThe1022LeaveTheEntityOut) {
+    const double LIMIT = 0x1p1022;
+    const double ABOVE = std::nextafter(LIMIT, INF);
+    const double MAX = std::numeric_limits<double>::max();
+    const std::vector<dxf::Point2> wide = {{-1.797e308, -1.797e308}, {1.797e308, 1.797e308}};
+    const std::vector<dxf::Point2> at_limit = {{-LIMIT, LIMIT}, {LIMIT, -LIMIT}};
+    const std::vector<dxf::Point2> one_above = {{0, 0}, {0, -ABOVE}};
+    const struct {
+        const char* label;
+        Rendered node;
+        bool out_of_range;
+    } cases[] = {
+        {"line at exactly 2^1022",
+         render_entity(write_line, entity_of(dxf::LineFields{.x1 = LIMIT, .y2 = -LIMIT})), false},
+        {"line just above", render_entity(write_line, entity_of(dxf::LineFields{.x1 = ABOVE})),
+         true},
+        {"line just below minus it",
+         render_entity(write_line, entity_of(dxf::LineFields{.y1 = -ABOVE})), true},
+        {"line at the largest double",
+         render_entity(write_line, entity_of(dxf::LineFields{.x2 = MAX})), true},
+        {"polygon spanning the doubles",
+         render_entity(write_lwpolyline, entity_of(dxf::LwPolylineFields{wide})), true},
+        {"polygon within the limit",
+         render_entity(write_lwpolyline, entity_of(dxf::LwPolylineFields{at_limit})), false},
+        {"polygon one step beyond",
+         render_entity(write_lwpolyline, entity_of(dxf::LwPolylineFields{one_above})), true},
+        {"solid spanning the doubles",
+         render_entity(write_solid,
+                       entity_of(dxf::SolidFields{.corners = {wide[0], wide[1], wide[0]}})),
+         true},
+        {"text placed beyond",
+         render_entity(write_text, entity_of(dxf::TextFields{.x = ABOVE, .value = ""})), true},
+        {"text turned beyond, brought within a turn",
+         render_entity(write_text, entity_of(dxf::TextFields{.rotation = ABOVE, .value = ""})),
+         false},
+        {"circle whose size reaches the limit",
+         render_entity(write_circle, entity_of(dxf::CircleFields{.radius = 0x1p1021})), false},
+        {"circle whose size goes beyond",
+         render_entity(write_circle, entity_of(dxf::CircleFields{.radius = 0x1.8p1021})), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(c.node.left_out, c.out_of_range);
+    }
+}
+
+namespace {
+
 const double LIMIT = MAX_NUMBER_MAGNITUDE;
 const double ABOVE = std::nextafter(MAX_NUMBER_MAGNITUDE, INF);
 

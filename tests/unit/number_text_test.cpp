@@ -1,16 +1,20 @@
-// The fast paths of number reading and number text must agree bit for bit with the general
-// conversions they stand in for.
+// The fast path of number text must agree bit for bit with the general conversion it stands in
+// for.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 
-#include "dxf/text_tags.h"
 #include "number_text.h"
 #include "number_text_reference.h"
+#include "xml_tree.h"
+
+using qm::XmlNode;
 
 namespace {
 
@@ -27,46 +31,8 @@ std::uint64_t bits(double v) {
     return b;
 }
 
-// Plain decimals of every length, including the borders of the exact range (15 to 19 digits,
-// digits around 2^53, up to 22 decimals), read exactly as the general parser reads them.
-TEST(NumberText, PlainDecimalsReadAsTheGeneralParserReadsThem) {
-    std::uint64_t seed = 7;
-    for (int i = 0; i < 200000; ++i) {
-        std::uint64_t r = next_random(seed);
-        int int_digits = static_cast<int>(r % 12);
-        int frac_digits = static_cast<int>((r >> 8) % 24);
-        std::string text = (r >> 20) & 1 ? "-" : "";
-        std::uint64_t d = next_random(seed);
-        for (int k = 0; k < int_digits + 1; ++k, d /= 10) text += static_cast<char>('0' + d % 10);
-        if (frac_digits > 0) {
-            text += '.';
-            d = next_random(seed);
-            for (int k = 0; k < frac_digits; ++k, d = d / 10 ? d / 10 : next_random(seed))
-                text += static_cast<char>('0' + d % 10);
-        }
-        double expected = 0;
-        std::from_chars(text.data(), text.data() + text.size(), expected);
-        auto got = qm::dxf::parse_real(text);
-        ASSERT_TRUE(got.has_value()) << text;
-        ASSERT_EQ(bits(*got), bits(expected)) << text;
-    }
-    for (const char* text :
-         {"9007199254740993", "9007199254740992.5", "-0.0", "0.0000000000000000000001",
-          "4503599627370497.5", "1.", ".5", "12e3", " 7.25\r"}) {
-        auto got = qm::dxf::parse_real(text);
-        std::string trimmed(text);
-        while (!trimmed.empty() && (trimmed.back() == '\r' || trimmed.back() == ' '))
-            trimmed.pop_back();
-        while (!trimmed.empty() && trimmed.front() == ' ') trimmed.erase(0, 1);
-        double expected = 0;
-        auto res = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), expected);
-        if (res.ec == std::errc() && res.ptr == trimmed.data() + trimmed.size()) {
-            ASSERT_TRUE(got.has_value()) << text;
-            EXPECT_EQ(bits(*got), bits(expected)) << text;
-        } else {
-            EXPECT_FALSE(got.has_value()) << text;
-        }
-    }
+std::string zeros(size_t n) {
+    return std::string(n, '0');
 }
 
 // Number text is the shortest round-trip digits of the general conversion, laid out without
@@ -164,6 +130,47 @@ TEST(NumberText, FormatNumberMatchesItsEarlierForm) {
         double v = qm_test::sample_double(seed);
         ASSERT_TRUE(same(v)) << "bits " << bits(v) << " text " << qm::format_number(v);
     }
+}
+
+TEST(FormatNumber, ShortestDigitsLaidOutPositionally) {
+    struct Case {
+        double value;
+        std::string text;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {10.0, "10"},
+        {-45.0, "-45"},
+        {0.5, "0.5"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {1.0 / 3.0, "0." + std::string(16, '3')},
+        {123.456, "123.456"},
+        {0.001, "0.001"},
+        {1e16, "1" + zeros(16)},
+        {1e21, "1" + zeros(21)},
+        {1e23, "1" + zeros(23)},
+        {1e-7, "0.0000001"},
+        {-2.5, "-2.5"},
+        {5e-324, "0." + zeros(323) + "5"},
+        {DBL_MAX, "17976931348623157" + zeros(292)},
+        {-DBL_MAX, "-17976931348623157" + zeros(292)},
+        {0.0, "0"},
+        {-0.0, "-0"},
+        {nan, "NaN"},
+        {std::copysign(nan, -1.0), "NaN"},
+        {inf, "inf"},
+        {-inf, "-inf"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(qm::format_number(c.value), c.text) << "value " << c.value;
+        // The attribute path shares the text.
+        XmlNode node = XmlNode::create("n");
+        node.set_attribute("v", c.value);
+        EXPECT_EQ(node.attribute("v"), c.text);
+    }
+    EXPECT_EQ(qm::format_number(DBL_MAX).size(), 309u);
+    EXPECT_EQ(qm::format_number(5e-324).size(), 326u);
 }
 
 } // namespace

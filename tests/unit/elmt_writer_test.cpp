@@ -1,32 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "elmt_writer.h"
+#include "entity_writer/colors.h"
+#include "entity_writer/conventions.h"
 #include "file_writer.h"
 #include "test_support.h"
-#include "uuid.h"
 
 using qm::test::header_document;
-
-TEST(UuidText, VersionAndVariantBitsAndLayout) {
-    std::array<std::uint8_t, 16> counting{};
-    for (size_t i = 0; i < 16; ++i) counting[i] = static_cast<std::uint8_t>(i);
-    EXPECT_EQ(qm::uuid_text(counting), "00010203-0405-4607-8809-0a0b0c0d0e0f");
-    std::array<std::uint8_t, 16> ones;
-    ones.fill(0xFF);
-    EXPECT_EQ(qm::uuid_text(ones), "ffffffff-ffff-4fff-bfff-ffffffffffff");
-    EXPECT_EQ(qm::uuid_text({}), "00000000-0000-4000-8000-000000000000");
-}
-
-TEST(NewUuid, FreshAndWellFormed) {
-    static const std::regex FORM(
-        "[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
-    std::string a = qm::new_uuid(), b = qm::new_uuid();
-    EXPECT_TRUE(std::regex_match(a, FORM)) << a;
-    EXPECT_TRUE(std::regex_match(b, FORM)) << b;
-    EXPECT_NE(a, b);
-}
 
 TEST(StartDefinition, HeaderWithEmptyDescription) {
     qm::Definition d = qm::start_definition("pump");
@@ -65,3 +45,22 @@ TEST(StartDefinition, NameTextFromThePath) {
         EXPECT_EQ(name.content(), qm::XmlContent::Text);
     }
 }
+
+namespace style_text_parts {
+
+using namespace qm;
+
+TEST(StyleText, PartsInOrder) {
+    EXPECT_EQ(style_text(STYLE_THIN),
+              "line-style:normal;line-weight:thin;filling:none;color:black");
+    EXPECT_EQ(style_text(STYLE_NORMAL),
+              "line-style:normal;line-weight:normal;filling:none;color:black");
+    const ColorName dark_red = nearest_color(Rgb{0x8b, 0, 0});
+    EXPECT_EQ(
+        style_text({LineStyle::DashDotted, LineWeight::Heaviest, Filling::Horizontal, dark_red}),
+        "line-style:dashdotted;line-weight:eleve;filling:hor;color:HTMLRedDarkRed");
+    EXPECT_EQ(style_text({LineStyle::Dotted, LineWeight::None, Filling::Solid, dark_red}),
+              "line-style:dotted;line-weight:none;filling:HTMLRedDarkRed;color:HTMLRedDarkRed");
+}
+
+} // namespace style_text_parts

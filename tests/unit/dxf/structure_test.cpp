@@ -1,15 +1,22 @@
-// What a tolerant load mends (pairs between sections, table entries outside their table, a
-// missing ENDTAB, ENDSEC or EOF): refused by a plain load, read with one warning per repair by
-// a tolerant one, in the text and the binary form alike.
+// The section walk: the sections it skips, the header variables it reads, and what a tolerant load
+// mends (pairs between sections, table entries outside their table, a missing ENDTAB, ENDSEC or
+// EOF): refused by a plain load, read with one warning per repair by a tolerant one, in the text
+// and the binary form alike.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "dxf/reader.h"
 #include "dxf_encoder.h"
+#include "read_values.h"
+#include "reader_helpers.h"
 #include "test_support.h"
 
 using namespace qm::dxf;
+using qm::test::entities_dxf;
+using qm::test::load_dxf;
+using qm::test::text_dxf;
+using qm::test::types_of;
 
 namespace {
 
@@ -169,4 +176,56 @@ TEST(TolerantReading, BinaryFormMendedAlike) {
     EXPECT_TRUE(tolerated.starts_with("1 entities; ENDSEC missing: section \"ENTITIES\" ends at "
                                       "offset "))
         << tolerated;
+}
+
+TEST(DrawingModel, HeaderVariables) {
+    DxfDrawing drawing = load_dxf(text_dxf(
+        {{0, "SECTION"},   {2, "HEADER"},   {9, "$ACADVER"}, {1, "AC1015"},  {9, "$INSUNITS"},
+         {70, "4"},        {9, "$LTSCALE"}, {40, "2.5"},     {9, "$PDMODE"}, {70, "34"},
+         {9, "$PDSIZE"},   {40, "-5"},      {9, "$EXTMIN"},  {10, "-1"},     {20, "-2"},
+         {30, "0"},        {9, "$EXTMAX"},  {10, "30"},      {20, "40"},     {30, "0"},
+         {9, "$FILLMODE"}, {70, "9"},       {0, "ENDSEC"},   {0, "EOF"}}));
+    EXPECT_EQ(drawing.header.insunits, 4);
+    EXPECT_EQ(drawing.header.ltscale, 2.5);
+    EXPECT_EQ(drawing.header.pdmode, 34);
+    EXPECT_EQ(drawing.header.pdsize, -5);
+    EXPECT_EQ(drawing.header.extmin, (Point2{-1, -2}));
+    EXPECT_EQ(drawing.header.extmax, (Point2{30, 40}));
+
+    DxfDrawing bare = load_dxf(entities_dxf({}));
+    EXPECT_EQ(bare.header.insunits, 0);
+    EXPECT_EQ(bare.header.ltscale, 1);
+    EXPECT_EQ(bare.header.pdmode, 0);
+}
+
+TEST(TextReader, BlockDefinitionsAreNeverDelivered) {
+    std::string bytes = text_dxf({{0, "SECTION"},
+                                  {2, "BLOCKS"},
+                                  {0, "BLOCK"},
+                                  {2, "BLK"},
+                                  {0, "LINE"},
+                                  {10, "1"},
+                                  {0, "CIRCLE"},
+                                  {40, "2"},
+                                  {0, "SECTION"},
+                                  {8, "0"},
+                                  {0, "ENDBLK"},
+                                  {0, "ENDSEC"},
+                                  {0, "SECTION"},
+                                  {2, "ENTITIES"},
+                                  {0, "INSERT"},
+                                  {2, "BLK"},
+                                  {0, "ENDSEC"},
+                                  {0, "EOF"}});
+    EXPECT_EQ(types_of(load_dxf(bytes)), "INSERT");
+}
+
+TEST(TextReader, SkippedSections) {
+    std::string bytes = text_dxf(
+        {{0, "SECTION"},    {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"},   {9, "$EXTMIN"},
+         {10, "0"},         {0, "ENDSEC"}, {0, "SECTION"},  {2, "TABLES"},   {0, "TABLE"},
+         {2, "LAYER"},      {0, "ENDTAB"}, {0, "ENDSEC"},   {0, "SECTION"},  {2, "OBJECTS"},
+         {0, "DICTIONARY"}, {0, "ENDSEC"}, {0, "SECTION"},  {2, "ENTITIES"}, {0, "POINT"},
+         {0, "ENDSEC"},     {0, "EOF"}});
+    EXPECT_EQ(types_of(load_dxf(bytes)), "POINT");
 }

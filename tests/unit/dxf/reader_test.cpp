@@ -1,16 +1,22 @@
-// Input that is not a drawing: told from its first bytes, and a stream refused before the rest
-// of it is read.
+// The input's form told from its first bytes: one drawing reads alike in every form, input that
+// is not a drawing is named, and a stream is refused before the rest of it is read; a mapped
+// file that shrinks as it loads fails as a read does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unistd.h>
 
+#include "drawing_forms.h"
 #include "dxf/reader.h"
 #include "reader_helpers.h"
+#include "tag_lines.h"
 #include "test_support.h"
 
 using namespace qm::test;
@@ -161,4 +167,58 @@ TEST(InputForm, StreamIsJudgedByItsFirstBlock) {
     EXPECT_EQ(late.summary, load_summary(late_fault));
     EXPECT_TRUE(late.summary.starts_with("Error: ParseFloatError(invalid number \"x\""))
         << late.summary;
+}
+
+// ---- one drawing in every form ---------------------------------------------------------
+
+namespace {
+
+const std::vector<std::string> DRAWING_ENTITIES = {
+    "LINE [1A] 0 0.5 100 -50.25 2",
+    "CIRCLE [1B] 5 6 2.5 0",
+    "ARC [] 1 2 3 45 270.5 0",
+    "ELLIPSE [] 0 0 4 0.5",
+    "TEXT [] 3 4 2.5 90 0 'Lamp' 'Standard'",
+    "SOLID [] (0,0) (1,0) (0,1) (1,1) 0",
+    "LWPOLYLINE [] (0,0) (4,0) (4,3) 0",
+    "POLYLINE [] (1,1) (2,1) (2,2) 0",
+    "SPLINE [] degree 2 knots 0 0 0 1 1 1 points (0,0) (1,2) (2,0)",
+    "INSERT []", // with its ATTRIB and SEQEND
+    "MTEXT []",
+    "POINT []",
+    "3DFACE []",
+    "HATCH []",
+};
+
+} // namespace
+
+TEST(EveryForm, GivesTheSameEntities) {
+    for (const auto& [form, bytes] : every_form())
+        EXPECT_EQ(load_entities(bytes), DRAWING_ENTITIES) << form;
+}
+
+// A file that shrinks after it was opened: its pages past the new end fail when the mapped
+// load reads them, which ends the load as a failed read does.
+TEST(TextReader, FileThatShrinksWhileItLoadsIsAnInputOutputError) {
+    ScratchDir dir;
+    std::filesystem::path path = dir.path / "shrinks.dxf";
+    std::string text = entities_dxf({{0, "LINE"}, {10, "1"}, {20, "2"}, {11, "3"}, {21, "4"}});
+    write_file(path, text);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::truncate(path.c_str(), 0), 0);
+    std::optional<qm::dxf::LoadResult> loaded = qm::dxf::load_mapped(fd, text.size());
+    ::close(fd);
+    ASSERT_TRUE(loaded.has_value());
+    const auto* error = std::get_if<qm::dxf::Error>(&*loaded);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(qm::dxf::describe(*error), "IoError(Input/output error (os error 5))");
+    // The handler is gone with the load: a second mapped load of a sound file succeeds.
+    write_file(path, text);
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    loaded = qm::dxf::load_mapped(fd, text.size());
+    ::close(fd);
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_TRUE(std::holds_alternative<qm::dxf::DxfDrawing>(*loaded));
 }

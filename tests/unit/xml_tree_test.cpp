@@ -17,54 +17,9 @@ using qm::test::written;
 
 namespace {
 
-std::string zeros(size_t n) {
-    return std::string(n, '0');
-}
-
 const std::string DECLARATION = "<?xml version = \"1.0\" encoding = \"UTF-8\"?>\n";
 
 } // namespace
-
-TEST(FormatNumber, ShortestDigitsLaidOutPositionally) {
-    struct Case {
-        double value;
-        std::string text;
-    };
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double inf = std::numeric_limits<double>::infinity();
-    const Case cases[] = {
-        {10.0, "10"},
-        {-45.0, "-45"},
-        {0.5, "0.5"},
-        {0.1 + 0.2, "0.30000000000000004"},
-        {1.0 / 3.0, "0." + std::string(16, '3')},
-        {123.456, "123.456"},
-        {0.001, "0.001"},
-        {1e16, "1" + zeros(16)},
-        {1e21, "1" + zeros(21)},
-        {1e23, "1" + zeros(23)},
-        {1e-7, "0.0000001"},
-        {-2.5, "-2.5"},
-        {5e-324, "0." + zeros(323) + "5"},
-        {DBL_MAX, "17976931348623157" + zeros(292)},
-        {-DBL_MAX, "-17976931348623157" + zeros(292)},
-        {0.0, "0"},
-        {-0.0, "-0"},
-        {nan, "NaN"},
-        {std::copysign(nan, -1.0), "NaN"},
-        {inf, "inf"},
-        {-inf, "-inf"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(qm::format_number(c.value), c.text) << "value " << c.value;
-        // The attribute path shares the text.
-        XmlNode node = XmlNode::create("n");
-        node.set_attribute("v", c.value);
-        EXPECT_EQ(node.attribute("v"), c.text);
-    }
-    EXPECT_EQ(qm::format_number(DBL_MAX).size(), 309u);
-    EXPECT_EQ(qm::format_number(5e-324).size(), 326u);
-}
 
 TEST(SetAttribute, IntegerIsPlainDecimal) {
     const std::pair<std::int32_t, std::string_view> cases[] = {
@@ -158,6 +113,53 @@ TEST(XmlAttributes, ManyAttributesKeepOrderAndReplaceInPlace) {
     text += " extra=\"e\"";
     EXPECT_EQ(node.attribute_text(), text);
     EXPECT_EQ(node.attribute("missing"), std::nullopt);
+}
+
+// Attribute storage: first-insertion order, replacement in place, and children that keep their
+// attribute text.
+TEST(XmlAttributes, OrderReplacementAndFinishedChildren) {
+    qm::XmlNode polygon = qm::XmlNode::create("polygon");
+    std::string expected;
+    for (int k = 1; k <= 30; ++k) {
+        std::string name = "x" + std::to_string(k);
+        polygon.set_attribute(name, k * 0.5);
+        expected += " " + name + "=\"" + qm::format_number(k * 0.5) + "\"";
+    }
+    ASSERT_EQ(polygon.attribute_text(), expected);
+    // Replacing keeps the place; "x1" must not be taken for "x10".
+    polygon.set_attribute("x1", "a<b&\"c'>");
+    polygon.set_attribute("x25", std::int32_t{-7});
+    polygon.set_attribute("style", "plain");
+    polygon.set_attribute("x3", "z");
+    EXPECT_EQ(polygon.attribute_count(), 31u);
+    EXPECT_EQ(polygon.attribute("x1"), "a&lt;b&amp;&quot;c&apos;&gt;");
+    EXPECT_EQ(polygon.attribute("x10"), "5");
+    EXPECT_EQ(polygon.attribute("x25"), "-7");
+    EXPECT_FALSE(polygon.attribute("x").has_value());
+    EXPECT_FALSE(polygon.attribute("x100").has_value());
+    std::string before = std::string(polygon.attribute_text());
+
+    qm::XmlNode description = qm::XmlNode::create("description");
+    description.append_child(std::move(polygon));
+    const qm::XmlNode& child = description.children()[0];
+    EXPECT_EQ(child.attribute_text(), before);
+    EXPECT_EQ(child.attribute_count(), 31u);
+    EXPECT_EQ(child.attribute_name(0), "x1");
+    EXPECT_EQ(child.attribute_value(0), "a&lt;b&amp;&quot;c&apos;&gt;");
+    EXPECT_EQ(child.attribute_name(30), "style");
+    EXPECT_EQ(child.attribute_value(30), "plain");
+    EXPECT_EQ(child.attribute("x3"), "z");
+    EXPECT_EQ(child.attribute("x30"), "15");
+    EXPECT_FALSE(child.attribute("y1").has_value());
+
+    // A finished node that is changed again still replaces in place.
+    qm::XmlNode copy = child;
+    copy.set_attribute("x2", 9.0);
+    copy.set_attribute("extra", "1");
+    EXPECT_EQ(copy.attribute_count(), 32u);
+    EXPECT_EQ(copy.attribute_name(1), "x2");
+    EXPECT_EQ(copy.attribute("x2"), "9");
+    EXPECT_EQ(copy.attribute_name(31), "extra");
 }
 
 TEST(XmlContentState, MovesForwardOnly) {
