@@ -8,6 +8,7 @@
 #include "entity_writer/mtext_layout.h"
 #include "entity_writer/text_metrics.h"
 #include "entity_writer/text_placement.h"
+#include "entity_writer/text_style.h"
 
 namespace qm {
 
@@ -46,14 +47,9 @@ Affine2 mtext_frame(const dxf::MtextFields& f, const dxf::EntityExtras& extras) 
     return {x_axis.x, x_axis.y, y_axis.x, y_axis.y, f.x, f.y};
 }
 
-} // namespace
-
-void draw_mtext(const dxf::DxfEntity& entity, const DrawContext& context, PrimitiveList& out) {
-    draw_mtext_in_face(entity, context, out, TextFace{}, 1);
-}
-
-void draw_mtext_in_face(const dxf::DxfEntity& entity, const DrawContext& context,
-                        PrimitiveList& out, const TextFace& face, double width_factor) {
+// The MTEXT as in a text style of that face and width factor.
+void draw_in_face(const dxf::DxfEntity& entity, const DrawContext& context, PrimitiveList& out,
+                  const TextFace& face, double width_factor) {
     const auto& f = std::get<dxf::MtextFields>(entity.fields);
     const dxf::EntityExtras extras =
         context.drawing ? context.drawing->extras_of(entity.common) : dxf::EntityExtras{};
@@ -78,12 +74,7 @@ void draw_mtext_in_face(const dxf::DxfEntity& entity, const DrawContext& context
     const MtextLayout layout = layout_mtext(params);
 
     const Affine2 map = compose(context.transform.placement, mtext_frame(f, extras));
-    // How much the map stretches heights across the baseline, for the font size.
-    const Vec2 along = apply_linear(map, Vec2{1, 0});
-    const Vec2 up = apply_linear(map, Vec2{0, 1});
-    const double along_length = std::hypot(along.x, along.y);
-    const double height_scale =
-        along_length > 0 ? std::fabs(along.x * up.y - along.y * up.x) / along_length : 0;
+    const double scale = across_scale(map, Vec2{1, 0}, Vec2{0, 1});
     const std::int32_t entity_color = entity_text_color(entity.common, context);
     const auto color_of = [&](const MtextColor& c) -> std::int32_t {
         if (context.options.monochrome || c.kind == MtextColor::Kind::Entity) return entity_color;
@@ -97,17 +88,10 @@ void draw_mtext_in_face(const dxf::DxfEntity& entity, const DrawContext& context
         box.start = {fragment.x, fragment.y};
         box.width = fragment.width;
         box.height = fragment.height;
-        const size_t before = out.items.size();
-        append_text_box(out, box, map, keep(out, fragment.text), color_of(fragment.color));
-        if (out.items.size() == before) continue;
-        Primitive& p = out.items.back();
-        p.font_family = fragment.face.family;
-        const double points =
-            points_for_em(em_for_cap_height(fragment.face, fragment.height * height_scale));
-        // Rounded and bounded as every text's size is.
-        p.font_size = font_point_size(points / POINTS_PER_HEIGHT);
-        p.font_weight = static_cast<std::uint8_t>(font_weight(fragment.face));
-        p.italic = fragment.face.italic;
+        const double em = em_for_cap_height(fragment.face, fragment.height);
+        const SizedFace sized{fragment.face, rounded_point_size(points_for_em(
+                                                 std::isfinite(scale) ? em * scale : 0))};
+        append_text_box(out, box, map, keep(out, fragment.text), color_of(fragment.color), &sized);
     }
     for (const MtextRule& rule : layout.rules) {
         const std::int32_t rgb = color_of(rule.color);
@@ -120,6 +104,16 @@ void draw_mtext_in_face(const dxf::DxfEntity& entity, const DrawContext& context
         const Vec2 b = apply(map, Vec2{rule.x2, rule.y2});
         add_line(out, {a.x, flip(a.y)}, {b.x, flip(b.y)}, style);
     }
+}
+
+} // namespace
+
+void draw_mtext(const dxf::DxfEntity& entity, const DrawContext& context, PrimitiveList& out) {
+    const auto& f = std::get<dxf::MtextFields>(entity.fields);
+    const dxf::DxfStyle* style =
+        context.drawing != nullptr ? find_style(*context.drawing, f.style) : nullptr;
+    draw_in_face(entity, context, out, face_of_style(style),
+                 style != nullptr ? style->width_factor : 1);
 }
 
 } // namespace qm
