@@ -244,6 +244,13 @@ void EntityAssembler::finish_entity() {
             leader->vertices = stored(arena, points);
         } else if (auto* mtext = std::get_if<MtextFields>(&fields)) {
             mtext->text = store.text(chunks);
+            mtext->column_heights = stored(arena, column_heights);
+            for (const std::string& linked : linked_handles)
+                linked_column_widths[linked] = mtext->column_width;
+            if (!handle.empty()) {
+                const auto found = linked_column_widths.find(std::string(handle));
+                if (found != linked_column_widths.end()) mtext->linked_column_width = found->second;
+            }
         } else if (auto* hatch = std::get_if<HatchFields>(&fields)) {
             finish_hatch_path();
             finish_pattern_line();
@@ -281,6 +288,11 @@ void EntityAssembler::begin(std::string_view name) {
     knots.clear();
     z_count = 0;
     chunks.clear();
+    column_heights.clear();
+    column_data = ColumnData::None;
+    column_key = -1;
+    heights_left = 0;
+    linked_handles.clear();
     hatch_part = HatchPart::Head;
     paths.clear();
     lines.clear();
@@ -352,10 +364,133 @@ void EntityAssembler::gather(const Tag& tag) {
     }
 }
 
+// More columns than any drawing has: the list of a hostile file stays small.
+constexpr size_t MAX_LINKED_COLUMNS = 1024;
+
+// The R2018 column groups after 101: 71 type, 72 count, 44 width, 45 gutter, 73 auto height,
+// 74 reversed, 46 each column's height; 41 the defined height where the entity gives none.
+void EntityAssembler::mtext_embedded_group(MtextFields& mtext, const Tag& tag) {
+    switch (tag.code) {
+    case 41:
+        if (mtext.defined_height == 0) mtext.defined_height = tag.real;
+        break;
+    case 71:
+        mtext.column_type = static_cast<std::int16_t>(tag.integer);
+        break;
+    case 72:
+        mtext.column_count = static_cast<std::int16_t>(tag.integer);
+        break;
+    case 44:
+        mtext.column_width = tag.real;
+        break;
+    case 45:
+        mtext.column_gutter = tag.real;
+        break;
+    case 73:
+        mtext.column_auto_height = static_cast<std::int16_t>(tag.integer);
+        break;
+    case 74:
+        mtext.column_reversed = static_cast<std::int16_t>(tag.integer);
+        break;
+    case 46:
+        column_heights.push_back(tag.real);
+        break;
+    default:
+        break;
+    }
+}
+
+// The columns in the extended data of the first of linked MTEXTs: between
+// ACAD_MTEXT_COLUMN_INFO_BEGIN and _END, pairs of 1070 group number and its value (1070 or
+// 1040), where 50 is a count followed by that many 1040 heights; the defined height 46 between
+// ACAD_MTEXT_DEFINED_HEIGHT_BEGIN and _END; the handles (1005) of the later columns between
+// ACAD_MTEXT_COLUMNS_BEGIN and _END.
+void EntityAssembler::mtext_xdata_group(MtextFields& mtext, const Tag& tag) {
+    if (tag.code == 1001) {
+        column_data = ColumnData::None;
+        return;
+    }
+    if (tag.code == 1000) {
+        column_key = -1;
+        if (tag.text == "ACAD_MTEXT_COLUMN_INFO_BEGIN")
+            column_data = ColumnData::Info;
+        else if (tag.text == "ACAD_MTEXT_COLUMNS_BEGIN")
+            column_data = ColumnData::Linked;
+        else if (tag.text == "ACAD_MTEXT_DEFINED_HEIGHT_BEGIN")
+            column_data = ColumnData::DefinedHeight;
+        else
+            column_data = ColumnData::None;
+        return;
+    }
+    if (column_data == ColumnData::None) return;
+    if (column_data == ColumnData::Linked) {
+        if (tag.code == 1005 && linked_handles.size() < MAX_LINKED_COLUMNS)
+            linked_handles.emplace_back(tag.text);
+        return;
+    }
+    const bool real = tag.code == 1040;
+    if (tag.code != 1070 && !real) return;
+    const double value = real ? tag.real : static_cast<double>(tag.integer);
+    if (heights_left > 0) {
+        column_heights.push_back(value);
+        --heights_left;
+        return;
+    }
+    if (column_key < 0) {
+        if (!real) column_key = tag.integer;
+        return;
+    }
+    const auto small = [&] {
+        return static_cast<std::int16_t>(std::clamp(value, -32768.0, 32767.0));
+    };
+    switch (column_key) {
+    case 75:
+        mtext.column_type = small();
+        break;
+    case 76:
+        mtext.column_count = small();
+        break;
+    case 78:
+        mtext.column_reversed = small();
+        break;
+    case 79:
+        mtext.column_auto_height = small();
+        break;
+    case 48:
+        mtext.column_width = value;
+        break;
+    case 49:
+        mtext.column_gutter = value;
+        break;
+    case 46:
+        mtext.defined_height = value;
+        break;
+    case 50:
+        heights_left = std::clamp<std::int64_t>(static_cast<std::int64_t>(small()), 0, 32767);
+        break;
+    default:
+        break;
+    }
+    column_key = -1;
+}
+
 void EntityAssembler::group(const Tag& tag) {
     if (role == Role::None || role == Role::Unknown || role == Role::Absorbed ||
-        role == Role::Known || embedded)
+        role == Role::Known)
         return;
+    if (role == Role::Typed) {
+        if (auto* mtext = std::get_if<MtextFields>(&fields)) {
+            if (embedded) {
+                mtext_embedded_group(*mtext, tag);
+                return;
+            }
+            if (tag.code >= 1000) {
+                mtext_xdata_group(*mtext, tag);
+                return;
+            }
+        }
+    }
+    if (embedded) return;
     if (tag.code == 102) {
         follow_app_group(tag, in_app_group);
         return;

@@ -139,6 +139,14 @@ struct EntityAssembler {
     std::vector<double> xs, ys, fit_xs, fit_ys, knots;
     size_t z_count = 0;
     std::string chunks; // MTEXT's 3 and 1
+    // MTEXT columns: the heights of dynamic columns, and where the extended data stands.
+    std::vector<double> column_heights;
+    enum class ColumnData : std::uint8_t { None, Info, Linked, DefinedHeight };
+    ColumnData column_data = ColumnData::None;
+    std::int64_t column_key = -1; // the group the next value of the column info is for
+    std::int64_t heights_left = 0;
+    std::vector<std::string> linked_handles; // the later columns the MTEXT names
+    std::unordered_map<std::string, double> linked_column_widths;
 
     // HATCH
     HatchPart hatch_part = HatchPart::Head;
@@ -168,6 +176,8 @@ struct EntityAssembler {
     void close_fold();
     void vertex_group(const Tag& tag);
     void gather(const Tag& tag);
+    void mtext_embedded_group(MtextFields& mtext, const Tag& tag);
+    void mtext_xdata_group(MtextFields& mtext, const Tag& tag);
     void hatch_group(const Tag& tag);
     void hatch_polyline_group(const Tag& tag);
     void hatch_edge_group(const Tag& tag);

@@ -317,7 +317,8 @@ inline constexpr auto INSERT_TABLE = field_table(std::to_array<FieldRow<InsertFi
     {45, &InsertFields::row_spacing},
 }));
 
-// The groups after a 101 (columns, R2018) are not read: they reuse 10 and 11.
+// The groups after a 101 (columns, R2018) reuse 10 and 11: only their column groups are read,
+// and so are the columns of the extended data (ACAD_MTEXT_COLUMN_INFO, before R2018).
 struct MtextFields {
     double x = 0, y = 0;                     // insertion point (WCS)
     double height = 1;                       // 40
@@ -328,6 +329,20 @@ struct MtextFields {
     std::int16_t flow = 1;                   // 72: 1 left to right, 3 top to bottom, 5 by style
     std::string_view text = {};          // the 3 chunks and then the 1, joined, with format codes
     std::string_view style = "STANDARD"; // 7
+    std::int16_t spacing_style = 1;      // 73: 1 at least, 2 exactly
+    double spacing_factor = 1;           // 44
+    double defined_height = 0;           // 46: the height of a column
+    std::int16_t background = 0;         // 90: the mask behind the text, 0 none
+    std::int16_t column_type = 0;        // 0 none, 1 static, 2 dynamic
+    std::int16_t column_count = 0;
+    std::int16_t column_auto_height = 0; // dynamic columns all of the defined height
+    std::int16_t column_reversed = 0;    // flowing right to left
+    double column_width = 0;
+    double column_gutter = 0;
+    std::span<const double> column_heights = {}; // dynamic columns of their own heights
+    // A later column of linked MTEXTs: the first one's column width, as its own 41 may hold
+    // the width of all the columns.
+    double linked_column_width = 0;
 };
 inline constexpr auto MTEXT_TABLE = field_table(std::to_array<FieldRow<MtextFields>>({
     {10, &MtextFields::x},
@@ -342,6 +357,16 @@ inline constexpr auto MTEXT_TABLE = field_table(std::to_array<FieldRow<MtextFiel
     FieldRow<MtextFields>(3),
     FieldRow<MtextFields>(1),
     {7, &MtextFields::style, FieldKind::Name},
+    {73, &MtextFields::spacing_style},
+    {44, &MtextFields::spacing_factor},
+    {46, &MtextFields::defined_height},
+    {90, &MtextFields::background},
+    {75, &MtextFields::column_type},
+    {76, &MtextFields::column_count},
+    {78, &MtextFields::column_reversed},
+    {79, &MtextFields::column_auto_height},
+    {48, &MtextFields::column_width},
+    {49, &MtextFields::column_gutter},
 }));
 
 // One edge of a hatch boundary path.

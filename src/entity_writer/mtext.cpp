@@ -3,16 +3,16 @@
 #include <cmath>
 #include <vector>
 
+#include "entity_writer/conventions.h"
 #include "entity_writer/entity_style.h"
-#include "entity_writer/text_codes.h"
+#include "entity_writer/mtext_layout.h"
 #include "entity_writer/text_metrics.h"
 #include "entity_writer/text_placement.h"
+#include "entity_writer/text_style.h"
 
 namespace qm {
 
 namespace {
-
-constexpr double LINE_SPACING = 5.0 / 3.0;
 
 Vec3 unit3(Vec3 v) {
     const double length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
@@ -47,42 +47,73 @@ Affine2 mtext_frame(const dxf::MtextFields& f, const dxf::EntityExtras& extras) 
     return {x_axis.x, x_axis.y, y_axis.x, y_axis.y, f.x, f.y};
 }
 
+// The MTEXT as in a text style of that face and width factor.
+void draw_in_face(const dxf::DxfEntity& entity, const DrawContext& context, PrimitiveList& out,
+                  const TextFace& face, double width_factor) {
+    const auto& f = std::get<dxf::MtextFields>(entity.fields);
+    const dxf::EntityExtras extras =
+        context.drawing ? context.drawing->extras_of(entity.common) : dxf::EntityExtras{};
+    const MtextParams params{
+        .text = f.text,
+        .height = f.height,
+        .width = f.linked_column_width > 0 ? f.linked_column_width : f.width,
+        .attachment = f.attachment,
+        .spacing_style = f.spacing_style,
+        .spacing_factor = f.spacing_factor,
+        .face = face,
+        .width_factor = width_factor,
+        .column_type = f.column_type,
+        .column_count = f.column_count,
+        .column_width = f.column_width,
+        .column_gutter = f.column_gutter,
+        .defined_height = f.defined_height,
+        .column_auto_height = f.column_auto_height != 0,
+        .column_heights = f.column_heights,
+        .column_reversed = f.column_reversed != 0,
+    };
+    const MtextLayout layout = layout_mtext(params);
+
+    const Affine2 map = compose(context.transform.placement, mtext_frame(f, extras));
+    const double scale = across_scale(map, Vec2{1, 0}, Vec2{0, 1});
+    const std::int32_t entity_color = entity_text_color(entity.common, context);
+    const auto color_of = [&](const MtextColor& c) -> std::int32_t {
+        if (context.options.monochrome || c.kind == MtextColor::Kind::Entity) return entity_color;
+        if (c.kind == MtextColor::Kind::True) return c.value & 0xFFFFFF;
+        const Rgb rgb = aci_rgb(c.value);
+        return (std::int32_t{rgb.r} << 16) | (std::int32_t{rgb.g} << 8) | std::int32_t{rgb.b};
+    };
+
+    for (const MtextFragment& fragment : layout.fragments) {
+        TextBox box;
+        box.start = {fragment.x, fragment.y};
+        box.width = fragment.width;
+        box.height = fragment.height;
+        const double em = em_for_cap_height(fragment.face, fragment.height);
+        const SizedFace sized{fragment.face, rounded_point_size(points_for_em(
+                                                 std::isfinite(scale) ? em * scale : 0))};
+        append_text_box(out, box, map, keep(out, fragment.text), color_of(fragment.color), &sized);
+    }
+    for (const MtextRule& rule : layout.rules) {
+        const std::int32_t rgb = color_of(rule.color);
+        const Rgb color{static_cast<std::uint8_t>((rgb >> 16) & 0xFF),
+                        static_cast<std::uint8_t>((rgb >> 8) & 0xFF),
+                        static_cast<std::uint8_t>(rgb & 0xFF)};
+        const Style style{.color =
+                              context.options.monochrome ? ColorName::Black : nearest_color(color)};
+        const Vec2 a = apply(map, Vec2{rule.x1, rule.y1});
+        const Vec2 b = apply(map, Vec2{rule.x2, rule.y2});
+        add_line(out, {a.x, flip(a.y)}, {b.x, flip(b.y)}, style);
+    }
+}
+
 } // namespace
 
 void draw_mtext(const dxf::DxfEntity& entity, const DrawContext& context, PrimitiveList& out) {
     const auto& f = std::get<dxf::MtextFields>(entity.fields);
-    const dxf::EntityExtras extras =
-        context.drawing ? context.drawing->extras_of(entity.common) : dxf::EntityExtras{};
-    std::vector<MtextLine> lines = parse_mtext(f.text, f.height);
-    if (f.width > 0 && std::isfinite(f.width)) lines = wrap_mtext(lines, f.width);
-    if (lines.empty()) return;
-
-    // Baselines from the top of the first line's capitals downwards.
-    std::vector<double> baselines(lines.size());
-    double y = -line_height(lines.front());
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) y -= LINE_SPACING * line_height(lines[i]);
-        baselines[i] = y;
-    }
-    const int attachment = f.attachment >= 1 && f.attachment <= 9 ? f.attachment : 1;
-    const int row = (attachment - 1) / 3, column = (attachment - 1) % 3;
-    const double lift = row == 0 ? 0 : row == 1 ? -baselines.back() / 2 : -baselines.back();
-
-    const Affine2 map = compose(context.transform.placement, mtext_frame(f, extras));
-    const std::int32_t color = entity_text_color(entity.common, context);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const double width = line_width(lines[i]);
-        double x = column == 0 ? 0 : column == 1 ? -width / 2 : -width;
-        for (const MtextRun& run : lines[i].runs) {
-            const double run_width = estimated_text_width(run.text, run.height);
-            TextBox box;
-            box.start = {x, baselines[i] + lift};
-            box.width = run_width;
-            box.height = run.height;
-            if (!run.text.empty()) append_text_box(out, box, map, keep(out, run.text), color);
-            x += run_width;
-        }
-    }
+    const dxf::DxfStyle* style =
+        context.drawing != nullptr ? find_style(*context.drawing, f.style) : nullptr;
+    draw_in_face(entity, context, out, face_of_style(style),
+                 style != nullptr ? style->width_factor : 1);
 }
 
 } // namespace qm

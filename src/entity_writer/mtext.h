@@ -6,13 +6,13 @@
 
 namespace qm {
 
-// An MTEXT as text primitives, one per line (one per stretch where a line changes height):
-// the paragraphs and breaks of its codes, wrapped at its reference width (41) by the width
-// estimate, every formatting code applied or dropped. Lines lie 5/3 of their height apart;
-// the attachment point (71) puts the top of the first line's capitals, the middle between it
-// and the last baseline, or the last baseline on the insertion point, and the left end, the
-// middle or the right end of each line. The direction 11/21 turns it, or else the rotation 50
-// (degrees) in the plane of its extrusion.
+// An MTEXT as CAD lays it out (mtext_layout.h), from the face and width factor of its text
+// style: one text primitive per stretch of one look, in the face its codes name (weight and slant
+// in the font text), wrapped at its width by that face's advances, stacked fractions as their parts
+// with a bar, underlines, overlines and strike-throughs as thin lines, columns side by side. It is
+// turned by the direction 11/21, or else by the rotation 50 (degrees) in the plane of its
+// extrusion. Not drawn: the slant of \Q (the element has no oblique text) and the background mask
+// of 90/63.
 void draw_mtext(const dxf::DxfEntity& entity, const DrawContext& context, PrimitiveList& out);
 
 } // namespace qm

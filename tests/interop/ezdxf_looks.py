@@ -298,9 +298,23 @@ def check_mtext(ezdxf, binary, folder):
             for c, r in zip(centre, right):
                 check(r < c < 0 and abs(c - r / 2) < 1e-9, "centre %s right %s" % (c, r))
 
+    # Stacked parts stand on their own baselines: 1 over 2, 3 before 4, at 70 %.
+    every = groups[9]
+    part = {t["text"]: t for t in every if t["text"] in ("1", "2", "3", "4")}
+    check(len(part) == 4, "stacked parts %r" % sorted(part))
+    if len(part) == 4:
+        check(part["1"]["y"] > part["2"]["y"] + part["2"]["height"], "1 over 2")
+        check(abs(part["1"]["x"] - part["2"]["x"]) < 1e-9, "1 and 2 centred alike")
+        check(part["4"]["x"] > part["3"]["x"] and part["3"]["y"] > part["4"]["y"], "3#4")
+        para = [t["height"] for t in every if t["text"] == "P"]  # tracked: letter by letter
+        check(bool(para) and all(abs(t["height"] - 0.7 * para[0]) < 0.01 * para[0]
+                                 for t in part.values()), "stacked size")
+    bold = [t for t in every if t["text"] == "Bold"]
+    check(bool(bold) and bold[0]["bold"] and bold[0]["family"] == "Arial", "bold run %r" % bold)
     codes = ["".join(t["text"] for t in sorted(row, key=lambda t: t["x"]))
-             for row in lines_of(groups[9])]
-    want = [line.replace("\u00d8", "\u2300") for line in plain_mtext(EVERY_CODE, split=True)]
+             for row in lines_of([t for t in every if t["text"] not in part])]
+    want = [line.replace("\u00d8", "\u2300") for line in plain_mtext(EVERY_CODE, split=True)
+            if line != "1/23#4"]
     check(codes == want, "codes read %r, ezdxf %r" % (codes, want))
     raw = [c for c in ("\\f", "\\F", "\\H", "\\W", "\\Q", "\\T", "\\A", "\\C", "\\c",
                        "\\L", "\\O", "\\K", "\\S", "\\p", "\\P", "\\N", ";")

@@ -128,6 +128,75 @@ TEST(DrawingModel, BlockAfterAnEmbeddedObjectKeepsItsHeader) {
     EXPECT_EQ(drawing.blocks[1].x, 3);
 }
 
+// MTEXT columns in both forms: the R2018 embedded object (whose 10 and 11 must not move the
+// text), and the extended data of linked MTEXTs, whose later columns take the first's width.
+TEST(DrawingModel, MtextColumnsInBothForms) {
+    const DxfDrawing embedded = load_dxf(entities_dxf({
+        {0, "MTEXT"}, {10, "5"},  {20, "6"},   {40, "2.5"},  {41, "20"},
+        {46, "30"},   {73, "2"},  {44, "1.5"}, {1, "a\\Nb"}, {101, "Embedded Object"},
+        {70, "1"},    {10, "1"},  {20, "0"},   {11, "5"},    {21, "6"},
+        {40, "20"},   {41, "30"}, {71, "2"},   {72, "3"},    {44, "20"},
+        {45, "2"},    {73, "0"},  {74, "0"},   {46, "8"},    {46, "9"},
+    }));
+    ASSERT_EQ(embedded.entities.size(), 1u);
+    const auto& e = std::get<MtextFields>(embedded.entities[0].fields);
+    EXPECT_EQ((std::vector<double>{e.x, e.y, e.defined_height, e.spacing_factor, e.column_width,
+                                   e.column_gutter}),
+              (std::vector<double>{5, 6, 30, 1.5, 20, 2}));
+    EXPECT_EQ(e.spacing_style, 2);
+    EXPECT_EQ(e.column_type, 2);
+    EXPECT_EQ(e.column_count, 3);
+    EXPECT_EQ(values(e.column_heights), (std::vector<double>{8, 9}));
+
+    const DxfDrawing linked = load_dxf(entities_dxf({
+        {0, "MTEXT"},
+        {5, "2F"},
+        {41, "20"},
+        {1, "one\\N"},
+        {1001, "ACAD"},
+        {1000, "ACAD_MTEXT_COLUMN_INFO_BEGIN"},
+        {1070, "75"},
+        {1070, "2"},
+        {1070, "76"},
+        {1070, "2"},
+        {1070, "48"},
+        {1040, "20"},
+        {1070, "49"},
+        {1040, "2"},
+        {1070, "50"},
+        {1070, "2"},
+        {1040, "8"},
+        {1040, "7"},
+        {1000, "ACAD_MTEXT_COLUMN_INFO_END"},
+        {1000, "ACAD_MTEXT_COLUMNS_BEGIN"},
+        {1070, "47"},
+        {1070, "2"},
+        {1005, "30"},
+        {1000, "ACAD_MTEXT_COLUMNS_END"},
+        {1000, "ACAD_MTEXT_DEFINED_HEIGHT_BEGIN"},
+        {1070, "46"},
+        {1040, "30"},
+        {1000, "ACAD_MTEXT_DEFINED_HEIGHT_END"},
+        {0, "MTEXT"},
+        {5, "30"},
+        {10, "22"},
+        {41, "42"}, // the width of both columns and their gutter
+        {1, "two"},
+    }));
+    ASSERT_EQ(linked.entities.size(), 2u);
+    const auto& first = std::get<MtextFields>(linked.entities[0].fields);
+    const auto& second = std::get<MtextFields>(linked.entities[1].fields);
+    EXPECT_EQ(first.text, "one\\N");
+    EXPECT_EQ(first.column_type, 2);
+    EXPECT_EQ(first.column_count, 2);
+    EXPECT_EQ((std::vector<double>{first.column_width, first.column_gutter, first.defined_height}),
+              (std::vector<double>{20, 2, 30}));
+    EXPECT_EQ(values(first.column_heights), (std::vector<double>{8, 7}));
+    EXPECT_EQ(first.linked_column_width, 0);
+    EXPECT_EQ(second.linked_column_width, 20);
+    EXPECT_EQ(second.width, 42);
+}
+
 TEST(TextReader, FoldingRules) {
     struct Case {
         const char* what;
