@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <type_traits>
 
@@ -197,9 +198,12 @@ void EntityAssembler::close_fold() {
         auto& poly = std::get<PolylineFields>((*out)[folding_index].fields);
         poly.vertices = stored(drawing.arena, poly_vertices);
         if (poly_bulged) poly.bulges = stored(drawing.arena, poly_bulges);
+        if (poly_widened) poly.widths = stored(drawing.arena, poly_widths);
         poly_vertices.clear();
         poly_bulges.clear();
         poly_bulged = false;
+        poly_widths.clear();
+        poly_widened = false;
     } else if (fold == Fold::InsertAttribs) {
         auto& insert = std::get<InsertFields>((*out)[folding_index].fields);
         insert.attributes = stored(drawing.arena, attributes);
@@ -219,6 +223,14 @@ void EntityAssembler::finish_entity() {
         poly_vertices.push_back({vertex.x, vertex.y});
         poly_bulges.push_back(vertex.bulge);
         poly_bulged = poly_bulged || vertex.bulge != 0;
+        {
+            // A vertex without its own widths takes the POLYLINE's.
+            const auto& poly = std::get<PolylineFields>((*out)[folding_index].fields);
+            Point2 w{std::isnan(vertex.start_width) ? poly.start_width : vertex.start_width,
+                     std::isnan(vertex.end_width) ? poly.end_width : vertex.end_width};
+            poly_widths.push_back(w);
+            poly_widened = poly_widened || w.x != 0 || w.y != 0;
+        }
         break;
     case Role::AbsorbedAttrib:
         attribute.common = pack_common(common);
@@ -234,6 +246,10 @@ void EntityAssembler::finish_entity() {
         if (auto* lw = std::get_if<LwPolylineFields>(&fields)) {
             lw->vertices = stored(arena, points);
             if (bulged) lw->bulges = stored(arena, bulges);
+            if (widened) {
+                widths.resize(points.size());
+                lw->widths = stored(arena, widths);
+            }
         } else if (auto* spline = std::get_if<SplineFields>(&fields)) {
             size_t n = std::min({xs.size(), ys.size(), z_count});
             spline->control_points = zipped(arena, xs, ys, n);
@@ -274,6 +290,8 @@ void EntityAssembler::begin(std::string_view name) {
     points.clear();
     bulges.clear();
     bulged = false;
+    widths.clear();
+    widened = false;
     xs.clear();
     ys.clear();
     fit_xs.clear();

@@ -130,12 +130,16 @@ struct EntityAssembler {
     std::vector<Point2> poly_vertices;
     std::vector<double> poly_bulges;
     bool poly_bulged = false;
+    std::vector<Point2> poly_widths;
+    bool poly_widened = false;
     std::vector<Attribute> attributes;
 
     // Lists of the entity being read.
     std::vector<Point2> points;
     std::vector<double> bulges;
     bool bulged = false;
+    std::vector<Point2> widths; // as far as the last vertex with a width
+    bool widened = false;
     std::vector<double> xs, ys, fit_xs, fit_ys, knots;
     size_t z_count = 0;
     std::string chunks; // MTEXT's 3 and 1
@@ -180,8 +184,8 @@ struct EntityAssembler {
     CommonFields pack_common(const CommonGroups& groups);
 };
 
-// 10 starts a vertex, the 20 after it is its Y and the 42 after it its bulge. Inline: it runs
-// for every vertex group of a drawing.
+// 10 starts a vertex, the 20 after it is its Y, the 40/41 its widths and the 42 after it its
+// bulge. Inline: it runs for every vertex group of a drawing.
 inline void EntityAssembler::vertex_group(const Tag& tag) {
     if (tag.code == 10) {
         points.push_back({tag.real, 0});
@@ -191,6 +195,11 @@ inline void EntityAssembler::vertex_group(const Tag& tag) {
     } else if (tag.code == 42 && !bulges.empty()) {
         bulges.back() = tag.real;
         bulged = bulged || tag.real != 0;
+    } else if ((tag.code == 40 || tag.code == 41) && !points.empty()) {
+        // Most polylines have no widths: the list grows only when one comes.
+        widths.resize(points.size());
+        (tag.code == 40 ? widths.back().x : widths.back().y) = tag.real;
+        widened = widened || tag.real != 0;
     }
 }
 

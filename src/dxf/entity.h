@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <numbers>
 #include <span>
 #include <string>
@@ -173,18 +174,25 @@ struct SolidFields {
 inline constexpr auto SOLID_TABLE =
     field_table(corner_rows<SolidFields>({39, &SolidFields::thickness}));
 
-// 10 starts a vertex, the 20 after it is its Y and the 42 after it its bulge.
+// 10 starts a vertex, the 20 after it is its Y, the 40/41 after it its widths and the 42 its
+// bulge.
 struct LwPolylineFields {
     std::span<const Point2> vertices = {};
     double thickness = 0;
     std::span<const double> bulges = {}; // one per vertex, or empty when every bulge is 0
     std::int16_t flags = 0;              // 70: 1 closed
+    // Per vertex the start (x) and end (y) width of its segment, or empty when every one is 0.
+    std::span<const Point2> widths = {};
+    double constant_width = 0; // 43, for every segment when no vertex has a width
 };
 inline constexpr auto LWPOLYLINE_TABLE = field_table(std::to_array<FieldRow<LwPolylineFields>>({
     FieldRow<LwPolylineFields>(10),
     FieldRow<LwPolylineFields>(20),
+    FieldRow<LwPolylineFields>(40),
+    FieldRow<LwPolylineFields>(41),
     FieldRow<LwPolylineFields>(42),
     {39, &LwPolylineFields::thickness},
+    {43, &LwPolylineFields::constant_width},
     {70, &LwPolylineFields::flags},
 }));
 
@@ -194,19 +202,28 @@ struct PolylineFields {
     double thickness = 0;
     std::span<const double> bulges = {}; // one per vertex, or empty when every bulge is 0
     std::int16_t flags = 0;              // 70: 1 closed, 8 3-D polyline, 16 mesh, 64 polyface
+    // Per vertex the start (x) and end (y) width of its segment, or empty when every one is 0.
+    std::span<const Point2> widths = {};
+    double start_width = 0, end_width = 0; // 40/41: for a VERTEX that gives none
 };
 inline constexpr auto POLYLINE_TABLE = field_table(std::to_array<FieldRow<PolylineFields>>({
     {39, &PolylineFields::thickness},
+    {40, &PolylineFields::start_width},
+    {41, &PolylineFields::end_width},
     {70, &PolylineFields::flags},
 }));
-// What a folded VERTEX gives its POLYLINE.
+// What a folded VERTEX gives its POLYLINE; a width it does not give is NaN.
 struct VertexFields {
     double x = 0, y = 0;
     double bulge = 0;
+    double start_width = std::numeric_limits<double>::quiet_NaN();
+    double end_width = std::numeric_limits<double>::quiet_NaN();
 };
 inline constexpr auto VERTEX_TABLE = field_table(std::to_array<FieldRow<VertexFields>>({
     {10, &VertexFields::x},
     {20, &VertexFields::y},
+    {40, &VertexFields::start_width},
+    {41, &VertexFields::end_width},
     {42, &VertexFields::bulge},
 }));
 

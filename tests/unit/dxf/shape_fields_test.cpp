@@ -135,3 +135,31 @@ TEST(ShapeFields, GroupCodesOfEachField) {
     }
     EXPECT_EQ(solid.thickness, 0.5);
 }
+
+TEST(ShapeFields, PolylineWidthsPerVertexWithTheirDefaults) {
+    dxf::DxfDrawing d = load_dxf(entities_dxf(
+        {{0, "LWPOLYLINE"}, {43, "0.5"}, {10, "0"},     {20, "0"},       {10, "1"},
+         {20, "0"},         {40, "2"},   {41, "3"},     {10, "2"},       {20, "0"},
+         {0, "LWPOLYLINE"}, {43, "0.5"}, {10, "0"},     {20, "0"},       {0, "POLYLINE"},
+         {40, "1"},         {41, "2"},   {0, "VERTEX"}, {10, "0"},       {0, "VERTEX"},
+         {10, "1"},         {40, "4"},   {0, "SEQEND"}, {0, "POLYLINE"}, {0, "VERTEX"},
+         {10, "0"},         {40, "0"},   {0, "SEQEND"}}));
+    ASSERT_EQ(d.entities.size(), 4u);
+    const auto& lw = std::get<dxf::LwPolylineFields>(d.entities[0].fields);
+    EXPECT_EQ(lw.constant_width, 0.5);
+    // Widths as far as the last vertex that gives one, then every vertex.
+    ASSERT_EQ(lw.widths.size(), 3u);
+    EXPECT_EQ(lw.widths[0].x, 0);
+    EXPECT_EQ(lw.widths[1].x, 2);
+    EXPECT_EQ(lw.widths[1].y, 3);
+    EXPECT_EQ(lw.widths[2].y, 0);
+    EXPECT_TRUE(std::get<dxf::LwPolylineFields>(d.entities[1].fields).widths.empty());
+    // A VERTEX without its own width takes the POLYLINE's.
+    const auto& poly = std::get<dxf::PolylineFields>(d.entities[2].fields);
+    ASSERT_EQ(poly.widths.size(), 2u);
+    EXPECT_EQ(poly.widths[0].x, 1);
+    EXPECT_EQ(poly.widths[0].y, 2);
+    EXPECT_EQ(poly.widths[1].x, 4);
+    EXPECT_EQ(poly.widths[1].y, 2);
+    EXPECT_TRUE(std::get<dxf::PolylineFields>(d.entities[3].fields).widths.empty());
+}
