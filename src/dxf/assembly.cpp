@@ -299,6 +299,8 @@ void EntityAssembler::begin(std::string_view name) {
     knots.clear();
     z_count = 0;
     chunks.clear();
+    in_dimstyle_overrides = false;
+    override_variable = 0;
     hatch_part = HatchPart::Head;
     paths.clear();
     lines.clear();
@@ -370,6 +372,25 @@ void EntityAssembler::gather(const Tag& tag) {
     }
 }
 
+// A LEADER's dimension style overrides: 1001 ACAD, 1000 DSTYLE, then pairs of a 1070 variable
+// number and its value. Only the arrow size (41) and the overall scale (40) are kept.
+void EntityAssembler::extended_data(const Tag& tag) {
+    auto* leader = std::get_if<LeaderFields>(&fields);
+    if (leader == nullptr) return;
+    if (tag.code == 1001) {
+        in_dimstyle_overrides = false;
+    } else if (tag.code == 1000) {
+        in_dimstyle_overrides = trim_blanks(tag.text) == "DSTYLE";
+        override_variable = 0;
+    } else if (tag.code == 1070 && in_dimstyle_overrides) {
+        override_variable = static_cast<std::int16_t>(tag.integer);
+    } else if (tag.code == 1040 && in_dimstyle_overrides) {
+        if (override_variable == 41) leader->arrow_size = tag.real;
+        if (override_variable == 40) leader->dim_scale = tag.real;
+        override_variable = 0;
+    }
+}
+
 void EntityAssembler::group(const Tag& tag) {
     if (role == Role::None || role == Role::Unknown || role == Role::Absorbed ||
         role == Role::Known || embedded)
@@ -404,6 +425,10 @@ void EntityAssembler::group(const Tag& tag) {
     case Role::Polyline:
         if (tag.code == 5) {
             handle = tag.text;
+            return;
+        }
+        if (tag.code >= 1000) {
+            extended_data(tag);
             return;
         }
         if (const auto* row = COMMON_TABLE.find(tag.code)) apply_row(row, common, tag, store);

@@ -143,6 +143,9 @@ struct EntityAssembler {
     std::vector<double> xs, ys, fit_xs, fit_ys, knots;
     size_t z_count = 0;
     std::string chunks; // MTEXT's 3 and 1
+    // Extended data: inside ACAD's DSTYLE list, and the style variable whose value comes next.
+    bool in_dimstyle_overrides = false;
+    std::int16_t override_variable = 0;
 
     // HATCH
     HatchPart hatch_part = HatchPart::Head;
@@ -172,6 +175,7 @@ struct EntityAssembler {
     void close_fold();
     void vertex_group(const Tag& tag);
     void gather(const Tag& tag);
+    void extended_data(const Tag& tag);
     void hatch_group(const Tag& tag);
     void hatch_polyline_group(const Tag& tag);
     void hatch_edge_group(const Tag& tag);

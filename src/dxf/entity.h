@@ -448,12 +448,18 @@ struct LeaderFields {
     std::span<const Point2> vertices = {}; // 10/20 (WCS)
     std::int16_t arrow = 1;                // 71: 0 no arrowhead
     std::int16_t path = 0;                 // 72: 0 straight, 1 spline through the vertices
+    std::int16_t hookline = 0;             // 75: 1 the last stretch is a straight hook line
+    // The dimension style's arrow size and overall scale as the entity's own extended data
+    // (ACAD DSTYLE 41 and 40) overrides them; NaN where it does not.
+    double arrow_size = std::numeric_limits<double>::quiet_NaN();
+    double dim_scale = std::numeric_limits<double>::quiet_NaN();
 };
 inline constexpr auto LEADER_TABLE = field_table(std::to_array<FieldRow<LeaderFields>>({
     FieldRow<LeaderFields>(10),
     FieldRow<LeaderFields>(20),
     {71, &LeaderFields::arrow},
     {72, &LeaderFields::path},
+    {75, &LeaderFields::hookline},
 }));
 
 // Every other type the reader knows, by its DXF name.
@@ -609,6 +615,8 @@ struct DxfHeader {
     double ltscale = 1;        // $LTSCALE
     double pdsize = 0;         // $PDSIZE
     Point2 extmin, extmax;     // $EXTMIN, $EXTMAX; may be stale
+    double dimasz = 2.5;       // $DIMASZ, the arrow size; the usual metric one when absent
+    double dimscale = 1;       // $DIMSCALE
 };
 struct HeaderRow {
     std::string_view variable = {};
@@ -623,6 +631,8 @@ inline constexpr HeaderRow HEADER_ROWS[] = {
     {"$PDMODE", 70, &DxfHeader::pdmode},
     {"$LTSCALE", 40, nullptr, &DxfHeader::ltscale},
     {"$PDSIZE", 40, nullptr, &DxfHeader::pdsize},
+    {"$DIMASZ", 40, nullptr, &DxfHeader::dimasz},
+    {"$DIMSCALE", 40, nullptr, &DxfHeader::dimscale},
     {"$EXTMIN", 10, nullptr, nullptr, &Point2::x, &DxfHeader::extmin},
     {"$EXTMIN", 20, nullptr, nullptr, &Point2::y, &DxfHeader::extmin},
     {"$EXTMAX", 10, nullptr, nullptr, &Point2::x, &DxfHeader::extmax},

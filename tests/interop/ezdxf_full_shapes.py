@@ -82,7 +82,16 @@ def reference_pieces(ezdxf, entity, doc):
     from ezdxf import path
     kind = entity.dxftype()
     if kind == "LEADER":
-        return [[(v.x, v.y) for v in entity.vertices]]
+        # Its lines and the outline of its arrowhead, a SOLID.
+        pieces = []
+        for part in entity.virtual_entities():
+            if part.dxftype() == "SOLID":
+                corners = [part.dxf.get(name) for name in ("vtx0", "vtx1", "vtx2")]
+                pieces.append([(v.x, v.y) for v in corners + corners[:1]])
+            else:
+                pieces.append([(part.dxf.start.x, part.dxf.start.y),
+                               (part.dxf.end.x, part.dxf.end.y)])
+        return pieces
     if kind == "POINT":
         pieces = []
         pdmode, pdsize = doc.header.get("$PDMODE", 0), doc.header.get("$PDSIZE", 0)
@@ -172,11 +181,13 @@ def drawings(ezdxf):
 
     doc, msp = new()
     msp.add_leader([(0, 0), (10, 5), (20, 5)])
+    # The arrow's size from the leader's own style overrides, drawn whole past a short stretch.
+    msp.add_leader([(0, 10), (1, 10.5), (15, 12)], override={"dimasz": 3, "dimscale": 2})
     msp.add_trace([(30, 0), (34, 0), (30, 2), (34, 3)])
     msp.add_solid([(40, 0), (44, 0), (42, 3)])
     msp.add_3dface([(50, 0, 0), (54, 0, 1), (54, 4, 2), (50, 5, 0)])
     msp.add_3dface([(60, 0), (64, 0), (62, 3)])
-    yield "leaders_traces_faces", doc, TOLERANCE, [("line", "end1", "triangle")]
+    yield "leaders_traces_faces", doc, TOLERANCE, [("polygon", "closed", "true")]
 
     # The figures on which both readings agree: the library draws the cross and the x twice as
     # long (to the size, not half of it) and turns a figure by the negative of its angle.

@@ -1,6 +1,8 @@
 // The fields the shape, text and solid writers read, as the reader fills them from a drawing.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "dxf/reader.h"
 #include "reader_helpers.h"
 #include "test_support.h"
@@ -162,4 +164,30 @@ TEST(ShapeFields, PolylineWidthsPerVertexWithTheirDefaults) {
     EXPECT_EQ(poly.widths[1].x, 4);
     EXPECT_EQ(poly.widths[1].y, 2);
     EXPECT_TRUE(std::get<dxf::PolylineFields>(d.entities[3].fields).widths.empty());
+}
+
+TEST(ShapeFields, LeaderArrowSizeFromItsDimensionStyleOverrides) {
+    dxf::DxfDrawing d = load_dxf(entities_dxf({{0, "LEADER"},
+                                               {75, "1"},
+                                               {1001, "ACAD"},
+                                               {1000, "DSTYLE"},
+                                               {1002, "{"},
+                                               {1070, "41"},
+                                               {1040, "3"},
+                                               {1070, "40"},
+                                               {1040, "2"},
+                                               {1002, "}"},
+                                               {0, "LEADER"},
+                                               {1001, "OTHER"},
+                                               {1000, "x"},
+                                               {1070, "41"},
+                                               {1040, "3"}}));
+    ASSERT_EQ(d.entities.size(), 2u);
+    const auto& styled = std::get<dxf::LeaderFields>(d.entities[0].fields);
+    EXPECT_EQ(styled.hookline, 1);
+    EXPECT_EQ(styled.arrow_size, 3);
+    EXPECT_EQ(styled.dim_scale, 2);
+    const auto& plain = std::get<dxf::LeaderFields>(d.entities[1].fields);
+    EXPECT_TRUE(std::isnan(plain.arrow_size));
+    EXPECT_TRUE(std::isnan(plain.dim_scale));
 }
