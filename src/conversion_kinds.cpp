@@ -59,6 +59,11 @@ std::uint64_t hatch_pieces(const DxfEntity& entity) {
 std::uint64_t leader_pieces(const DxfEntity& entity) {
     return std::get<dxf::LeaderFields>(entity.fields).vertices.size() + 2;
 }
+// Per leader line its path, its arrowhead and a dogleg; the text's lines.
+std::uint64_t multileader_pieces(const DxfEntity& entity) {
+    const auto& f = std::get<dxf::MultileaderFields>(entity.fields);
+    return 3 * std::uint64_t{f.lines.size()} + f.text.size() + 1;
+}
 // A dot, four strokes, a circle and a square.
 std::uint64_t point_figure_pieces(const DxfEntity&) {
     return 8;
@@ -72,7 +77,7 @@ using C = Counter;
 
 } // namespace
 
-const std::array<ConversionKind, 18> CONVERSION_KINDS = {{
+const std::array<ConversionKind, 19> CONVERSION_KINDS = {{
     {E::Circle, "CIRCLE", "Circles", C::Circles, write_circle, draw_circle, one},
     {E::Line, "LINE", "Lines", C::Lines, write_line, draw_line, one},
     {E::Arc, "ARC", "Arcs", C::Arcs, write_arc, draw_arc, one},
@@ -89,6 +94,9 @@ const std::array<ConversionKind, 18> CONVERSION_KINDS = {{
     {E::Hatch, "HATCH", "Hatches", C::Hatches, nullptr, draw_hatch, hatch_pieces},
     {E::Dimension, "DIMENSION", "Dimensions", C::Dimensions, nullptr, nullptr, none},
     {E::Leader, "LEADER", "Leaders", C::Leaders, nullptr, draw_leader, leader_pieces},
+    // Counted with the leaders: the report keeps its lines.
+    {E::Multileader, "MULTILEADER", "Leaders", C::Leaders, nullptr, draw_multileader,
+     multileader_pieces},
     {E::Attdef, "ATTDEF", "Attributes", C::Attributes, nullptr, nullptr, none},
     {E::Trace, "TRACE", "Traces", C::Traces, nullptr, draw_trace, one},
     {E::Face3d, "3DFACE", "3DFaces", C::Faces3d, nullptr, draw_face3d, face_edges},

@@ -258,6 +258,9 @@ void EntityAssembler::finish_entity() {
             spline->fit_points = zipped(arena, fit_xs, fit_ys, n);
         } else if (auto* leader = std::get_if<LeaderFields>(&fields)) {
             leader->vertices = stored(arena, points);
+        } else if (auto* multi = std::get_if<MultileaderFields>(&fields)) {
+            multi->vertices = stored(arena, points);
+            multi->lines = stored(arena, leader_lines);
         } else if (auto* mtext = std::get_if<MtextFields>(&fields)) {
             mtext->text = store.text(chunks);
         } else if (auto* hatch = std::get_if<HatchFields>(&fields)) {
@@ -301,6 +304,8 @@ void EntityAssembler::begin(std::string_view name) {
     chunks.clear();
     in_dimstyle_overrides = false;
     override_variable = 0;
+    leader_part = MultileaderPart::Entity;
+    leader_lines.clear();
     hatch_part = HatchPart::Head;
     paths.clear();
     lines.clear();
@@ -391,6 +396,70 @@ void EntityAssembler::extended_data(const Tag& tag) {
     }
 }
 
+void EntityAssembler::multileader_group(const Tag& tag) {
+    auto& f = std::get<MultileaderFields>(fields);
+    const std::string_view mark = trim_blanks(tag.text);
+    switch (leader_part) {
+    case MultileaderPart::Entity:
+        if (tag.code == 300 && mark == "CONTEXT_DATA{") {
+            leader_part = MultileaderPart::Context;
+            return;
+        }
+        apply_field(MULTILEADER_TABLE, f, tag, store);
+        return;
+    case MultileaderPart::Context:
+        if (tag.code == 301) {
+            leader_part = MultileaderPart::Entity;
+        } else if (tag.code == 302 && mark == "LEADER{") {
+            leader_part = MultileaderPart::Leader;
+            landing = {};
+            first_line_of_leader = leader_lines.size();
+        } else {
+            apply_field(MULTILEADER_CONTEXT_TABLE, f, tag, store);
+        }
+        return;
+    case MultileaderPart::Leader:
+        if (tag.code == 303) {
+            // The landing may come before or after the leader's lines.
+            for (size_t i = first_line_of_leader; i < leader_lines.size(); ++i) {
+                MultileaderLine& piece = leader_lines[i];
+                piece.landing = landing.landing;
+                piece.has_landing = landing.has_landing;
+                piece.dogleg = landing.dogleg;
+                piece.dogleg_length = landing.dogleg_length;
+            }
+            leader_part = MultileaderPart::Context;
+        } else if (tag.code == 304 && mark == "LEADER_LINE{") {
+            leader_part = MultileaderPart::Line;
+            MultileaderLine& piece = leader_lines.emplace_back();
+            piece.first = static_cast<std::uint32_t>(points.size());
+        } else if (tag.code == 290) {
+            landing.has_landing = tag.integer != 0;
+        } else if (tag.code == 10) {
+            landing.landing.x = tag.real;
+        } else if (tag.code == 20) {
+            landing.landing.y = tag.real;
+        } else if (tag.code == 11) {
+            landing.dogleg.x = tag.real;
+        } else if (tag.code == 21) {
+            landing.dogleg.y = tag.real;
+        } else if (tag.code == 40) {
+            landing.dogleg_length = tag.real;
+        }
+        return;
+    case MultileaderPart::Line:
+        if (tag.code == 305) {
+            leader_part = MultileaderPart::Leader;
+        } else if (tag.code == 10) {
+            points.push_back({tag.real, 0});
+            ++leader_lines.back().count;
+        } else if (tag.code == 20 && leader_lines.back().count != 0) {
+            points.back().y = tag.real;
+        }
+        return;
+    }
+}
+
 void EntityAssembler::group(const Tag& tag) {
     if (role == Role::None || role == Role::Unknown || role == Role::Absorbed ||
         role == Role::Known || embedded)
@@ -436,6 +505,8 @@ void EntityAssembler::group(const Tag& tag) {
             using F = std::decay_t<decltype(f)>;
             if constexpr (std::is_same_v<F, HatchFields>) {
                 hatch_group(tag);
+            } else if constexpr (std::is_same_v<F, MultileaderFields>) {
+                multileader_group(tag);
             } else if constexpr (!std::is_same_v<F, OtherFields>) {
                 const auto& table = table_of(static_cast<const F*>(nullptr));
                 const auto* row = table.find(tag.code);

@@ -96,6 +96,7 @@ struct EntityAssembler {
         BlockHeader, // the groups of 0/BLOCK
     };
     enum class Fold : std::uint8_t { None, PolylineVertices, InsertAttribs };
+    enum class MultileaderPart : std::uint8_t { Entity, Context, Leader, Line };
     // Where a HATCH's groups are: the codes repeat with other meanings in each part.
     enum class HatchPart : std::uint8_t {
         Head,
@@ -147,6 +148,12 @@ struct EntityAssembler {
     bool in_dimstyle_overrides = false;
     std::int16_t override_variable = 0;
 
+    // MULTILEADER
+    MultileaderPart leader_part = MultileaderPart::Entity;
+    std::vector<MultileaderLine> leader_lines;
+    size_t first_line_of_leader = 0; // of the leader being read, in leader_lines
+    MultileaderLine landing;         // the landing of the leader being read
+
     // HATCH
     HatchPart hatch_part = HatchPart::Head;
     bool path_has_bulges = false;
@@ -176,6 +183,7 @@ struct EntityAssembler {
     void vertex_group(const Tag& tag);
     void gather(const Tag& tag);
     void extended_data(const Tag& tag);
+    void multileader_group(const Tag& tag);
     void hatch_group(const Tag& tag);
     void hatch_polyline_group(const Tag& tag);
     void hatch_edge_group(const Tag& tag);

@@ -462,6 +462,55 @@ inline constexpr auto LEADER_TABLE = field_table(std::to_array<FieldRow<LeaderFi
     {75, &LeaderFields::hookline},
 }));
 
+// One leader line of a MULTILEADER: its vertices from the arrowhead on, then the landing
+// point of the leader it belongs to and the dogleg from there.
+struct MultileaderLine {
+    std::uint32_t first = 0, count = 0; // in MultileaderFields::vertices
+    Point2 landing;                     // 10 of the leader, the end of the line
+    bool has_landing = false;           // 290 of the leader
+    Point2 dogleg{1, 0};                // 11 of the leader: the dogleg's direction
+    double dogleg_length = 0;           // 40 of the leader
+};
+// The groups of a MULTILEADER repeat with other meanings in each part: the entity's own, its
+// context (300 CONTEXT_DATA{ to 301), a leader (302 LEADER{ to 303) and a leader line
+// (304 LEADER_LINE{ to 305). What drawing them needs, as the context gives it.
+struct MultileaderFields {
+    std::span<const Point2> vertices = {}; // every leader line's, one stretch per line
+    std::span<const MultileaderLine> lines = {};
+    std::int16_t line_type = 1;      // 170: 0 none, 1 straight, 2 spline
+    std::int16_t dogleg_enabled = 1; // 291
+    std::int16_t content_type = 2;   // 172: 1 block, 2 MTEXT
+    double arrow_size = 4;           // 140 of the context
+    std::int16_t has_text = 0;       // 290 of the context
+    std::string_view text = {};      // 304 of the context, with MTEXT's format codes
+    double text_x = 0, text_y = 0;   // 12/22
+    double text_height = 1;          // 41
+    double text_direction_x = 1, text_direction_y = 0; // 13/23
+    double text_width = 0;                             // 43
+    std::int16_t text_attachment = 1;                  // 171: as MTEXT's 71
+    std::int16_t text_flow = 1;                        // 172 of the context: as MTEXT's 72
+};
+inline constexpr auto MULTILEADER_TABLE =
+    field_table<292>(std::to_array<FieldRow<MultileaderFields>>({
+        {170, &MultileaderFields::line_type},
+        {172, &MultileaderFields::content_type},
+        {291, &MultileaderFields::dogleg_enabled},
+    }));
+inline constexpr auto MULTILEADER_CONTEXT_TABLE =
+    field_table<305>(std::to_array<FieldRow<MultileaderFields>>({
+        {12, &MultileaderFields::text_x},
+        {22, &MultileaderFields::text_y},
+        {13, &MultileaderFields::text_direction_x},
+        {23, &MultileaderFields::text_direction_y},
+        {41, &MultileaderFields::text_height},
+        {43, &MultileaderFields::text_width},
+        {140, &MultileaderFields::arrow_size},
+        {171, &MultileaderFields::text_attachment},
+        {172, &MultileaderFields::text_flow},
+        {290, &MultileaderFields::has_text},
+        {304, &MultileaderFields::text, FieldKind::Text},
+    }));
+
 // Every other type the reader knows, by its DXF name.
 struct OtherFields {
     std::string_view name = {};
@@ -472,7 +521,7 @@ using EntityFields =
     std::variant<LineFields, CircleFields, ArcFields, EllipseFields, TextFields, SolidFields,
                  LwPolylineFields, PolylineFields, SplineFields, PointFields, TraceFields,
                  Face3dFields, InsertFields, AttribFields, MtextFields, HatchFields,
-                 DimensionFields, LeaderFields, OtherFields>;
+                 DimensionFields, LeaderFields, MultileaderFields, OtherFields>;
 
 enum class EntityType : std::uint8_t {
     Line,
@@ -493,6 +542,7 @@ enum class EntityType : std::uint8_t {
     Hatch,
     Dimension,
     Leader,
+    Multileader,
     Other, // every other type the reader knows
 };
 
@@ -512,7 +562,9 @@ static_assert(
     FIELDS_AT<EntityType::Insert, InsertFields> && FIELDS_AT<EntityType::Attdef, AttribFields> &&
     FIELDS_AT<EntityType::Mtext, MtextFields> && FIELDS_AT<EntityType::Hatch, HatchFields> &&
     FIELDS_AT<EntityType::Dimension, DimensionFields> &&
-    FIELDS_AT<EntityType::Leader, LeaderFields> && FIELDS_AT<EntityType::Other, OtherFields>);
+    FIELDS_AT<EntityType::Leader, LeaderFields> &&
+    FIELDS_AT<EntityType::Multileader, MultileaderFields> &&
+    FIELDS_AT<EntityType::Other, OtherFields>);
 
 // The types by DXF name. A type the default run does not know (HATCH) is passed over there,
 // as if it were unknown, and not counted.
@@ -540,6 +592,7 @@ inline constexpr EntityKind ENTITY_KINDS[] = {
     {"HATCH", EntityType::Hatch, false},
     {"DIMENSION", EntityType::Dimension},
     {"LEADER", EntityType::Leader},
+    {"MULTILEADER", EntityType::Multileader, false},
     {"3DLINE", EntityType::Line}, // a legacy type with LINE's groups
 };
 

@@ -6,6 +6,7 @@
 #include "entity_writer/conventions.h"
 #include "entity_writer/entity_style.h"
 #include "entity_writer/fit_curve.h"
+#include "entity_writer/mtext.h"
 #include "entity_writer/polygon.h"
 
 namespace qm {
@@ -32,30 +33,84 @@ void add_arrowhead(PrimitiveList& out, Vec2 tip, Vec2 towards, double size, Styl
     add_plane_polygon(out, corners, true, style);
 }
 
-void draw_leader(const dxf::DxfEntity& entity, const DrawContext& context, PrimitiveList& out) {
-    const auto& f = std::get<dxf::LeaderFields>(entity.fields);
-    const Style style = entity_style(entity.common, context, 0, THRESHOLD_HALF);
-    const Affine2& m = context.transform.placement;
+namespace {
+
+// The path of a leader, mapped; an arrowhead at its start when it has a size.
+void add_leader_path(PrimitiveList& out, std::span<const dxf::Point2> vertices, bool curved,
+                     const dxf::Point2* hook_end, double arrow_size, const Affine2& m,
+                     Style style) {
     std::vector<Vec2> path;
-    // A hook line is the straight last stretch to the annotation, also after a curved path.
-    const bool hook = f.hookline == 1 && f.vertices.size() > 2;
-    if (f.path == 1) {
-        append_fit_curve_points(path, hook ? f.vertices.first(f.vertices.size() - 1) : f.vertices,
-                                false, m);
-        if (hook) path.push_back(apply(m, Vec2{f.vertices.back().x, f.vertices.back().y}));
+    if (curved) {
+        append_fit_curve_points(path, vertices, false, m);
     } else {
-        path.reserve(f.vertices.size());
-        for (const dxf::Point2& v : f.vertices) path.push_back(apply(m, Vec2{v.x, v.y}));
+        path.reserve(vertices.size() + 1);
+        for (const dxf::Point2& v : vertices) path.push_back(apply(m, Vec2{v.x, v.y}));
     }
+    if (hook_end) path.push_back(apply(m, Vec2{hook_end->x, hook_end->y}));
     if (path.size() < 2) return;
     add_plane_polygon(out, path, false, style);
-    if (f.arrow == 0) return;
+    if (arrow_size == 0) return;
     // The arrow points along the first stretch long enough to point somewhere.
     std::size_t next = 1;
     while (next + 1 < path.size() && path[next].x == path[0].x && path[next].y == path[0].y) ++next;
-    const double size =
-        leader_arrow_size(f, context.drawing->header) * std::sqrt(std::fabs(determinant(m)));
-    add_arrowhead(out, path[0], path[next], size, style);
+    add_arrowhead(out, path[0], path[next], arrow_size * std::sqrt(std::fabs(determinant(m))),
+                  style);
+}
+
+} // namespace
+
+void draw_leader(const dxf::DxfEntity& entity, const DrawContext& context, PrimitiveList& out) {
+    const auto& f = std::get<dxf::LeaderFields>(entity.fields);
+    const Style style = entity_style(entity.common, context, 0, THRESHOLD_HALF);
+    const dxf::DxfHeader header = context.drawing ? context.drawing->header : dxf::DxfHeader{};
+    const double size = f.arrow == 0 ? 0 : leader_arrow_size(f, header);
+    // A hook line is the straight last stretch to the annotation, also after a curved path.
+    const bool curved = f.path == 1;
+    if (curved && f.hookline == 1 && f.vertices.size() > 2)
+        return add_leader_path(out, f.vertices.first(f.vertices.size() - 1), true,
+                               &f.vertices.back(), size, context.transform.placement, style);
+    add_leader_path(out, f.vertices, curved, nullptr, size, context.transform.placement, style);
+}
+
+void draw_multileader(const dxf::DxfEntity& entity, const DrawContext& context,
+                      PrimitiveList& out) {
+    const auto& f = std::get<dxf::MultileaderFields>(entity.fields);
+    const Style style = entity_style(entity.common, context, 0, THRESHOLD_HALF);
+    const Affine2& m = context.transform.placement;
+    const dxf::MultileaderLine* before = nullptr;
+    for (const dxf::MultileaderLine& line : f.lines) {
+        if (f.line_type == 0) break;
+        if (line.first > f.vertices.size() || line.count > f.vertices.size() - line.first) continue;
+        add_leader_path(out, f.vertices.subspan(line.first, line.count), f.line_type == 2,
+                        line.has_landing ? &line.landing : nullptr, std::fabs(f.arrow_size), m,
+                        style);
+        // The lines of one leader share its dogleg: drawn once.
+        const bool same_leader = before != nullptr && before->landing.x == line.landing.x &&
+                                 before->landing.y == line.landing.y;
+        before = &line;
+        if (!line.has_landing || f.dogleg_enabled == 0 || line.dogleg_length == 0 || same_leader)
+            continue;
+        const double norm = std::hypot(line.dogleg.x, line.dogleg.y);
+        if (!(norm > 0) || !std::isfinite(norm)) continue;
+        const double k = line.dogleg_length / norm;
+        const Vec2 ends[] = {
+            apply(m, Vec2{line.landing.x, line.landing.y}),
+            apply(m, Vec2{line.landing.x + line.dogleg.x * k, line.landing.y + line.dogleg.y * k})};
+        add_plane_polygon(out, ends, false, style);
+    }
+    constexpr std::int16_t MTEXT_CONTENT = 2;
+    if (f.content_type != MTEXT_CONTENT || f.has_text == 0 || f.text.empty()) return;
+    dxf::MtextFields text;
+    text.x = f.text_x;
+    text.y = f.text_y;
+    text.height = f.text_height;
+    text.width = f.text_width;
+    text.direction_x = f.text_direction_x;
+    text.direction_y = f.text_direction_y;
+    text.attachment = f.text_attachment;
+    text.flow = f.text_flow;
+    text.text = f.text;
+    draw_mtext(dxf::DxfEntity{text, entity.handle, entity.common}, context, out);
 }
 
 } // namespace qm

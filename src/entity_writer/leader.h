@@ -21,4 +21,10 @@ void add_arrowhead(PrimitiveList& out, Vec2 tip, Vec2 towards, double size, Styl
 // (71) set, a filled arrowhead at the first vertex along the first stretch.
 void draw_leader(const dxf::DxfEntity& entity, const DrawContext& context, PrimitiveList& out);
 
+// A MULTILEADER: each leader line through its vertices to its leader's landing point,
+// straight or (170 = 2) curved, with a filled arrowhead of the context's arrow size at its
+// start; each leader's dogleg; and its MTEXT content drawn as an MTEXT. Block content is not
+// drawn.
+void draw_multileader(const dxf::DxfEntity& entity, const DrawContext& context, PrimitiveList& out);
+
 } // namespace qm

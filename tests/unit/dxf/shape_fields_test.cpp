@@ -191,3 +191,34 @@ TEST(ShapeFields, LeaderArrowSizeFromItsDimensionStyleOverrides) {
     EXPECT_TRUE(std::isnan(plain.arrow_size));
     EXPECT_TRUE(std::isnan(plain.dim_scale));
 }
+
+TEST(ShapeFields, MultileaderPartsGiveTheirGroupsTheirOwnMeanings) {
+    dxf::DxfDrawing d = load_dxf(entities_dxf({{0, "MULTILEADER"}, {300, "CONTEXT_DATA{"},
+                                               {10, "99"}, // the content's base point
+                                               {41, "2.5"},        {140, "4"},
+                                               {290, "1"},         {304, "Note"},
+                                               {12, "10"},         {22, "5"},
+                                               {302, "LEADER{"},   {304, "LEADER_LINE{"},
+                                               {10, "-10"},        {20, "-10"},
+                                               {10, "-2"},         {20, "-12"},
+                                               {305, "}"},         {290, "1"},
+                                               {10, "0"},          {20, "3.75"},
+                                               {11, "1"},          {21, "0"},
+                                               {40, "8"},          {303, "}"},
+                                               {301, "}"},         {170, "2"},
+                                               {41, "7"}, // the style's dogleg length
+                                               {172, "2"}}));
+    ASSERT_EQ(d.entities.size(), 1u);
+    const auto& m = std::get<dxf::MultileaderFields>(d.entities[0].fields);
+    EXPECT_EQ(m.text, "Note");
+    EXPECT_EQ(m.text_x, 10);
+    EXPECT_EQ(m.text_height, 2.5);
+    EXPECT_EQ(m.arrow_size, 4);
+    EXPECT_EQ(m.line_type, 2);
+    ASSERT_EQ(m.lines.size(), 1u);
+    ASSERT_EQ(m.lines[0].count, 2u);
+    EXPECT_EQ(m.vertices[m.lines[0].first + 1].y, -12);
+    EXPECT_TRUE(m.lines[0].has_landing);
+    EXPECT_EQ(m.lines[0].landing.y, 3.75);
+    EXPECT_EQ(m.lines[0].dogleg_length, 8);
+}
