@@ -22,6 +22,14 @@ Vec2 plus(Vec2 p, Vec2 v, double k) {
     return {p.x + v.x * k, p.y + v.y * k};
 }
 
+Vec2 sub(Vec2 p, Vec2 q) {
+    return {p.x - q.x, p.y - q.y};
+}
+
+double dot(Vec2 u, Vec2 v) {
+    return u.x * v.x + u.y * v.y;
+}
+
 double cross2(Vec2 u, Vec2 v) {
     return u.x * v.y - u.y * v.x;
 }
@@ -93,6 +101,12 @@ void join(Band& a, Band& b) {
         std::vector<Vec2>& edge_b = side == 0 ? b.left : b.right;
         const bool outer = (side == 0) != left_turn;
         const auto m = meet(edge_a.back(), a.end_direction, edge_b.front(), b.start_direction);
+        // An inner corner further back than the far end of a short segment would fold its
+        // band over itself (a hole under the even-odd fill): there the square ends overlap.
+        const bool folds = m && !outer &&
+                           (dot(sub(*m, edge_a.front()), sub(edge_a.back(), edge_a.front())) <= 0 ||
+                            dot(sub(edge_b.back(), *m), sub(edge_b.back(), edge_b.front())) <= 0);
+        if (folds) continue;
         if (m && std::hypot(m->x - vertex.x, m->y - vertex.y) <= reach) {
             edge_a.back() = *m;
             edge_b.front() = *m;

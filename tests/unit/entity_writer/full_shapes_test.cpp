@@ -191,6 +191,17 @@ TEST(FullShapes, WidePolylinesAreFilledBandsMitredAtTheirVertices) {
         EXPECT_LE(distance_to(p, {5, 0}), 6 + 1e-9);
     }
 
+    // A segment shorter than the width between two turns the same way: mitred inner corners
+    // would cross and fold its band (a hole under the even-odd fill); they stay square.
+    const Point2 u_turn[] = {{0, 0}, {10, 0}, {10, 0.5}, {0, 0.5}};
+    dxf::LwPolylineFields u{u_turn, 0, {}, 0, {}, 1};
+    draw(draw_lwpolyline, entity_of(u), s.context, &list);
+    ASSERT_EQ(list.items.size(), 3u);
+    std::span<const Point2> middle = points_of(list, list.items[1]);
+    ASSERT_EQ(middle.size(), 4u);
+    EXPECT_LT(middle[1].y, middle[0].y); // up the drawing, down the element, on both edges
+    EXPECT_LT(middle[2].y, middle[3].y);
+
     // Turning back on itself the miter would be a spike: it is cut off near the vertex.
     const Point2 hairpin[] = {{0, 0}, {10, 0}, {0, 0.1}};
     dxf::LwPolylineFields back{hairpin, 0, {}, 0, {}, 1};
