@@ -68,24 +68,6 @@ void include_text(Box& box, const Primitive& p) {
             include_point(box, p.x + u * turn.a - v * turn.b, p.y + u * turn.b + v * turn.a);
 }
 
-// Grown outward to a multiple of 10, or none past the element's integers.
-std::optional<std::int32_t> multiple_of_ten(double value, bool up) {
-    double grown = (up ? std::ceil(value / 10) : std::floor(value / 10)) * 10;
-    if (!(std::fabs(grown) <= 1e9)) return std::nullopt;
-    return static_cast<std::int32_t>(grown);
-}
-
-struct Span {
-    std::int32_t from = 0, size = 10;
-};
-
-std::optional<Span> fitted_span(double low, double high) {
-    auto from = multiple_of_ten(std::min(low, 0.0), false);
-    auto to = multiple_of_ten(std::max(high, 0.0), true);
-    if (!from || !to) return std::nullopt;
-    return Span{*from, *to == *from ? 10 : *to - *from};
-}
-
 } // namespace
 
 void include_point(Box& box, double x, double y) {
@@ -126,15 +108,6 @@ Box primitive_box(const Primitive& p, const PrimitiveList& list) {
         break;
     }
     return box;
-}
-
-std::optional<ElementFrame> fitted_frame(const Box& content) {
-    Box box = content;
-    include_point(box, 0, 0);
-    auto across = fitted_span(box.min_x, box.max_x);
-    auto down = fitted_span(box.min_y, box.max_y);
-    if (!across || !down) return std::nullopt;
-    return ElementFrame{across->size, down->size, -across->from, -down->from};
 }
 
 char nearest_side(const Box& box, double x, double y) {
