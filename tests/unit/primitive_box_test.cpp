@@ -6,6 +6,7 @@
 #include <string>
 
 #include "entity_writer/geometry.h"
+#include "entity_writer/text_face.h"
 #include "entity_writer/text_metrics.h"
 #include "primitive_box.h"
 
@@ -131,6 +132,21 @@ TEST(PrimitiveBox, TextsByTheirEstimatedExtentTurned) {
     expect_box(box_of(text("ab\nHello!", 0)), {10, 20 - cap, 10 + wide, 20 + descent + line_step});
     // An empty text still has its height.
     expect_box(box_of(text("", 0)), {10, 20 - cap, 10, 20 + descent});
+}
+
+// A text in a face whose advances are known covers that face's width and heights.
+TEST(PrimitiveBox, TextsInAKnownFaceByItsMetrics) {
+    for (const TextFace face : {choose_face("arial.ttf"), choose_face("timesbd.ttf")}) {
+        SCOPED_TRACE(face.family);
+        Primitive p = text("Hello\nab", 0);
+        p.font_family = face.family;
+        p.font_weight = static_cast<std::uint8_t>(font_weight(face));
+        p.known_face = true;
+        const FaceHeights h = face_heights(face);
+        const double line_step = 4 * (h.line_ascender - h.line_descender + h.line_gap);
+        expect_box(box_of(p), {10, 20 - 4 * h.cap_height, 10 + 4 * text_advance(face, "Hello"),
+                               20 - 4 * h.line_descender + line_step});
+    }
 }
 
 TEST(TerminalSide, NearestSideOfTheBox) {
