@@ -32,12 +32,21 @@ std::uint64_t none(const DxfEntity&) {
 std::uint64_t attribute_texts(const DxfEntity& entity) {
     return std::get<dxf::InsertFields>(entity.fields).attributes.size();
 }
+// A band per segment and a line between two of them.
+std::uint64_t wide_pieces(std::size_t vertices) {
+    return 2 * std::uint64_t{vertices} + 1;
+}
 std::uint64_t polyline_pieces(const DxfEntity& entity) {
     const auto& f = std::get<dxf::PolylineFields>(entity.fields);
     // A mesh or a polyface may be drawn as many outlines: never more than four per vertex.
     constexpr std::int16_t MESH = 16, POLYFACE = 64;
     if ((f.flags & (MESH | POLYFACE)) != 0) return 4 * std::uint64_t{f.vertices.size()} + 1;
-    return 1;
+    return f.widths.empty() ? 1 : wide_pieces(f.vertices.size());
+}
+std::uint64_t lwpolyline_pieces(const DxfEntity& entity) {
+    const auto& f = std::get<dxf::LwPolylineFields>(entity.fields);
+    if (f.widths.empty() && f.constant_width == 0) return 1;
+    return wide_pieces(f.vertices.size());
 }
 // Every line of a multi-line text holds at least one byte of its text.
 std::uint64_t mtext_lines(const DxfEntity& entity) {
@@ -49,6 +58,11 @@ std::uint64_t hatch_pieces(const DxfEntity& entity) {
 }
 std::uint64_t leader_pieces(const DxfEntity& entity) {
     return std::get<dxf::LeaderFields>(entity.fields).vertices.size() + 2;
+}
+// Per leader line its path, its arrowhead and a dogleg; the text's lines.
+std::uint64_t multileader_pieces(const DxfEntity& entity) {
+    const auto& f = std::get<dxf::MultileaderFields>(entity.fields);
+    return 3 * std::uint64_t{f.lines.size()} + f.text.size() + 1;
 }
 // A dot, four strokes, a circle and a square.
 std::uint64_t point_figure_pieces(const DxfEntity&) {
@@ -63,7 +77,7 @@ using C = Counter;
 
 } // namespace
 
-const std::array<ConversionKind, 18> CONVERSION_KINDS = {{
+const std::array<ConversionKind, 19> CONVERSION_KINDS = {{
     {E::Circle, "CIRCLE", "Circles", C::Circles, write_circle, draw_circle, one},
     {E::Line, "LINE", "Lines", C::Lines, write_line, draw_line, one},
     {E::Arc, "ARC", "Arcs", C::Arcs, write_arc, draw_arc, one},
@@ -73,13 +87,16 @@ const std::array<ConversionKind, 18> CONVERSION_KINDS = {{
     {E::Polyline, "POLYLINE", "Polylines", C::Polylines, write_polyline, draw_polyline,
      polyline_pieces},
     {E::LwPolyline, "LWPOLYLINE", "LwPolylines", C::LwPolylines, write_lwpolyline, draw_lwpolyline,
-     one},
+     lwpolyline_pieces},
     {E::Solid, "SOLID", "Solids", C::Solids, write_solid, draw_solid, one},
     {E::Insert, "INSERT", "Inserts", C::Inserts, nullptr, nullptr, attribute_texts},
     {E::Mtext, "MTEXT", "MTexts", C::Mtexts, nullptr, draw_mtext, mtext_lines},
     {E::Hatch, "HATCH", "Hatches", C::Hatches, nullptr, draw_hatch, hatch_pieces},
     {E::Dimension, "DIMENSION", "Dimensions", C::Dimensions, nullptr, nullptr, none},
     {E::Leader, "LEADER", "Leaders", C::Leaders, nullptr, draw_leader, leader_pieces},
+    // Counted with the leaders: the report keeps its lines.
+    {E::Multileader, "MULTILEADER", "Leaders", C::Leaders, nullptr, draw_multileader,
+     multileader_pieces},
     {E::Attdef, "ATTDEF", "Attributes", C::Attributes, nullptr, nullptr, none},
     {E::Trace, "TRACE", "Traces", C::Traces, nullptr, draw_trace, one},
     {E::Face3d, "3DFACE", "3DFaces", C::Faces3d, nullptr, draw_face3d, face_edges},

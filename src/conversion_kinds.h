@@ -41,8 +41,9 @@ inline bool converted_by_default_run(const ConversionKind& kind) {
     return kind.write != nullptr;
 }
 
-// Every type with a row, in the order of the report: the default run's nine first.
-extern const std::array<ConversionKind, 18> CONVERSION_KINDS;
+// Every type with a row, in the order of the report: the default run's nine first. Rows that
+// share a counter share its report line, under the first row's label.
+extern const std::array<ConversionKind, 19> CONVERSION_KINDS;
 
 // The row of each type, by the type's number; none for the types without one.
 inline constexpr size_t TYPE_COUNT = static_cast<size_t>(dxf::EntityType::Other) + 1;

@@ -81,9 +81,14 @@ std::string scale_line(const ScaleChoice& choice, bool terminals_asked) {
 void print_report(const ConversionStats& stats, const RunOptions& options,
                   const std::optional<ScaleChoice>& chosen, Clock::time_point start) {
     std::string report(REPORT_HEAD);
-    for (const ConversionKind& kind : CONVERSION_KINDS)
-        if (options.full || converted_by_default_run(kind))
+    for (size_t i = 0; i < CONVERSION_KINDS.size(); ++i) {
+        const ConversionKind& kind = CONVERSION_KINDS[i];
+        const bool told =
+            std::any_of(CONVERSION_KINDS.begin(), CONVERSION_KINDS.begin() + i,
+                        [&](const ConversionKind& k) { return k.counter == kind.counter; });
+        if (!told && (options.full || converted_by_default_run(kind)))
             add_report_line(report, kind.label, stats[kind.counter]);
+    }
     if (options.full) add_report_line(report, HIDDEN_LABEL, stats[Counter::Hidden]);
     add_report_line(report, UNSUPPORTED_LABEL, stats[Counter::Unsupported]);
     if (options.full) add_report_line(report, PRIMITIVES_LABEL, stats[Counter::Primitives]);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <type_traits>
 
@@ -197,9 +198,12 @@ void EntityAssembler::close_fold() {
         auto& poly = std::get<PolylineFields>((*out)[folding_index].fields);
         poly.vertices = stored(drawing.arena, poly_vertices);
         if (poly_bulged) poly.bulges = stored(drawing.arena, poly_bulges);
+        if (poly_widened) poly.widths = stored(drawing.arena, poly_widths);
         poly_vertices.clear();
         poly_bulges.clear();
         poly_bulged = false;
+        poly_widths.clear();
+        poly_widened = false;
     } else if (fold == Fold::InsertAttribs) {
         auto& insert = std::get<InsertFields>((*out)[folding_index].fields);
         insert.attributes = stored(drawing.arena, attributes);
@@ -219,6 +223,14 @@ void EntityAssembler::finish_entity() {
         poly_vertices.push_back({vertex.x, vertex.y});
         poly_bulges.push_back(vertex.bulge);
         poly_bulged = poly_bulged || vertex.bulge != 0;
+        {
+            // A vertex without its own widths takes the POLYLINE's.
+            const auto& poly = std::get<PolylineFields>((*out)[folding_index].fields);
+            Point2 w{std::isnan(vertex.start_width) ? poly.start_width : vertex.start_width,
+                     std::isnan(vertex.end_width) ? poly.end_width : vertex.end_width};
+            poly_widths.push_back(w);
+            poly_widened = poly_widened || w.x != 0 || w.y != 0;
+        }
         break;
     case Role::AbsorbedAttrib:
         attribute.common = pack_common(common);
@@ -234,6 +246,10 @@ void EntityAssembler::finish_entity() {
         if (auto* lw = std::get_if<LwPolylineFields>(&fields)) {
             lw->vertices = stored(arena, points);
             if (bulged) lw->bulges = stored(arena, bulges);
+            if (widened) {
+                widths.resize(points.size());
+                lw->widths = stored(arena, widths);
+            }
         } else if (auto* spline = std::get_if<SplineFields>(&fields)) {
             size_t n = std::min({xs.size(), ys.size(), z_count});
             spline->control_points = zipped(arena, xs, ys, n);
@@ -242,6 +258,9 @@ void EntityAssembler::finish_entity() {
             spline->fit_points = zipped(arena, fit_xs, fit_ys, n);
         } else if (auto* leader = std::get_if<LeaderFields>(&fields)) {
             leader->vertices = stored(arena, points);
+        } else if (auto* multi = std::get_if<MultileaderFields>(&fields)) {
+            multi->vertices = stored(arena, points);
+            multi->lines = stored(arena, leader_lines);
         } else if (auto* mtext = std::get_if<MtextFields>(&fields)) {
             mtext->text = store.text(chunks);
             mtext->column_heights = stored(arena, column_heights);
@@ -281,6 +300,8 @@ void EntityAssembler::begin(std::string_view name) {
     points.clear();
     bulges.clear();
     bulged = false;
+    widths.clear();
+    widened = false;
     xs.clear();
     ys.clear();
     fit_xs.clear();
@@ -293,6 +314,10 @@ void EntityAssembler::begin(std::string_view name) {
     column_key = -1;
     heights_left = 0;
     linked_handles.clear();
+    in_dimstyle_overrides = false;
+    override_variable = 0;
+    leader_part = MultileaderPart::Entity;
+    leader_lines.clear();
     hatch_part = HatchPart::Head;
     paths.clear();
     lines.clear();
@@ -474,6 +499,89 @@ void EntityAssembler::mtext_xdata_group(MtextFields& mtext, const Tag& tag) {
     column_key = -1;
 }
 
+// A LEADER's dimension style overrides: 1001 ACAD, 1000 DSTYLE, then pairs of a 1070 variable
+// number and its value. Only the arrow size (41) and the overall scale (40) are kept.
+void EntityAssembler::extended_data(const Tag& tag) {
+    auto* leader = std::get_if<LeaderFields>(&fields);
+    if (leader == nullptr) return;
+    if (tag.code == 1001) {
+        in_dimstyle_overrides = false;
+    } else if (tag.code == 1000) {
+        in_dimstyle_overrides = trim_blanks(tag.text) == "DSTYLE";
+        override_variable = 0;
+    } else if (tag.code == 1070 && in_dimstyle_overrides) {
+        override_variable = static_cast<std::int16_t>(tag.integer);
+    } else if (tag.code == 1040 && in_dimstyle_overrides) {
+        if (override_variable == 41) leader->arrow_size = tag.real;
+        if (override_variable == 40) leader->dim_scale = tag.real;
+        override_variable = 0;
+    }
+}
+
+void EntityAssembler::multileader_group(const Tag& tag) {
+    auto& f = std::get<MultileaderFields>(fields);
+    const std::string_view mark = trim_blanks(tag.text);
+    switch (leader_part) {
+    case MultileaderPart::Entity:
+        if (tag.code == 300 && mark == "CONTEXT_DATA{") {
+            leader_part = MultileaderPart::Context;
+            return;
+        }
+        apply_field(MULTILEADER_TABLE, f, tag, store);
+        return;
+    case MultileaderPart::Context:
+        if (tag.code == 301) {
+            leader_part = MultileaderPart::Entity;
+        } else if (tag.code == 302 && mark == "LEADER{") {
+            leader_part = MultileaderPart::Leader;
+            landing = {};
+            first_line_of_leader = leader_lines.size();
+        } else {
+            apply_field(MULTILEADER_CONTEXT_TABLE, f, tag, store);
+        }
+        return;
+    case MultileaderPart::Leader:
+        if (tag.code == 303) {
+            // The landing may come before or after the leader's lines.
+            for (size_t i = first_line_of_leader; i < leader_lines.size(); ++i) {
+                MultileaderLine& piece = leader_lines[i];
+                piece.landing = landing.landing;
+                piece.has_landing = landing.has_landing;
+                piece.dogleg = landing.dogleg;
+                piece.dogleg_length = landing.dogleg_length;
+            }
+            leader_part = MultileaderPart::Context;
+        } else if (tag.code == 304 && mark == "LEADER_LINE{") {
+            leader_part = MultileaderPart::Line;
+            MultileaderLine& piece = leader_lines.emplace_back();
+            piece.first = static_cast<std::uint32_t>(points.size());
+        } else if (tag.code == 290) {
+            landing.has_landing = tag.integer != 0;
+        } else if (tag.code == 10) {
+            landing.landing.x = tag.real;
+        } else if (tag.code == 20) {
+            landing.landing.y = tag.real;
+        } else if (tag.code == 11) {
+            landing.dogleg.x = tag.real;
+        } else if (tag.code == 21) {
+            landing.dogleg.y = tag.real;
+        } else if (tag.code == 40) {
+            landing.dogleg_length = tag.real;
+        }
+        return;
+    case MultileaderPart::Line:
+        if (tag.code == 305) {
+            leader_part = MultileaderPart::Leader;
+        } else if (tag.code == 10) {
+            points.push_back({tag.real, 0});
+            ++leader_lines.back().count;
+        } else if (tag.code == 20 && leader_lines.back().count != 0) {
+            points.back().y = tag.real;
+        }
+        return;
+    }
+}
+
 void EntityAssembler::group(const Tag& tag) {
     if (role == Role::None || role == Role::Unknown || role == Role::Absorbed ||
         role == Role::Known)
@@ -523,11 +631,17 @@ void EntityAssembler::group(const Tag& tag) {
             handle = tag.text;
             return;
         }
+        if (tag.code >= 1000) {
+            extended_data(tag);
+            return;
+        }
         if (const auto* row = COMMON_TABLE.find(tag.code)) apply_row(row, common, tag, store);
         visit_record(fields, [&](auto& f) {
             using F = std::decay_t<decltype(f)>;
             if constexpr (std::is_same_v<F, HatchFields>) {
                 hatch_group(tag);
+            } else if constexpr (std::is_same_v<F, MultileaderFields>) {
+                multileader_group(tag);
             } else if constexpr (!std::is_same_v<F, OtherFields>) {
                 const auto& table = table_of(static_cast<const F*>(nullptr));
                 const auto* row = table.find(tag.code);

@@ -96,6 +96,7 @@ struct EntityAssembler {
         BlockHeader, // the groups of 0/BLOCK
     };
     enum class Fold : std::uint8_t { None, PolylineVertices, InsertAttribs };
+    enum class MultileaderPart : std::uint8_t { Entity, Context, Leader, Line };
     // Where a HATCH's groups are: the codes repeat with other meanings in each part.
     enum class HatchPart : std::uint8_t {
         Head,
@@ -130,12 +131,16 @@ struct EntityAssembler {
     std::vector<Point2> poly_vertices;
     std::vector<double> poly_bulges;
     bool poly_bulged = false;
+    std::vector<Point2> poly_widths;
+    bool poly_widened = false;
     std::vector<Attribute> attributes;
 
     // Lists of the entity being read.
     std::vector<Point2> points;
     std::vector<double> bulges;
     bool bulged = false;
+    std::vector<Point2> widths; // as far as the last vertex with a width
+    bool widened = false;
     std::vector<double> xs, ys, fit_xs, fit_ys, knots;
     size_t z_count = 0;
     std::string chunks; // MTEXT's 3 and 1
@@ -147,6 +152,15 @@ struct EntityAssembler {
     std::int64_t heights_left = 0;
     std::vector<std::string> linked_handles; // the later columns the MTEXT names
     std::unordered_map<std::string, double> linked_column_widths;
+    // Extended data: inside ACAD's DSTYLE list, and the style variable whose value comes next.
+    bool in_dimstyle_overrides = false;
+    std::int16_t override_variable = 0;
+
+    // MULTILEADER
+    MultileaderPart leader_part = MultileaderPart::Entity;
+    std::vector<MultileaderLine> leader_lines;
+    size_t first_line_of_leader = 0; // of the leader being read, in leader_lines
+    MultileaderLine landing;         // the landing of the leader being read
 
     // HATCH
     HatchPart hatch_part = HatchPart::Head;
@@ -178,6 +192,8 @@ struct EntityAssembler {
     void gather(const Tag& tag);
     void mtext_embedded_group(MtextFields& mtext, const Tag& tag);
     void mtext_xdata_group(MtextFields& mtext, const Tag& tag);
+    void extended_data(const Tag& tag);
+    void multileader_group(const Tag& tag);
     void hatch_group(const Tag& tag);
     void hatch_polyline_group(const Tag& tag);
     void hatch_edge_group(const Tag& tag);
@@ -190,8 +206,8 @@ struct EntityAssembler {
     CommonFields pack_common(const CommonGroups& groups);
 };
 
-// 10 starts a vertex, the 20 after it is its Y and the 42 after it its bulge. Inline: it runs
-// for every vertex group of a drawing.
+// 10 starts a vertex, the 20 after it is its Y, the 40/41 its widths and the 42 after it its
+// bulge. Inline: it runs for every vertex group of a drawing.
 inline void EntityAssembler::vertex_group(const Tag& tag) {
     if (tag.code == 10) {
         points.push_back({tag.real, 0});
@@ -201,6 +217,11 @@ inline void EntityAssembler::vertex_group(const Tag& tag) {
     } else if (tag.code == 42 && !bulges.empty()) {
         bulges.back() = tag.real;
         bulged = bulged || tag.real != 0;
+    } else if ((tag.code == 40 || tag.code == 41) && !points.empty()) {
+        // Most polylines have no widths: the list grows only when one comes.
+        widths.resize(points.size());
+        (tag.code == 40 ? widths.back().x : widths.back().y) = tag.real;
+        widened = widened || tag.real != 0;
     }
 }
 

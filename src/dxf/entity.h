@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <numbers>
 #include <span>
 #include <string>
@@ -173,18 +174,25 @@ struct SolidFields {
 inline constexpr auto SOLID_TABLE =
     field_table(corner_rows<SolidFields>({39, &SolidFields::thickness}));
 
-// 10 starts a vertex, the 20 after it is its Y and the 42 after it its bulge.
+// 10 starts a vertex, the 20 after it is its Y, the 40/41 after it its widths and the 42 its
+// bulge.
 struct LwPolylineFields {
     std::span<const Point2> vertices = {};
     double thickness = 0;
     std::span<const double> bulges = {}; // one per vertex, or empty when every bulge is 0
     std::int16_t flags = 0;              // 70: 1 closed
+    // Per vertex the start (x) and end (y) width of its segment, or empty when every one is 0.
+    std::span<const Point2> widths = {};
+    double constant_width = 0; // 43, for every segment when no vertex has a width
 };
 inline constexpr auto LWPOLYLINE_TABLE = field_table(std::to_array<FieldRow<LwPolylineFields>>({
     FieldRow<LwPolylineFields>(10),
     FieldRow<LwPolylineFields>(20),
+    FieldRow<LwPolylineFields>(40),
+    FieldRow<LwPolylineFields>(41),
     FieldRow<LwPolylineFields>(42),
     {39, &LwPolylineFields::thickness},
+    {43, &LwPolylineFields::constant_width},
     {70, &LwPolylineFields::flags},
 }));
 
@@ -194,19 +202,28 @@ struct PolylineFields {
     double thickness = 0;
     std::span<const double> bulges = {}; // one per vertex, or empty when every bulge is 0
     std::int16_t flags = 0;              // 70: 1 closed, 8 3-D polyline, 16 mesh, 64 polyface
+    // Per vertex the start (x) and end (y) width of its segment, or empty when every one is 0.
+    std::span<const Point2> widths = {};
+    double start_width = 0, end_width = 0; // 40/41: for a VERTEX that gives none
 };
 inline constexpr auto POLYLINE_TABLE = field_table(std::to_array<FieldRow<PolylineFields>>({
     {39, &PolylineFields::thickness},
+    {40, &PolylineFields::start_width},
+    {41, &PolylineFields::end_width},
     {70, &PolylineFields::flags},
 }));
-// What a folded VERTEX gives its POLYLINE.
+// What a folded VERTEX gives its POLYLINE; a width it does not give is NaN.
 struct VertexFields {
     double x = 0, y = 0;
     double bulge = 0;
+    double start_width = std::numeric_limits<double>::quiet_NaN();
+    double end_width = std::numeric_limits<double>::quiet_NaN();
 };
 inline constexpr auto VERTEX_TABLE = field_table(std::to_array<FieldRow<VertexFields>>({
     {10, &VertexFields::x},
     {20, &VertexFields::y},
+    {40, &VertexFields::start_width},
+    {41, &VertexFields::end_width},
     {42, &VertexFields::bulge},
 }));
 
@@ -464,13 +481,68 @@ struct LeaderFields {
     std::span<const Point2> vertices = {}; // 10/20 (WCS)
     std::int16_t arrow = 1;                // 71: 0 no arrowhead
     std::int16_t path = 0;                 // 72: 0 straight, 1 spline through the vertices
+    std::int16_t hookline = 0;             // 75: 1 the last stretch is a straight hook line
+    // The dimension style's arrow size and overall scale as the entity's own extended data
+    // (ACAD DSTYLE 41 and 40) overrides them; NaN where it does not.
+    double arrow_size = std::numeric_limits<double>::quiet_NaN();
+    double dim_scale = std::numeric_limits<double>::quiet_NaN();
 };
 inline constexpr auto LEADER_TABLE = field_table(std::to_array<FieldRow<LeaderFields>>({
     FieldRow<LeaderFields>(10),
     FieldRow<LeaderFields>(20),
     {71, &LeaderFields::arrow},
     {72, &LeaderFields::path},
+    {75, &LeaderFields::hookline},
 }));
+
+// One leader line of a MULTILEADER: its vertices from the arrowhead on, then the landing
+// point of the leader it belongs to and the dogleg from there.
+struct MultileaderLine {
+    std::uint32_t first = 0, count = 0; // in MultileaderFields::vertices
+    Point2 landing;                     // 10 of the leader, the end of the line
+    bool has_landing = false;           // 290 of the leader
+    Point2 dogleg{1, 0};                // 11 of the leader: the dogleg's direction
+    double dogleg_length = 0;           // 40 of the leader
+};
+// The groups of a MULTILEADER repeat with other meanings in each part: the entity's own, its
+// context (300 CONTEXT_DATA{ to 301), a leader (302 LEADER{ to 303) and a leader line
+// (304 LEADER_LINE{ to 305). What drawing them needs, as the context gives it.
+struct MultileaderFields {
+    std::span<const Point2> vertices = {}; // every leader line's, one stretch per line
+    std::span<const MultileaderLine> lines = {};
+    std::int16_t line_type = 1;      // 170: 0 none, 1 straight, 2 spline
+    std::int16_t dogleg_enabled = 1; // 291
+    std::int16_t content_type = 2;   // 172: 1 block, 2 MTEXT
+    double arrow_size = 4;           // 140 of the context
+    std::int16_t has_text = 0;       // 290 of the context
+    std::string_view text = {};      // 304 of the context, with MTEXT's format codes
+    double text_x = 0, text_y = 0;   // 12/22
+    double text_height = 1;          // 41
+    double text_direction_x = 1, text_direction_y = 0; // 13/23
+    double text_width = 0;                             // 43
+    std::int16_t text_attachment = 1;                  // 171: as MTEXT's 71
+    std::int16_t text_flow = 1;                        // 172 of the context: as MTEXT's 72
+};
+inline constexpr auto MULTILEADER_TABLE =
+    field_table<292>(std::to_array<FieldRow<MultileaderFields>>({
+        {170, &MultileaderFields::line_type},
+        {172, &MultileaderFields::content_type},
+        {291, &MultileaderFields::dogleg_enabled},
+    }));
+inline constexpr auto MULTILEADER_CONTEXT_TABLE =
+    field_table<305>(std::to_array<FieldRow<MultileaderFields>>({
+        {12, &MultileaderFields::text_x},
+        {22, &MultileaderFields::text_y},
+        {13, &MultileaderFields::text_direction_x},
+        {23, &MultileaderFields::text_direction_y},
+        {41, &MultileaderFields::text_height},
+        {43, &MultileaderFields::text_width},
+        {140, &MultileaderFields::arrow_size},
+        {171, &MultileaderFields::text_attachment},
+        {172, &MultileaderFields::text_flow},
+        {290, &MultileaderFields::has_text},
+        {304, &MultileaderFields::text, FieldKind::Text},
+    }));
 
 // Every other type the reader knows, by its DXF name.
 struct OtherFields {
@@ -482,7 +554,7 @@ using EntityFields =
     std::variant<LineFields, CircleFields, ArcFields, EllipseFields, TextFields, SolidFields,
                  LwPolylineFields, PolylineFields, SplineFields, PointFields, TraceFields,
                  Face3dFields, InsertFields, AttribFields, MtextFields, HatchFields,
-                 DimensionFields, LeaderFields, OtherFields>;
+                 DimensionFields, LeaderFields, MultileaderFields, OtherFields>;
 
 enum class EntityType : std::uint8_t {
     Line,
@@ -503,6 +575,7 @@ enum class EntityType : std::uint8_t {
     Hatch,
     Dimension,
     Leader,
+    Multileader,
     Other, // every other type the reader knows
 };
 
@@ -522,7 +595,9 @@ static_assert(
     FIELDS_AT<EntityType::Insert, InsertFields> && FIELDS_AT<EntityType::Attdef, AttribFields> &&
     FIELDS_AT<EntityType::Mtext, MtextFields> && FIELDS_AT<EntityType::Hatch, HatchFields> &&
     FIELDS_AT<EntityType::Dimension, DimensionFields> &&
-    FIELDS_AT<EntityType::Leader, LeaderFields> && FIELDS_AT<EntityType::Other, OtherFields>);
+    FIELDS_AT<EntityType::Leader, LeaderFields> &&
+    FIELDS_AT<EntityType::Multileader, MultileaderFields> &&
+    FIELDS_AT<EntityType::Other, OtherFields>);
 
 // The types by DXF name. A type the default run does not know (HATCH) is passed over there,
 // as if it were unknown, and not counted.
@@ -550,6 +625,7 @@ inline constexpr EntityKind ENTITY_KINDS[] = {
     {"HATCH", EntityType::Hatch, false},
     {"DIMENSION", EntityType::Dimension},
     {"LEADER", EntityType::Leader},
+    {"MULTILEADER", EntityType::Multileader, false},
     {"3DLINE", EntityType::Line}, // a legacy type with LINE's groups
 };
 
@@ -654,6 +730,8 @@ struct DxfHeader {
     double ltscale = 1;        // $LTSCALE
     double pdsize = 0;         // $PDSIZE
     Point2 extmin, extmax;     // $EXTMIN, $EXTMAX; may be stale
+    double dimasz = 2.5;       // $DIMASZ, the arrow size; the usual metric one when absent
+    double dimscale = 1;       // $DIMSCALE
 };
 struct HeaderRow {
     std::string_view variable = {};
@@ -668,6 +746,8 @@ inline constexpr HeaderRow HEADER_ROWS[] = {
     {"$PDMODE", 70, &DxfHeader::pdmode},
     {"$LTSCALE", 40, nullptr, &DxfHeader::ltscale},
     {"$PDSIZE", 40, nullptr, &DxfHeader::pdsize},
+    {"$DIMASZ", 40, nullptr, &DxfHeader::dimasz},
+    {"$DIMSCALE", 40, nullptr, &DxfHeader::dimscale},
     {"$EXTMIN", 10, nullptr, nullptr, &Point2::x, &DxfHeader::extmin},
     {"$EXTMIN", 20, nullptr, nullptr, &Point2::y, &DxfHeader::extmin},
     {"$EXTMAX", 10, nullptr, nullptr, &Point2::x, &DxfHeader::extmax},

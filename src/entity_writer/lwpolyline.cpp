@@ -4,6 +4,7 @@
 #include "entity_writer/entity_style.h"
 #include "entity_writer/ocs_placement.h"
 #include "entity_writer/polygon.h"
+#include "entity_writer/wide_polyline.h"
 
 namespace qm {
 
@@ -16,8 +17,13 @@ void write_lwpolyline(const dxf::DxfEntity& entity, const Transform& t, Primitiv
 void draw_lwpolyline(const dxf::DxfEntity& entity, const DrawContext& context, PrimitiveList& out) {
     const auto& f = std::get<dxf::LwPolylineFields>(entity.fields);
     const Style style = entity_style(entity.common, context);
-    add_bulged_polyline(out, f.vertices, f.bulges, (f.flags & 1) != 0,
-                        ocs_placement(entity, context), style);
+    const bool closed = (f.flags & 1) != 0;
+    const Transform placement = ocs_placement(entity, context);
+    const auto widths = segment_widths(f.widths, f.constant_width, f.vertices.size());
+    if (!widths.empty())
+        return add_wide_polyline(out, f.vertices, f.bulges, widths, closed, placement.placement,
+                                 style);
+    add_bulged_polyline(out, f.vertices, f.bulges, closed, placement, style);
 }
 
 } // namespace qm

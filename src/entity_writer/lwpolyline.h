@@ -11,8 +11,8 @@ namespace qm {
 void write_lwpolyline(const dxf::DxfEntity& entity, const Transform& t, PrimitiveList& out);
 
 // Under the full conversion: one polygon through the vertices in the object coordinate
-// system, closed when 70 bit 1 is set, each bulge drawn as points on its arc. Widths are
-// not drawn.
+// system, closed when 70 bit 1 is set, each bulge drawn as points on its arc; with widths
+// (per vertex, or the constant one) filled bands instead.
 void draw_lwpolyline(const dxf::DxfEntity& entity, const DrawContext& context, PrimitiveList& out);
 
 } // namespace qm

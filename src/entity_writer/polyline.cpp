@@ -4,6 +4,7 @@
 #include "entity_writer/entity_style.h"
 #include "entity_writer/ocs_placement.h"
 #include "entity_writer/polygon.h"
+#include "entity_writer/wide_polyline.h"
 
 namespace qm {
 
@@ -35,7 +36,11 @@ void draw_polyline(const dxf::DxfEntity& entity, const DrawContext& context, Pri
     // A 3-D polyline's vertices are world points and it has no bulges: its projection.
     if ((f.flags & POLYLINE_3D) != 0)
         return add_bulged_polyline(out, f.vertices, {}, closed, context.transform, style);
-    add_bulged_polyline(out, f.vertices, f.bulges, closed, ocs_placement(entity, context), style);
+    const Transform placement = ocs_placement(entity, context);
+    if (!f.widths.empty())
+        return add_wide_polyline(out, f.vertices, f.bulges, f.widths, closed, placement.placement,
+                                 style);
+    add_bulged_polyline(out, f.vertices, f.bulges, closed, placement, style);
 }
 
 } // namespace qm

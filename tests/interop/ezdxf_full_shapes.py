@@ -49,6 +49,8 @@ def sample_element(node):
             # Counter-clockwise on screen is counter-clockwise in the drawing too.
             pts.append((cx + w / 2 * math.cos(a), -(cy - h / 2 * math.sin(a))))
         return [pts]
+    if node.tag == "text":
+        return []
     raise ValueError("unexpected primitive <%s>" % node.tag)
 
 
@@ -81,8 +83,26 @@ def reference_pieces(ezdxf, entity, doc):
     """The library's reading of one entity, projected on the drawing plane."""
     from ezdxf import path
     kind = entity.dxftype()
-    if kind == "LEADER":
-        return [[(v.x, v.y) for v in entity.vertices]]
+    if kind in ("LEADER", "MULTILEADER"):
+        # Its lines and the outline of its arrowhead, a SOLID (in a block for a MULTILEADER,
+        # whose lines start at the arrowhead's base where the element's run on to its tip).
+        # Texts are not compared.
+        pieces = []
+        for part in entity.virtual_entities():
+            solids = [part] if part.dxftype() == "SOLID" else []
+            if part.dxftype() == "INSERT":
+                solids = [s for s in part.virtual_entities() if s.dxftype() == "SOLID"]
+            for solid in solids:
+                tip, b1, b2 = [solid.dxf.get(name) for name in ("vtx1", "vtx0", "vtx2")]
+                corners = [tip, b1, b2]
+                pieces.append([(v.x, v.y) for v in corners + corners[:1]])
+                if kind == "MULTILEADER":
+                    base = (b1 + b2) / 2
+                    pieces.append([(tip.x, tip.y), (base.x, base.y)])
+            if part.dxftype() == "LINE":
+                pieces.append([(part.dxf.start.x, part.dxf.start.y),
+                               (part.dxf.end.x, part.dxf.end.y)])
+        return pieces
     if kind == "POINT":
         pieces = []
         pdmode, pdsize = doc.header.get("$PDMODE", 0), doc.header.get("$PDSIZE", 0)
@@ -172,11 +192,23 @@ def drawings(ezdxf):
 
     doc, msp = new()
     msp.add_leader([(0, 0), (10, 5), (20, 5)])
+    # The arrow's size from the leader's own style overrides, drawn whole past a short stretch.
+    msp.add_leader([(0, 10), (1, 10.5), (15, 12)], override={"dimasz": 3, "dimscale": 2})
     msp.add_trace([(30, 0), (34, 0), (30, 2), (34, 3)])
     msp.add_solid([(40, 0), (44, 0), (42, 3)])
     msp.add_3dface([(50, 0, 0), (54, 0, 1), (54, 4, 2), (50, 5, 0)])
     msp.add_3dface([(60, 0), (64, 0), (62, 3)])
-    yield "leaders_traces_faces", doc, TOLERANCE, [("line", "end1", "triangle")]
+    yield "leaders_traces_faces", doc, TOLERANCE, [("polygon", "closed", "true")]
+
+    doc, msp = new()
+    from ezdxf.math import Vec2
+    from ezdxf.render import mleader
+    ml = msp.add_multileader_mtext("Standard")
+    ml.set_content("Note", char_height=2.5, alignment=mleader.TextAlignment.left)
+    ml.add_leader_line(mleader.ConnectionSide.left, [Vec2(-10, -10), Vec2(-2, -12)])
+    ml.add_leader_line(mleader.ConnectionSide.left, [Vec2(-10, 10)])
+    ml.build(insert=Vec2(10, 5))
+    yield "multileader", doc, TOLERANCE, [("text", "text", "Note")]
 
     # The figures on which both readings agree: the library draws the cross and the x twice as
     # long (to the size, not half of it) and turns a figure by the negative of its angle.

@@ -34,6 +34,7 @@ TEST(ConversionKinds, EachTypeHasItsRow) {
         {EntityType::Hatch, "Hatches", Counter::Hatches, false},
         {EntityType::Dimension, "Dimensions", Counter::Dimensions, false},
         {EntityType::Leader, "Leaders", Counter::Leaders, false},
+        {EntityType::Multileader, "Leaders", Counter::Leaders, false},
         {EntityType::Attdef, "Attributes", Counter::Attributes, false},
         {EntityType::Trace, "Traces", Counter::Traces, false},
         {EntityType::Face3d, "3DFaces", Counter::Faces3d, false},

@@ -2,6 +2,7 @@
 // blocks.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <variant>
 #include <vector>
@@ -309,4 +310,89 @@ TEST(TextReader, ApplicationGroupsAndEmbeddedObjectsAreNotFields) {
     EXPECT_EQ(line3d.x2, 5.0);
     EXPECT_EQ(line3d.y2, 6.0);
     EXPECT_EQ(line3d.thickness, 0.25);
+}
+
+TEST(DrawingModel, PolylineWidthsPerVertexWithTheirDefaults) {
+    DxfDrawing d = load_dxf(entities_dxf(
+        {{0, "LWPOLYLINE"}, {43, "0.5"}, {10, "0"},     {20, "0"},       {10, "1"},
+         {20, "0"},         {40, "2"},   {41, "3"},     {10, "2"},       {20, "0"},
+         {0, "LWPOLYLINE"}, {43, "0.5"}, {10, "0"},     {20, "0"},       {0, "POLYLINE"},
+         {40, "1"},         {41, "2"},   {0, "VERTEX"}, {10, "0"},       {0, "VERTEX"},
+         {10, "1"},         {40, "4"},   {0, "SEQEND"}, {0, "POLYLINE"}, {0, "VERTEX"},
+         {10, "0"},         {40, "0"},   {0, "SEQEND"}}));
+    ASSERT_EQ(d.entities.size(), 4u);
+    const auto& lw = std::get<LwPolylineFields>(d.entities[0].fields);
+    EXPECT_EQ(lw.constant_width, 0.5);
+    // Widths as far as the last vertex that gives one, then every vertex.
+    ASSERT_EQ(lw.widths.size(), 3u);
+    EXPECT_EQ(lw.widths[0].x, 0);
+    EXPECT_EQ(lw.widths[1].x, 2);
+    EXPECT_EQ(lw.widths[1].y, 3);
+    EXPECT_EQ(lw.widths[2].y, 0);
+    EXPECT_TRUE(std::get<LwPolylineFields>(d.entities[1].fields).widths.empty());
+    // A VERTEX without its own width takes the POLYLINE's.
+    const auto& poly = std::get<PolylineFields>(d.entities[2].fields);
+    ASSERT_EQ(poly.widths.size(), 2u);
+    EXPECT_EQ(poly.widths[0].x, 1);
+    EXPECT_EQ(poly.widths[0].y, 2);
+    EXPECT_EQ(poly.widths[1].x, 4);
+    EXPECT_EQ(poly.widths[1].y, 2);
+    EXPECT_TRUE(std::get<PolylineFields>(d.entities[3].fields).widths.empty());
+}
+
+TEST(DrawingModel, LeaderArrowSizeFromItsDimensionStyleOverrides) {
+    DxfDrawing d = load_dxf(entities_dxf({{0, "LEADER"},
+                                          {75, "1"},
+                                          {1001, "ACAD"},
+                                          {1000, "DSTYLE"},
+                                          {1002, "{"},
+                                          {1070, "41"},
+                                          {1040, "3"},
+                                          {1070, "40"},
+                                          {1040, "2"},
+                                          {1002, "}"},
+                                          {0, "LEADER"},
+                                          {1001, "OTHER"},
+                                          {1000, "x"},
+                                          {1070, "41"},
+                                          {1040, "3"}}));
+    ASSERT_EQ(d.entities.size(), 2u);
+    const auto& styled = std::get<LeaderFields>(d.entities[0].fields);
+    EXPECT_EQ(styled.hookline, 1);
+    EXPECT_EQ(styled.arrow_size, 3);
+    EXPECT_EQ(styled.dim_scale, 2);
+    const auto& plain = std::get<LeaderFields>(d.entities[1].fields);
+    EXPECT_TRUE(std::isnan(plain.arrow_size));
+    EXPECT_TRUE(std::isnan(plain.dim_scale));
+}
+
+TEST(DrawingModel, MultileaderPartsGiveTheirGroupsTheirOwnMeanings) {
+    DxfDrawing d = load_dxf(entities_dxf({{0, "MULTILEADER"}, {300, "CONTEXT_DATA{"},
+                                          {10, "99"}, // the content's base point
+                                          {41, "2.5"},        {140, "4"},
+                                          {290, "1"},         {304, "Note"},
+                                          {12, "10"},         {22, "5"},
+                                          {302, "LEADER{"},   {304, "LEADER_LINE{"},
+                                          {10, "-10"},        {20, "-10"},
+                                          {10, "-2"},         {20, "-12"},
+                                          {305, "}"},         {290, "1"},
+                                          {10, "0"},          {20, "3.75"},
+                                          {11, "1"},          {21, "0"},
+                                          {40, "8"},          {303, "}"},
+                                          {301, "}"},         {170, "2"},
+                                          {41, "7"}, // the style's dogleg length
+                                          {172, "2"}}));
+    ASSERT_EQ(d.entities.size(), 1u);
+    const auto& m = std::get<MultileaderFields>(d.entities[0].fields);
+    EXPECT_EQ(m.text, "Note");
+    EXPECT_EQ(m.text_x, 10);
+    EXPECT_EQ(m.text_height, 2.5);
+    EXPECT_EQ(m.arrow_size, 4);
+    EXPECT_EQ(m.line_type, 2);
+    ASSERT_EQ(m.lines.size(), 1u);
+    ASSERT_EQ(m.lines[0].count, 2u);
+    EXPECT_EQ(m.vertices[m.lines[0].first + 1].y, -12);
+    EXPECT_TRUE(m.lines[0].has_landing);
+    EXPECT_EQ(m.lines[0].landing.y, 3.75);
+    EXPECT_EQ(m.lines[0].dogleg_length, 8);
 }

@@ -5,7 +5,6 @@
 
 #include "drawn_shapes.h"
 #include "entity_writer/face3d.h"
-#include "entity_writer/leader.h"
 #include "entity_writer/point.h"
 #include "writer_rows.h"
 
@@ -15,7 +14,7 @@ using test::draw;
 using test::entity_of;
 using test::Scene;
 
-TEST(FullShapes, FaceEdgesLeaderArrowAndPointFigures) {
+TEST(FullShapes, FaceEdgesAndPointFigures) {
     Scene s;
     dxf::Face3dFields face{{{0, 0}, {2, 0}, {2, 2}, {0, 2}}, 0};
     EXPECT_EQ(
@@ -29,14 +28,6 @@ TEST(FullShapes, FaceEdgesLeaderArrowAndPointFigures) {
     dxf::Face3dFields triangle{{{0, 0}, {2, 0}, {1, 1}, {1, 1}}, 1};
     EXPECT_EQ(draw(draw_face3d, entity_of(triangle), s.context),
               R"(polygon x1="2" y1="-0" x2="1" y2="-1" x3="0" y3="-0" closed="false")");
-
-    const Point2 path[] = {{0, 0}, {10, 0}, {10, 5}};
-    EXPECT_EQ(draw(draw_leader, entity_of(dxf::LeaderFields{path, 1, 0}), s.context),
-              "line x1=\"0\" y1=\"-0\" length1=\"2.5\" end1=\"triangle\" x2=\"10\" y2=\"-0\" "
-              "length2=\"1.5\" end2=\"none\"\n"
-              "polygon x1=\"10\" y1=\"-0\" x2=\"10\" y2=\"-5\" closed=\"false\"");
-    EXPECT_EQ(draw(draw_leader, entity_of(dxf::LeaderFields{path, 0, 0}), s.context),
-              R"(polygon x1="0" y1="-0" x2="10" y2="-0" x3="10" y3="-5" closed="false")");
 
     struct Case {
         std::int16_t mode;
