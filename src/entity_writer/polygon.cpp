@@ -15,7 +15,7 @@ void add_open_polygon(PrimitiveList& out, std::span<const dxf::Point2> vertices,
 void add_plane_polygon(PrimitiveList& out, std::span<const Vec2> points, bool closed, Style style) {
     if (points.size() < 2) return;
     begin_polygon(out, closed, style);
-    out.points.reserve(out.points.size() + points.size());
+    // No reserve: one of exactly the size needed would copy the list once per polygon.
     for (Vec2 p : points) out.points.push_back({p.x, flip(p.y)});
     end_polygon(out);
 }
