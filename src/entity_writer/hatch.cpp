@@ -17,15 +17,14 @@ namespace qm {
 
 namespace {
 
-// An island covers what its hatch drew under it in the page's white, without an outline.
-constexpr Style ISLAND_STYLE = {LineStyle::Normal, LineWeight::None, Filling::Solid,
-                                ColorName::White};
-
 // Points a spline edge is cut into per control point, and at most.
 constexpr std::size_t SPLINE_STEPS_PER_POINT = 8;
 constexpr std::size_t MAX_SPLINE_STEPS = 4096;
-// Beyond this much work (points times paths) the nesting of the paths is not worked out.
-constexpr std::size_t MAX_NESTING_WORK = 4'000'000;
+// Beyond this many edge tests the nesting of the paths is not worked out.
+constexpr std::size_t MAX_NESTING_WORK = 40'000'000;
+// A path whose box covers more cells of the nesting grid than this is tested against every
+// point rather than filed in each cell.
+constexpr std::size_t MAX_CELLS_PER_PATH = 16;
 
 void push_point(std::vector<Vec2>& out, Vec2 p) {
     if (!out.empty() && out.back().x == p.x && out.back().y == p.y) return;
@@ -140,6 +139,102 @@ bool inside(Vec2 p, const std::vector<Vec2>& polygon) {
     return in;
 }
 
+struct Bounds {
+    double min_x = 0, min_y = 0, max_x = 0, max_y = 0;
+    bool holds(Vec2 p) const {
+        return p.x >= min_x && p.x <= max_x && p.y >= min_y && p.y <= max_y;
+    }
+};
+
+Bounds bounds_of(const std::vector<Vec2>& points) {
+    Bounds b{points[0].x, points[0].y, points[0].x, points[0].y};
+    for (Vec2 p : points) {
+        b.min_x = std::min(b.min_x, p.x);
+        b.max_x = std::max(b.max_x, p.x);
+        b.min_y = std::min(b.min_y, p.y);
+        b.max_y = std::max(b.max_y, p.y);
+    }
+    return b;
+}
+
+// How many of the other paths hold each path's first point; all none when the paths are not
+// finite or nest too deeply to work out. Each path is filed in the cells of a grid its box
+// covers, so that a point is tested only against the paths around it: paths side by side
+// take time in proportion to their number, not its square.
+std::vector<std::size_t> nesting_depths(const std::vector<std::vector<Vec2>>& rings) {
+    const std::size_t n = rings.size();
+    std::vector<std::size_t> depth(n, 0);
+    if (n < 2) return depth;
+    std::vector<Bounds> boxes;
+    boxes.reserve(n);
+    for (const auto& ring : rings) boxes.push_back(bounds_of(ring));
+    Bounds all = boxes[0];
+    for (const Bounds& b : boxes) {
+        all.min_x = std::min(all.min_x, b.min_x);
+        all.max_x = std::max(all.max_x, b.max_x);
+        all.min_y = std::min(all.min_y, b.min_y);
+        all.max_y = std::max(all.max_y, b.max_y);
+    }
+    const double width = all.max_x - all.min_x, height = all.max_y - all.min_y;
+    if (!std::isfinite(width) || !std::isfinite(height)) return depth;
+    const std::size_t side =
+        std::clamp<std::size_t>(static_cast<std::size_t>(std::sqrt(double(n))), 1, 2048);
+    const double cell_w = width > 0 ? width / double(side) : 1;
+    const double cell_h = height > 0 ? height / double(side) : 1;
+    const auto column = [&](double x) {
+        return std::min(side - 1,
+                        static_cast<std::size_t>(std::max(0.0, (x - all.min_x) / cell_w)));
+    };
+    const auto row = [&](double y) {
+        return std::min(side - 1,
+                        static_cast<std::size_t>(std::max(0.0, (y - all.min_y) / cell_h)));
+    };
+    std::vector<std::vector<std::uint32_t>> cells(side * side);
+    std::vector<std::uint32_t> large;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Bounds& b = boxes[i];
+        const std::size_t c0 = column(b.min_x), c1 = column(b.max_x);
+        const std::size_t r0 = row(b.min_y), r1 = row(b.max_y);
+        if ((c1 - c0 + 1) * (r1 - r0 + 1) > MAX_CELLS_PER_PATH) {
+            large.push_back(static_cast<std::uint32_t>(i));
+            continue;
+        }
+        for (std::size_t r = r0; r <= r1; ++r)
+            for (std::size_t c = c0; c <= c1; ++c)
+                cells[r * side + c].push_back(static_cast<std::uint32_t>(i));
+    }
+    std::size_t work = 0;
+    const auto test = [&](std::size_t i, std::uint32_t j) {
+        const Vec2 p = rings[i].front();
+        if (j == i || !boxes[j].holds(p)) return;
+        work += rings[j].size();
+        if (inside(p, rings[j])) ++depth[i];
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec2 p = rings[i].front();
+        for (std::uint32_t j : cells[row(p.y) * side + column(p.x)]) test(i, j);
+        for (std::uint32_t j : large) test(i, j);
+        if (work > MAX_NESTING_WORK) return std::vector<std::size_t>(n, 0);
+    }
+    return depth;
+}
+
+// The paths as one polygon: each closed on its first point, every path after the first
+// reached from the first one's start and left back to it, so that each bridge runs there
+// and back and adds nothing to the even-odd fill. Holes stay holes, whatever lies under them.
+void add_rings_polygon(PrimitiveList& out, const std::vector<const std::vector<Vec2>*>& rings,
+                       Style style) {
+    if (rings.size() == 1) return add_plane_polygon(out, *rings[0], true, style);
+    std::vector<Vec2> joined;
+    const Vec2 start = rings[0]->front();
+    for (std::size_t i = 0; i < rings.size(); ++i) {
+        joined.insert(joined.end(), rings[i]->begin(), rings[i]->end());
+        joined.push_back(rings[i]->front());
+        if (i > 0) joined.push_back(start);
+    }
+    add_plane_polygon(out, joined, true, style);
+}
+
 } // namespace
 
 void draw_hatch(const dxf::DxfEntity& entity, const DrawContext& context, PrimitiveList& out) {
@@ -147,21 +242,24 @@ void draw_hatch(const dxf::DxfEntity& entity, const DrawContext& context, Primit
     const Affine2 map = entity_plane_map(entity.common, context);
 
     std::vector<std::vector<Vec2>> outlines;
-    std::size_t point_count = 0;
     for (const dxf::HatchPath& path : f.paths) {
         std::vector<Vec2> points = path_points(path, map);
         if (points.size() < 3) continue;
-        point_count += points.size();
         outlines.push_back(std::move(points));
     }
     if (outlines.empty()) return;
 
-    // How many other paths hold each path: odd ones are islands.
-    std::vector<std::size_t> depth(outlines.size(), 0);
-    if (f.style != 2 && point_count * outlines.size() <= MAX_NESTING_WORK)
+    // The normal style fills by parity, which the even-odd polygon of every path is. "Outer
+    // only" (1) keeps the outermost paths and their islands, "ignore" (2) the outermost alone.
+    std::vector<const std::vector<Vec2>*> filled;
+    if (f.style == 1 || f.style == 2) {
+        const std::vector<std::size_t> depth = nesting_depths(outlines);
+        const std::size_t deepest = f.style == 1 ? 1 : 0;
         for (size_t i = 0; i < outlines.size(); ++i)
-            for (size_t j = 0; j < outlines.size(); ++j)
-                if (i != j && inside(outlines[i].front(), outlines[j])) ++depth[i];
+            if (depth[i] <= deepest) filled.push_back(&outlines[i]);
+    } else {
+        for (const auto& ring : outlines) filled.push_back(&ring);
+    }
 
     const EntityLooks looks = entity_looks(entity.common, context);
     std::vector<PatternLine> lines;
@@ -170,17 +268,7 @@ void draw_hatch(const dxf::DxfEntity& entity, const DrawContext& context, Primit
     const Style fill_style = {looks.line_style, LineWeight::None,
                               hatch_filling(f.solid == 1, f.pattern, lines, f.pattern_angle),
                               looks.color_name};
-
-    // Outer paths first, then what lies in them, so an island covers its surroundings.
-    std::vector<size_t> order(outlines.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return depth[a] < depth[b]; });
-    for (size_t i : order) {
-        if (f.style == 1 && depth[i] > 0) continue;
-        const bool island = f.style == 0 && depth[i] % 2 == 1;
-        add_plane_polygon(out, outlines[i], true, island ? ISLAND_STYLE : fill_style);
-    }
+    add_rings_polygon(out, filled, fill_style);
 }
 
 } // namespace qm

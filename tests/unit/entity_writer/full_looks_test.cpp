@@ -117,14 +117,39 @@ std::vector<std::string> fills(const PrimitiveList& list) {
 
 } // namespace
 
-TEST(FullHatch, IslandsByStyleDrawnOverWhatHoldsThem) {
+// Even-odd test of a drawing point against a polygon of the list (the element's y is flipped).
+bool filled_at(const PrimitiveList& list, const Primitive& p, double x, double y) {
+    const auto points = points_of(list, p);
+    bool in = false;
+    for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+        const double ay = -points[i].y, by = -points[j].y;
+        if ((ay > y) != (by > y) &&
+            x < (points[j].x - points[i].x) * (y - ay) / (by - ay) + points[i].x)
+            in = !in;
+    }
+    return in;
+}
+
+// One even-odd polygon without an outline: an island is a hole, not a white cover, so what
+// lies under it stays seen; the styles choose which paths take part.
+TEST(FullHatch, IslandsAreHolesOfOnePolygon) {
     HatchFixture fixture;
-    using Fills = std::vector<std::string>;
-    EXPECT_EQ(fills(fixture.draw(0)), (Fills{"red/4", "white/4", "red/3"}));
-    EXPECT_EQ(fills(fixture.draw(1)), (Fills{"red/4"}));
-    EXPECT_EQ(fills(fixture.draw(2)), (Fills{"red/3", "red/4", "red/4"}));
-    for (const Primitive& p : fixture.draw(0).items)
+    struct Row {
+        std::int16_t style;
+        bool innermost, between, outer; // filled at a point in each band
+    };
+    for (const Row& row :
+         {Row{0, true, false, true}, Row{1, false, false, true}, Row{2, true, true, true}}) {
+        const PrimitiveList out = fixture.draw(row.style);
+        ASSERT_EQ(out.items.size(), 1u) << row.style;
+        const Primitive& p = out.items[0];
+        EXPECT_EQ(fills(out)[0].substr(0, 4), "red/") << row.style;
         EXPECT_NE(style_text(p.style).find("line-weight:none"), std::string::npos);
+        EXPECT_EQ(filled_at(out, p, 2.8, 2.6), row.innermost) << row.style;
+        EXPECT_EQ(filled_at(out, p, 3.5, 3.5), row.between) << row.style;
+        EXPECT_EQ(filled_at(out, p, 8, 8), row.outer) << row.style;
+        EXPECT_FALSE(filled_at(out, p, 11, 5)) << row.style;
+    }
 }
 
 TEST(FullHatch, BrokenBoundariesDrawWhatTheyCan) {
