@@ -42,6 +42,8 @@ struct Walk {
     std::vector<Diagnostic>* warnings;
     // Inside blocks, an entity that cannot be drawn is named once, not once per reference.
     std::unordered_set<const void*> warned;
+    // Pattern hatches drawn as fills, each copy through a reference counted.
+    std::uint64_t pattern_fills = 0;
 
     void warn(const DxfEntity& entity, std::string_view reason, bool with_handle, bool top,
               const void* key) {
@@ -71,6 +73,7 @@ struct Walk {
             return false;
         }
         stats[Counter::Primitives] += report.written;
+        if (list.pattern_filled) ++pattern_fills;
         return true;
     }
 
@@ -182,6 +185,7 @@ struct Walk {
         if (plan != nullptr) {
             root.targets = &plan->targets.back();
             root.context.tables = &plan->tables;
+            root.context.options.pattern_lines = plan->pattern_lines;
         }
         while (!stack.empty()) {
             Frame& frame = stack.back();
@@ -241,6 +245,13 @@ void walk_drawing(const dxf::DxfDrawing& drawing, const WalkSettings& settings, 
                   PrimitiveSink& sink, ConversionStats& stats, std::vector<Diagnostic>* warnings) {
     Walk walk{drawing, settings.plan, list, sink, stats, warnings, {}};
     walk.run(settings.options);
+    if (warnings != nullptr && walk.pattern_fills > 0)
+        warnings->push_back(drawing_diagnostic(
+            DiagnosticKind::PatternFill,
+            std::to_string(walk.pattern_fills) +
+                (walk.pattern_fills == 1 ? " pattern hatch is" : " pattern hatches are") +
+                " filled instead of drawn line by line: the lines would lie closer than a unit "
+                "apart or make more primitives than the limit leaves"));
     if (warnings != nullptr && walk.nothing_converted())
         warnings->push_back(
             drawing_diagnostic(DiagnosticKind::EmptyElement,

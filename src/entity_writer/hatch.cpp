@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "entity_writer/curve_points.h"
+#include "entity_writer/drawing_tables.h"
 #include "entity_writer/entity_style.h"
 #include "entity_writer/polygon.h"
 #include "entity_writer/spline_curve.h"
@@ -235,6 +236,168 @@ void add_rings_polygon(PrimitiveList& out, const std::vector<const std::vector<V
     add_plane_polygon(out, joined, true, style);
 }
 
+// A pattern as lines: each family's lines through base + k·offset along its angle, cut where
+// they run inside the rings (even-odd), and dashed from their own base point on. All in the
+// drawing plane: the map takes a family to lines that stay parallel, and `t` along a line
+// stays the pattern's own length.
+struct PatternFamily {
+    Vec2 base;         // of line 0, on the plane
+    Vec2 along;        // the image of the unit direction: t = 1 is one pattern unit
+    Vec2 step;         // from one line to the next
+    double across = 0; // the normal's product with step: 0 for one line alone
+    std::span<const double> dashes;
+    double period = 0; // the dashes' total length
+};
+
+Vec2 minus(Vec2 a, Vec2 b) {
+    return {a.x - b.x, a.y - b.y};
+}
+double dot(Vec2 a, Vec2 b) {
+    return a.x * b.x + a.y * b.y;
+}
+
+// Where line k of the family crosses the rings, as t values in increasing order.
+struct Crossing {
+    double k;
+    double t;
+};
+
+class PatternDrawer {
+  public:
+    PatternDrawer(const std::vector<const std::vector<Vec2>*>& rings, std::uint64_t budget,
+                  PrimitiveList& out, Style style)
+        : rings_(rings), budget_(budget), out_(out), style_(style) {}
+
+    // False, with nothing added, when the lines would exceed the budget.
+    bool draw(const PatternFamily& family) {
+        const Vec2 normal{-family.along.y, family.along.x};
+        crossings_.clear();
+        std::uint64_t count = 0;
+        for (const auto* ring : rings_) {
+            for (std::size_t i = 0, j = ring->size() - 1; i < ring->size(); j = i++) {
+                const Vec2 p = (*ring)[j], q = (*ring)[i];
+                const double sp = line_index(family, normal, p), sq = line_index(family, normal, q);
+                if (!std::isfinite(sp) || !std::isfinite(sq)) return false;
+                // Lines k with the ends on either side, an end on a line counted below it:
+                // a line along a boundary edge below the area is drawn, as CAD draws it.
+                const double first = std::ceil(std::min(sp, sq));
+                const double last = std::ceil(std::max(sp, sq)) - 1;
+                if (last < first) continue;
+                // Past 2^52 a line's number no longer steps by one.
+                if (std::fabs(first) > 0x1p52 || std::fabs(last) > 0x1p52) return false;
+                count += static_cast<std::uint64_t>(last - first) + 1;
+                if (count > 2 * budget_) return false;
+                for (double k = first; k <= last; ++k) {
+                    const double share = (k - sp) / (sq - sp);
+                    const Vec2 x{p.x + (q.x - p.x) * share, p.y + (q.y - p.y) * share};
+                    crossings_.push_back({k, t_of(family, x, k)});
+                }
+            }
+        }
+        std::sort(crossings_.begin(), crossings_.end(), [](const Crossing& a, const Crossing& b) {
+            return a.k < b.k || (a.k == b.k && a.t < b.t);
+        });
+        const std::size_t start = out_.items.size();
+        std::uint64_t made = 0;
+        for (std::size_t i = 0; i + 1 < crossings_.size(); ++i) {
+            const Crossing a = crossings_[i], b = crossings_[i + 1];
+            if (a.k != b.k) continue;
+            ++i; // pairs: in, out
+            if (!dash(family, a.k, a.t, b.t, made)) {
+                out_.items.resize(start);
+                return false;
+            }
+        }
+        budget_ -= made;
+        return true;
+    }
+
+  private:
+    static double line_index(const PatternFamily& f, Vec2 normal, Vec2 p) {
+        return dot(normal, minus(p, f.base)) / f.across;
+    }
+    static double t_of(const PatternFamily& f, Vec2 x, double k) {
+        const Vec2 origin{f.base.x + k * f.step.x, f.base.y + k * f.step.y};
+        return dot(f.along, minus(x, origin)) / dot(f.along, f.along);
+    }
+    Vec2 at(const PatternFamily& f, double k, double t) const {
+        return {f.base.x + k * f.step.x + t * f.along.x, f.base.y + k * f.step.y + t * f.along.y};
+    }
+    bool line(Vec2 a, Vec2 b, std::uint64_t& made) {
+        if (++made > budget_) return false;
+        add_line(out_, {a.x, flip(a.y)}, {b.x, flip(b.y)}, style_);
+        return true;
+    }
+
+    // The dashes of line k between t1 and t2: a dash is cut at the ends, a dot drawn as a
+    // line of a hundredth of a unit, which the editor shows as one pixel.
+    bool dash(const PatternFamily& f, double k, double t1, double t2, std::uint64_t& made) {
+        if (f.dashes.empty() || !(f.period > 0)) return line(at(f, k, t1), at(f, k, t2), made);
+        const double periods = std::floor(t2 / f.period) - std::floor(t1 / f.period) + 1;
+        if (!(periods * double(f.dashes.size()) <=
+              double(budget_ - made) + double(f.dashes.size())))
+            return false;
+        const double dot_length = DOT_LENGTH / std::hypot(f.along.x, f.along.y);
+        for (double m = std::floor(t1 / f.period); m * f.period < t2; ++m) {
+            double from = m * f.period;
+            for (double length : f.dashes) {
+                const double to = from + std::fabs(length);
+                if (length > 0 && to > t1 && from < t2) {
+                    if (!line(at(f, k, std::max(from, t1)), at(f, k, std::min(to, t2)), made))
+                        return false;
+                } else if (length == 0 && from >= t1 && from <= t2) {
+                    if (!line(at(f, k, from), at(f, k, from + dot_length), made)) return false;
+                }
+                from = to;
+            }
+        }
+        return true;
+    }
+
+    static constexpr double DOT_LENGTH = 0.01;
+    const std::vector<const std::vector<Vec2>*>& rings_;
+    std::uint64_t budget_;
+    PrimitiveList& out_;
+    Style style_;
+    std::vector<Crossing> crossings_;
+};
+
+enum class PatternDrawn : std::uint8_t { Drawn, Dense, OverBudget };
+
+// The pattern's own lines in the hatch's colour, thin; nothing where they would lie closer than
+// DENSE_PATTERN_SPACING apart in the element or make more lines than the budget allows.
+PatternDrawn draw_pattern(const dxf::HatchFields& f, const Affine2& map,
+                          const std::vector<const std::vector<Vec2>*>& rings, ColorName color,
+                          std::uint64_t budget, PrimitiveList& out) {
+    std::vector<PatternFamily> families;
+    for (const dxf::HatchPatternLine& line : f.pattern_lines) {
+        const double a = line.angle * RADIANS_PER_DEGREE;
+        PatternFamily family;
+        family.base = apply(map, Vec2{line.base_x, line.base_y});
+        family.along = apply_linear(map, Vec2{std::cos(a), std::sin(a)});
+        family.step = apply_linear(map, Vec2{line.offset_x, line.offset_y});
+        family.across = -family.along.y * family.step.x + family.along.x * family.step.y;
+        family.dashes = line.dashes;
+        for (double d : line.dashes) family.period += std::fabs(d);
+        const double along = std::hypot(family.along.x, family.along.y);
+        if (!std::isfinite(family.across) || !(along > 0)) continue;
+        // An offset along the lines puts every line on one: a single line, not an area.
+        if (family.across == 0) continue;
+        if (std::fabs(family.across) / along < DENSE_PATTERN_SPACING) return PatternDrawn::Dense;
+        families.push_back(family);
+    }
+    const Style style = {LineStyle::Normal, LineWeight::Thin, Filling::None, color};
+    const std::size_t start = out.items.size();
+    PatternDrawer drawer(rings, budget, out, style);
+    for (const PatternFamily& family : families) {
+        if (!drawer.draw(family)) {
+            out.items.resize(start);
+            return PatternDrawn::OverBudget;
+        }
+    }
+    return PatternDrawn::Drawn;
+}
+
 } // namespace
 
 void draw_hatch(const dxf::DxfEntity& entity, const DrawContext& context, PrimitiveList& out) {
@@ -262,11 +425,20 @@ void draw_hatch(const dxf::DxfEntity& entity, const DrawContext& context, Primit
     }
 
     const EntityLooks looks = entity_looks(entity.common, context);
+    const bool pattern = f.solid != 1 && !same_table_name(f.pattern, "SOLID");
+    PatternDrawn drawn = PatternDrawn::OverBudget;
+    if (pattern && !f.pattern_lines.empty()) {
+        drawn = draw_pattern(f, map, filled, looks.color_name, context.options.pattern_lines, out);
+        if (drawn == PatternDrawn::Drawn) return;
+        out.pattern_filled = true;
+    }
     std::vector<PatternLine> lines;
     for (const dxf::HatchPatternLine& line : f.pattern_lines)
         lines.push_back({line.angle, line.offset_x, line.offset_y});
     const Style fill_style = {looks.line_style, LineWeight::None,
-                              hatch_filling(f.solid == 1, f.pattern, lines, f.pattern_angle),
+                              drawn == PatternDrawn::Dense
+                                  ? Filling::Solid
+                                  : hatch_filling(f.solid == 1, f.pattern, lines, f.pattern_angle),
                               looks.color_name};
     add_rings_polygon(out, filled, fill_style);
 }

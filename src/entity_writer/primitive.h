@@ -83,6 +83,8 @@ struct PrimitiveList {
     // Set when the writer refuses the entity as a whole (a spline that cannot be a curve):
     // what is wrong with it. A refused entity leaves no primitive.
     std::optional<std::string> refusal;
+    // Set when a pattern hatch is filled instead of drawn line by line.
+    bool pattern_filled = false;
     // Text the primitives point to that no entity holds (a decoded value, a run of it):
     // a deque never moves what it holds, so the views stay valid until the list is cleared.
     std::deque<std::string> strings;
@@ -96,6 +98,7 @@ inline void clear(PrimitiveList& list) {
     list.items.clear();
     list.points.clear();
     list.refusal.reset();
+    list.pattern_filled = false;
     list.strings.clear();
 }
 

@@ -303,10 +303,11 @@ def check_hatches(ezdxf, binary, folder):
     horizontal = msp.add_hatch(color=256)
     horizontal.set_pattern_fill("LINE", scale=2)
     horizontal.paths.add_polyline_path([(60, 0), (70, 0), (70, 10)], is_closed=True)
-    hatches = [solid, pattern, clockwise, horizontal]
-    polygons = [p for p in convert(binary, doc, folder, "hatches") if p.tag == "polygon"]
-    check(len(polygons) == 4, "hatches: %d polygons" % len(polygons))
-    if len(polygons) != 4:
+    hatches = [solid, clockwise]
+    primitives = convert(binary, doc, folder, "hatches")
+    polygons = [p for p in primitives if p.tag == "polygon"]
+    check(len(polygons) == 2, "hatches: %d polygons" % len(polygons))
+    if len(polygons) != 2:
         return
 
     # Each polygon against ezdxf's flattened paths, both ways: the element's points lie on
@@ -332,10 +333,24 @@ def check_hatches(ezdxf, binary, folder):
     styles = [style_of(p) for p in polygons]
     check(all(s["line-weight"] == "none" for s in styles), "hatch outlines: %s" % styles)
     check(styles[0]["filling"] == "red", "solid fill %s" % styles[0])
-    check(styles[1]["filling"] == "bdiag" and styles[1]["color"] == "blue",
-          "ANSI31: %s" % styles[1])
-    check(styles[2]["filling"] == "green", "clockwise edges: %s" % styles[2])
-    check(styles[3]["filling"] == "hor", "LINE pattern: %s" % styles[3])
+    check(styles[1]["filling"] == "green", "clockwise edges: %s" % styles[1])
+
+    # A pattern draws its own lines, thin, in its colour, as ezdxf's hatching cuts them: the
+    # same length within the outline's sampling, each end on one of ezdxf's lines.
+    from ezdxf.render import hatching
+    lines = [p for p in primitives if p.tag == "line"]
+    for hatch, colour in ((pattern, "blue"), (horizontal, "black")):
+        mine = [((float(p.get("x1")), -float(p.get("y1"))), (float(p.get("x2")), -float(p.get("y2"))))
+                for p in lines if style_of(p)["color"] == colour]
+        reference = [((a.x, a.y), (b.x, b.y)) for a, b in hatching.hatch_entity(hatch)]
+        length = sum(math.dist(a, b) for a, b in mine)
+        expected = sum(math.dist(a, b) for a, b in reference)
+        check(abs(length - expected) < 0.02 * expected,
+              "%s pattern: lines %.3f long, ezdxf's %.3f" % (hatch.dxf.pattern_name, length, expected))
+        worst = max((min(distance_to_polyline(p, r, False) for r in reference)
+                     for segment in mine for p in segment), default=math.inf)
+        check(worst < tolerance, "%s pattern: an end %.4f off ezdxf's lines" % (hatch.dxf.pattern_name, worst))
+        check(all(style_of(p)["line-weight"] == "thin" for p in lines), "pattern pens")
 
 
 def even_odd_inside(p, pts):

@@ -168,3 +168,69 @@ TEST(FullHatch, BrokenBoundariesDrawWhatTheyCan) {
     draw_hatch(entity, DrawContext{}, out);
     for (const Primitive& p : out.items) EXPECT_GE(p.point_count, 3u);
 }
+
+namespace {
+
+struct PatternCase {
+    const char* what;
+    std::vector<dxf::HatchPatternLine> lines;
+    std::uint64_t budget;
+    std::size_t lines_drawn; // 0: filled
+    std::string filling;     // of the fill when filled
+};
+
+} // namespace
+
+// A pattern draws its own lines, cut to the area and its islands and dashed from the base
+// point; where they would lie under a unit apart or exceed the budget the hatch is filled.
+TEST(FullHatch, PatternsDrawTheirLinesOrFallBackToAFill) {
+    std::vector<dxf::Point2> outer{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    std::vector<dxf::Point2> island{{2, 2.5}, {4, 2.5}, {4, 4.5}, {2, 4.5}};
+    const std::vector<double> dash_dot{2, -1, 0, -1};
+    const std::vector<PatternCase> cases = {
+        // Lines 45 degrees, 2 apart across: seven, the one through the island in two pieces.
+        {"diagonal",
+         {{.angle = 45, .offset_x = -std::sqrt(2.0), .offset_y = std::sqrt(2.0)}},
+         1000,
+         8,
+         ""},
+        // y = 0 (the bottom edge) and y = 5, not y = 10 (the top edge); each a dash, a dot, a
+        // dash, a dot and a dash over its 10 units, y = 5 passing above the island.
+        {"dashes", {{.angle = 0, .offset_x = 0, .offset_y = 5, .dashes = dash_dot}}, 1000, 10, ""},
+        {"over budget",
+         {{.angle = 45, .offset_x = -std::sqrt(2.0), .offset_y = std::sqrt(2.0)}},
+         5,
+         0,
+         "bdiag"},
+        {"dense", {{.angle = 0, .offset_y = 0.5}}, 1000, 0, "red"},
+    };
+    for (const PatternCase& c : cases) {
+        std::vector<dxf::HatchPath> paths = {{.flags = 2, .closed = 1, .vertices = outer},
+                                             {.flags = 2, .closed = 1, .vertices = island}};
+        dxf::DxfEntity entity{
+            dxf::HatchFields{.pattern = "USER", .paths = paths, .pattern_lines = c.lines}};
+        entity.common.color = 1;
+        DrawContext context;
+        context.options.pattern_lines = c.budget;
+        PrimitiveList out;
+        draw_hatch(entity, context, out);
+        if (c.lines_drawn == 0) {
+            ASSERT_EQ(out.items.size(), 1u) << c.what;
+            EXPECT_TRUE(out.pattern_filled) << c.what;
+            EXPECT_EQ(fills(out)[0].substr(0, c.filling.size() + 1), c.filling + "/") << c.what;
+            continue;
+        }
+        EXPECT_FALSE(out.pattern_filled) << c.what;
+        ASSERT_EQ(out.items.size(), c.lines_drawn) << c.what;
+        for (const Primitive& p : out.items) {
+            EXPECT_EQ(p.kind, PrimitiveKind::Line) << c.what;
+            EXPECT_EQ(p.style.line_weight, LineWeight::Thin) << c.what;
+            EXPECT_NE(style_text(p.style).find("color:red"), std::string::npos) << c.what;
+            // Nothing in the island, nothing outside the area.
+            const double mx = (p.x + p.x2) / 2, my = -(p.y + p.y2) / 2;
+            EXPECT_FALSE(mx > 2 && mx < 4 && my > 2.5 && my < 4.5)
+                << c.what << " " << mx << "," << my;
+            EXPECT_TRUE(mx >= 0 && mx <= 10 && my >= 0 && my <= 10) << c.what;
+        }
+    }
+}
