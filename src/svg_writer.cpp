@@ -404,12 +404,6 @@ void draw_arc(PictureState& picture, const Primitive& p) {
     add(picture, s);
 }
 
-bool comes_back(std::span<const dxf::Point2> points) {
-    for (size_t i = 1; i + 1 < points.size(); ++i)
-        if (points[i].x == points[0].x && points[i].y == points[0].y) return true;
-    return false;
-}
-
 void draw_polygon(PictureState& picture, const Primitive& p, const PrimitiveList& list) {
     std::span<const dxf::Point2> points = points_of(list, p);
     if (points.size() < 2) return; // nothing the editor keeps
@@ -428,10 +422,8 @@ void draw_polygon(PictureState& picture, const Primitive& p, const PrimitiveList
     // An open polygon is a polyline, which the editor does not fill.
     if (p.closed) {
         put_fill(picture, s, pen, color_name_rgb(p.style.color));
-        // The editor fills even-odd: a polygon of several rings, which comes back to its
-        // first point between them, keeps its holes.
-        if (p.style.filling != Filling::None && comes_back(points))
-            s.text += " fill-rule=\"evenodd\"";
+        // The editor fills even-odd: a polygon of several rings keeps its holes.
+        if (p.style.filling != Filling::None && p.rings) s.text += " fill-rule=\"evenodd\"";
     } else
         s.text += " fill=\"none\"";
     put_stroke(s, pen);

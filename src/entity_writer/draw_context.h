@@ -29,6 +29,10 @@ struct DrawOptions {
     // The most lines one pattern hatch may draw: the share of the primitive budget the plan
     // left to each. Above it the hatch is filled.
     std::uint64_t pattern_lines = 0;
+    // How far a chord of a curve may stray from it, in element units.
+    double curve_tolerance = CURVE_TOLERANCE;
+    // The most polygon points the run writes; past it the walk stops.
+    std::uint64_t max_points = UINT64_MAX;
 };
 
 struct DrawingTables;

@@ -81,11 +81,14 @@ void append_spline_edge(std::vector<Vec2>& out, const dxf::HatchEdge& edge, cons
 }
 
 // The outline of one boundary path on the drawing plane, as a closed polygon's points.
-std::vector<Vec2> path_points(const dxf::HatchPath& path, const Affine2& map) {
+std::vector<Vec2> path_points(const dxf::HatchPath& path, const Affine2& map, const Transform& t,
+                              PrimitiveList& out) {
     std::vector<Vec2> points;
     if ((path.flags & 2) != 0) {
         // A boundary always closes, whatever its flag says.
-        append_polyline_points(points, bulge_vertices(path.vertices, path.bulges), true, map);
+        if (!append_polyline_points(points, bulge_vertices(path.vertices, path.bulges), true, map,
+                                    t.tolerance, t.max_points))
+            out.over_limit = true;
         return points;
     }
     std::vector<Vec2> piece;
@@ -100,13 +103,13 @@ std::vector<Vec2> path_points(const dxf::HatchPath& path, const Affine2& map) {
         case 2:
             append_arc_points(
                 piece, transformed(map, edge_arc(first, {edge.radius, 0}, {0, edge.radius}, edge)),
-                CURVE_TOLERANCE);
+                t.tolerance);
             break;
         case 3: {
             const Vec2 major{edge.x2, edge.y2};
             const Vec2 minor{-major.y * edge.radius, major.x * edge.radius};
             append_arc_points(piece, transformed(map, edge_arc(first, major, minor, edge)),
-                              CURVE_TOLERANCE);
+                              t.tolerance);
             break;
         }
         case 4:
@@ -234,6 +237,7 @@ void add_rings_polygon(PrimitiveList& out, const std::vector<const std::vector<V
         if (i > 0) joined.push_back(start);
     }
     add_plane_polygon(out, joined, true, style);
+    out.items.back().rings = true;
 }
 
 // A pattern as lines: each family's lines through base + k·offset along its angle, cut where
@@ -405,8 +409,14 @@ void draw_hatch(const dxf::DxfEntity& entity, const DrawContext& context, Primit
     const Affine2 map = entity_plane_map(entity.common, context);
 
     std::vector<std::vector<Vec2>> outlines;
+    std::size_t point_count = 0;
     for (const dxf::HatchPath& path : f.paths) {
-        std::vector<Vec2> points = path_points(path, map);
+        std::vector<Vec2> points = path_points(path, map, context.transform, out);
+        point_count += points.size();
+        if (out.over_limit || point_count > context.transform.max_points) {
+            out.over_limit = true;
+            return;
+        }
         if (points.size() < 3) continue;
         outlines.push_back(std::move(points));
     }

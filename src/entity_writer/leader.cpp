@@ -17,7 +17,7 @@ void draw_leader(const dxf::DxfEntity& entity, const DrawContext& context, Primi
     const Affine2& m = context.transform.placement;
     std::vector<Vec2> path;
     if (f.path == 1) {
-        append_fit_curve_points(path, f.vertices, false, m);
+        append_fit_curve_points(path, f.vertices, false, m, context.transform.tolerance);
     } else {
         path.reserve(f.vertices.size());
         for (const dxf::Point2& v : f.vertices) path.push_back(apply(m, Vec2{v.x, v.y}));

@@ -417,6 +417,26 @@ def check_limit(ezdxf, binary, scratch, form):
         run = convert(binary, path, "--full", "--max-primitives=%d" % limit, "-v")
         if run.returncode != status or (status == 0 and run.stdout.count("<line ") != 100):
             faults.append("limit %d: status %d, %d expected" % (limit, run.returncode, status))
+    # A thousand vertices of bulge 1e6: arcs of nearly a whole turn, each 250,000 times as wide
+    # as its chord. Cut within a share of the drawing's size, not within 0.05 units, they stay
+    # small; the limit also holds their points, refused before writing (10,000, under even the
+    # coarsest cut) or while writing (30,000), and no file is left either way.
+    doc.modelspace().delete_all_entities()
+    doc.modelspace().add_lwpolyline([(i % 100, i // 100, 0, 0, 1e6) for i in range(1000)])
+    save(doc, path, form)
+    run = convert(binary, path, "--full", "-v")
+    if run.returncode != 0 or len(run.stdout) > 20_000_000:
+        faults.append("bulges: status %d, %d bytes" % (run.returncode, len(run.stdout)))
+    for limit in (10000, 30000):
+        run = convert(binary, path, "--full", "--max-primitives=%d" % limit)
+        if run.returncode != 1 or not re.fullmatch(
+                r"Error: limit_%s\.dxf: .*%d polygon points.*--max-primitives.*\n" % (form, limit),
+                run.stderr):
+            faults.append("bulges over %d: status %d, %r" % (limit, run.returncode, run.stderr))
+        left = [name for name in os.listdir(scratch)
+                if name.startswith(".quillmark") or name == os.path.basename(path)[:-4] + ".elmt"]
+        if left:
+            faults.append("bulges over %d: left %s" % (limit, left))
     return faults
 
 
