@@ -280,6 +280,8 @@ def check_hatches(ezdxf, binary, folder):
 
     doc = ezdxf.new("R2010")
     msp = doc.modelspace()
+    # Drawn before the hatch, in its island: it must stay seen through the hole.
+    msp.add_circle((4.5, 4.5), 1, dxfattribs={"color": 2})
     solid = msp.add_hatch(color=1)
     solid.paths.add_polyline_path([(0, 0, 0), (10, 0, 0.6), (10, 10, 0), (0, 10, -0.4)],
                                   is_closed=True, flags=1)
@@ -327,8 +329,11 @@ def check_hatches(ezdxf, binary, folder):
             check(abs(abs(area(mine)) - abs(area(reference))) < 0.01 * abs(area(reference)),
                   "hatch %d: area %.3f, ezdxf's %.3f" % (k, area(mine), area(reference)))
     ring = polygon_points(polygons[0])
-    check(even_odd_inside((1, 1), ring) and not even_odd_inside((4.5, 4.5), ring),
+    check(even_odd_inside((1, 1), ring) and
+          not any(even_odd_inside(p, ring) for p in ((4.5, 4.5), (3.6, 4.5), (4.5, 5.4))),
           "the island is no hole: %s" % ring)
+    check(primitives[0].tag == "ellipse" and style_of(primitives[0])["color"] == "yellow",
+          "the content of the island: %s" % primitives[0].attrib)
 
     styles = [style_of(p) for p in polygons]
     check(all(s["line-weight"] == "none" for s in styles), "hatch outlines: %s" % styles)
