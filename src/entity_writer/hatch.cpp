@@ -337,6 +337,8 @@ class PatternDrawer {
     // line of a hundredth of a unit, which the editor shows as one pixel.
     bool dash(const PatternFamily& f, double k, double t1, double t2, std::uint64_t& made) {
         if (f.dashes.empty() || !(f.period > 0)) return line(at(f, k, t1), at(f, k, t2), made);
+        // Past 2^52 a period's number no longer steps by one.
+        if (!(std::fabs(t1 / f.period) < 0x1p52 && std::fabs(t2 / f.period) < 0x1p52)) return false;
         const double periods = std::floor(t2 / f.period) - std::floor(t1 / f.period) + 1;
         if (!(periods * double(f.dashes.size()) <=
               double(budget_ - made) + double(f.dashes.size())))
@@ -366,7 +368,9 @@ class PatternDrawer {
     std::vector<Crossing> crossings_;
 };
 
-enum class PatternDrawn : std::uint8_t { Drawn, Dense, OverBudget };
+// Drawn, or what fills the hatch instead: solid for lines too dense, the nearest brush for
+// lines over the budget or none to draw.
+enum class PatternDrawn : std::uint8_t { Drawn, Dense, Brush };
 
 // The pattern's own lines in the hatch's colour, thin; nothing where they would lie closer than
 // DENSE_PATTERN_SPACING apart in the element or make more lines than the budget allows.
@@ -390,13 +394,14 @@ PatternDrawn draw_pattern(const dxf::HatchFields& f, const Affine2& map,
         if (std::fabs(family.across) / along < DENSE_PATTERN_SPACING) return PatternDrawn::Dense;
         families.push_back(family);
     }
+    if (families.empty()) return PatternDrawn::Brush;
     const Style style = {LineStyle::Normal, LineWeight::Thin, Filling::None, color};
     const std::size_t start = out.items.size();
     PatternDrawer drawer(rings, budget, out, style);
     for (const PatternFamily& family : families) {
         if (!drawer.draw(family)) {
             out.items.resize(start);
-            return PatternDrawn::OverBudget;
+            return PatternDrawn::Brush;
         }
     }
     return PatternDrawn::Drawn;
@@ -433,10 +438,12 @@ void draw_hatch(const dxf::DxfEntity& entity, const DrawContext& context, Primit
     } else {
         for (const auto& ring : outlines) filled.push_back(&ring);
     }
+    // Paths that each hold the other's first point leave no outermost one.
+    if (filled.empty()) return;
 
     const EntityLooks looks = entity_looks(entity.common, context);
     const bool pattern = f.solid != 1 && !same_table_name(f.pattern, "SOLID");
-    PatternDrawn drawn = PatternDrawn::OverBudget;
+    PatternDrawn drawn = PatternDrawn::Brush;
     if (pattern && !f.pattern_lines.empty()) {
         drawn = draw_pattern(f, map, filled, looks.color_name, context.options.pattern_lines, out);
         if (drawn == PatternDrawn::Drawn) return;
