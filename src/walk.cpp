@@ -195,7 +195,7 @@ struct Walk {
         root.entities = &drawing.entities;
         root.context.drawing = &drawing;
         root.context.options = options;
-        root.context.transform = scaled_root(options.scale);
+        root.context.transform = scaled_root(options.scale, options.origin);
         root.context.transform.tolerance = options.curve_tolerance;
         max_points = options.max_points;
         if (max_points != UINT64_MAX)

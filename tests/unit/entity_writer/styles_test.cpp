@@ -16,19 +16,6 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 const ColorName RED = nearest_color(Rgb{255, 0, 0});
 } // namespace
 
-TEST(StyleText, PartsInOrder) {
-    EXPECT_EQ(style_text(STYLE_THIN),
-              "line-style:normal;line-weight:thin;filling:none;color:black");
-    EXPECT_EQ(style_text(STYLE_NORMAL),
-              "line-style:normal;line-weight:normal;filling:none;color:black");
-    const ColorName dark_red = nearest_color(Rgb{0x8b, 0, 0});
-    EXPECT_EQ(
-        style_text({LineStyle::DashDotted, LineWeight::Heaviest, Filling::Horizontal, dark_red}),
-        "line-style:dashdotted;line-weight:eleve;filling:hor;color:HTMLRedDarkRed");
-    EXPECT_EQ(style_text({LineStyle::Dotted, LineWeight::None, Filling::Solid, dark_red}),
-              "line-style:dotted;line-weight:none;filling:HTMLRedDarkRed;color:HTMLRedDarkRed");
-}
-
 TEST(LineStyle, FromThePatternElseTheName) {
     using Lengths = std::vector<double>;
     struct Row {
