@@ -52,7 +52,8 @@ std::uint64_t lwpolyline_pieces(const DxfEntity& entity) {
 std::uint64_t mtext_lines(const DxfEntity& entity) {
     return std::get<dxf::MtextFields>(entity.fields).text.size() + 1;
 }
-// Each boundary path an outline and, for an island, its cover.
+// One polygon of every path, the most it fills; a pattern's lines are not in the estimate but
+// in the share of the limit the plan leaves to each pattern hatch.
 std::uint64_t hatch_pieces(const DxfEntity& entity) {
     return 2 * std::uint64_t{std::get<dxf::HatchFields>(entity.fields).paths.size()} + 1;
 }

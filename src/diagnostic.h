@@ -14,6 +14,7 @@ enum class DiagnosticKind : std::uint8_t {
     BlockCycle,   // a block that refers to itself, drawn once
     MissingBlock, // references to a block the drawing does not define
     EmptyElement, // nothing in the drawing could be converted
+    PatternFill,  // pattern hatches filled instead of drawn line by line
 };
 
 // Where in the drawing: one entity, or the drawing as a whole.

@@ -446,4 +446,11 @@ void close_output(OutputFile& output) {
     output.directory_fd = -1;
 }
 
+void discard_output(OutputFile& output) {
+    if (!output.staging_name.empty() && output.directory_fd >= 0)
+        ::unlinkat(output.directory_fd, output.staging_name.c_str(), 0);
+    forget_staging_file();
+    close_output(output);
+}
+
 } // namespace qm

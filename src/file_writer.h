@@ -51,6 +51,8 @@ OutputStream document_stream(const OutputFile& output);
 // over. For standard-output mode, which prints what it is given.
 void pass_document(const OutputFile& output, void (*take)(std::string_view chunk));
 void close_output(OutputFile& output);
+// Closes the output without putting anything in place: its staging file is gone.
+void discard_output(OutputFile& output);
 
 // The same steps one by one, for a run that prints its report before the element is in place
 // and writes a second file (the picture) by the same rules.

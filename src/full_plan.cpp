@@ -1,5 +1,6 @@
 #include "full_plan.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -32,6 +33,13 @@ bool hidden_anywhere(const dxf::DxfDrawing& drawing, const DrawingTables& tables
            (shown == LayerShown::Off && !is_reference(entity.type()));
 }
 
+// A hatch that draws its pattern's lines: neither a solid fill nor without a definition.
+bool is_pattern_hatch(const DxfEntity& entity) {
+    if (entity.type() != EntityType::Hatch) return false;
+    const auto& f = std::get<dxf::HatchFields>(entity.fields);
+    return f.solid != 1 && !same_table_name(f.pattern, "SOLID") && !f.pattern_lines.empty();
+}
+
 std::string quoted(std::string_view name) {
     return "\"" + std::string(name) + "\"";
 }
@@ -53,18 +61,22 @@ std::variant<FullPlan, std::string> plan_full_conversion(const dxf::DxfDrawing& 
     const size_t block_count = drawing.blocks.size();
     std::vector<BlockContent> contents(block_count);
     BlockContent top;
+    // The same expansion counting the pattern hatches alone.
+    std::vector<BlockContent> patterns(block_count);
+    BlockContent top_patterns;
     // Per block: the reference ordinal of each use, to find the target a cut use stands for.
     std::vector<std::vector<std::uint32_t>> ordinal_of_use(block_count);
     plan.targets.resize(block_count + 1);
 
     const auto gather = [&](const std::vector<DxfEntity>& entities, BlockContent& content,
-                            std::vector<std::uint32_t>& targets,
+                            BlockContent& pattern_content, std::vector<std::uint32_t>& targets,
                             std::vector<std::uint32_t>* ordinals) {
         for (const DxfEntity& entity : entities) {
             bool hidden = hidden_anywhere(drawing, plan.tables, entity);
             const ConversionKind* kind = kind_of(entity.type());
             if (!hidden && kind != nullptr && (kind->draw != nullptr || is_reference(kind->type)))
                 content.primitives += kind->estimate(entity);
+            if (!hidden && is_pattern_hatch(entity)) ++pattern_content.primitives;
             if (!is_reference(entity.type())) continue;
             std::uint32_t target = NO_BLOCK;
             if (!hidden) {
@@ -80,6 +92,7 @@ std::variant<FullPlan, std::string> plan_full_conversion(const dxf::DxfDrawing& 
                     if (ordinals != nullptr)
                         ordinals->push_back(static_cast<std::uint32_t>(targets.size()));
                     content.uses.push_back({target, copies});
+                    pattern_content.uses.push_back({target, copies});
                 } else {
                     auto [at, added] = missing_index.emplace(upper, missing.size());
                     if (added) missing.emplace_back(std::string(referenced_block(entity)), 0);
@@ -90,8 +103,9 @@ std::variant<FullPlan, std::string> plan_full_conversion(const dxf::DxfDrawing& 
         }
     };
     for (size_t i = 0; i < block_count; ++i)
-        gather(drawing.blocks[i].entities, contents[i], plan.targets[i], &ordinal_of_use[i]);
-    gather(drawing.entities, top, plan.targets.back(), nullptr);
+        gather(drawing.blocks[i].entities, contents[i], patterns[i], plan.targets[i],
+               &ordinal_of_use[i]);
+    gather(drawing.entities, top, top_patterns, plan.targets.back(), nullptr);
 
     ExpansionCount count = count_expansion(contents, top);
     plan.primitive_bound = count.total;
@@ -101,6 +115,12 @@ std::variant<FullPlan, std::string> plan_full_conversion(const dxf::DxfDrawing& 
         return "its block references would make " + amount +
                " primitives, more than the limit of " + std::to_string(max_primitives) +
                " (--max-primitives)";
+    }
+    const std::uint64_t drawn_patterns = count_expansion(patterns, top_patterns).total;
+    if (drawn_patterns > 0) {
+        plan.pattern_lines =
+            std::min(MAX_PATTERN_LINES, (max_primitives - count.total) / drawn_patterns);
+        plan.primitive_bound += plan.pattern_lines * drawn_patterns;
     }
     for (const CutReference& cut : count.cut)
         plan.targets[cut.block][ordinal_of_use[cut.block][cut.use]] = NO_BLOCK;

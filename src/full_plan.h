@@ -14,6 +14,8 @@
 namespace qm {
 
 inline constexpr std::uint64_t DEFAULT_MAX_PRIMITIVES = 10'000'000;
+// The most lines one pattern hatch draws; a pattern that needs more is filled.
+inline constexpr std::uint64_t MAX_PATTERN_LINES = 20'000;
 
 struct FullPlan {
     DrawingTables tables;
@@ -21,7 +23,10 @@ struct FullPlan {
     // DIMENSION) in entity order; NO_BLOCK for one whose block is missing or that closes a cycle.
     std::vector<std::vector<std::uint32_t>> targets;
     std::uint64_t primitive_bound = 0; // saturated at UINT64_MAX
-    std::vector<Diagnostic> warnings;  // cycles cut and blocks missing
+    // The most lines each pattern hatch may draw: what the limit leaves over the estimate,
+    // shared among the pattern hatches the expansion draws, and at most MAX_PATTERN_LINES.
+    std::uint64_t pattern_lines = 0;
+    std::vector<Diagnostic> warnings; // cycles cut and blocks missing
 };
 
 inline constexpr std::uint32_t NO_BLOCK = UINT32_MAX;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <variant>
@@ -17,6 +18,7 @@
 #include "dxf/reader.h"
 #include "editor_frame.h"
 #include "elmt_writer.h"
+#include "entity_writer/curve_points.h"
 #include "fatal_stop.h"
 #include "file_writer.h"
 #include "full_plan.h"
@@ -119,6 +121,33 @@ Box measure_content(const dxf::DxfDrawing& drawing, const WalkSettings& settings
     if (frame != nullptr) face_terminals(*frame, measuring.box);
     return measuring.box;
 }
+
+// A curve's chord may stray this share of the drawing's larger side, when that is more than
+// the absolute tolerance: it only matters for curves huge against everything else drawn (a
+// bulge of a million), which would otherwise be cut into the most chords an arc may have.
+constexpr double RELATIVE_TOLERANCE = 1e-5;
+// The tolerance of the pass that finds the drawing's size: every curve at its coarsest steps.
+constexpr double COARSE_TOLERANCE = 1e300;
+
+std::string points_refusal(std::uint64_t limit) {
+    return "its curves would write more than " + std::to_string(limit) +
+           " polygon points, the limit (--max-primitives)";
+}
+
+// The full conversion's chord tolerance, from a first pass at the coarsest steps; none when
+// even that pass writes more points than the limit (the true curves would write more).
+std::optional<double> full_tolerance(const dxf::DxfDrawing& drawing, WalkSettings settings) {
+    settings.options.curve_tolerance = COARSE_TOLERANCE;
+    MeasureSink measuring;
+    ConversionStats ignored;
+    PrimitiveList list;
+    if (!walk_drawing(drawing, settings, list, measuring, ignored, nullptr)) return std::nullopt;
+    const Box& box = measuring.box;
+    if (box.empty()) return CURVE_TOLERANCE;
+    const double side = std::max(box.max_x - box.min_x, box.max_y - box.min_y);
+    return std::isfinite(side) ? std::max(CURVE_TOLERANCE, RELATIVE_TOLERANCE * side)
+                               : CURVE_TOLERANCE;
+}
 // Past this magnitude a coordinate loses its units digit and its text runs to sixteen digits
 // and more, which neither the editor nor XML tools take well; only --scale can be asked to go
 // there.
@@ -197,6 +226,15 @@ std::string error_line(const RunOptions& options, const std::string& description
     return "Error: " + shown_text(options.input_path) + ": " + description + "\n";
 }
 
+// Refuses the run whose polygons would hold more points than the limit: one error line, the
+// output's staging file gone, status 1 as for an expansion over the limit.
+[[noreturn]] void refuse_points(const RunOptions& options, std::uint64_t limit, OutputFile& sink) {
+    discard_output(sink);
+    print_stderr(error_line(options, points_refusal(limit)));
+    release_console();
+    std::exit(1);
+}
+
 // The loaded drawing, or none when it cannot be loaded or, under --full, its expansion is
 // over the limit (counted before anything is made): either is told as an error line.
 const dxf::DxfDrawing* load(const RunOptions& options, std::optional<FullPlan>& plan) {
@@ -238,6 +276,7 @@ WalkSettings walk_settings(const RunOptions& options, const std::optional<FullPl
     if (plan) settings.plan = &*plan;
     settings.options.monochrome = options.monochrome;
     settings.options.scale = options.scale.value_or(1);
+    if (plan) settings.options.max_points = options.max_primitives.value_or(DEFAULT_MAX_PRIMITIVES);
     if (options.terminal_layer) settings.options.terminal_layer = *options.terminal_layer;
     return settings;
 }
@@ -300,8 +339,9 @@ ConversionStats write_element(const dxf::DxfDrawing& drawing, const WalkSettings
     }
     ConversionStats stats;
     std::vector<Diagnostic> warnings;
-    walk_drawing(drawing, settings, list, both ? static_cast<PrimitiveSink&>(*both) : element,
-                 stats, &warnings);
+    if (!walk_drawing(drawing, settings, list, both ? static_cast<PrimitiveSink&>(*both) : element,
+                      stats, &warnings))
+        refuse_points(options, settings.options.max_points, sink);
     print_warnings(options, warnings);
     WriteFailure written = end_document(document);
     if (options.stdout_mode) {
@@ -363,6 +403,11 @@ int run_conversion(int argc, char** argv) {
         options.scale = automatic.choice.scale;
         settings = walk_settings(options, plan);
         if (automatic.origin) settings.options.origin = *automatic.origin;
+    }
+    if (plan) {
+        std::optional<double> tolerance = full_tolerance(*drawing, settings);
+        if (!tolerance) refuse_points(options, settings.options.max_points, sink);
+        settings.options.curve_tolerance = *tolerance;
     }
     std::optional<PictureSink> drawn;
     ConversionStats stats = write_element(*drawing, settings, options, sink, drawn);

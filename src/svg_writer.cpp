@@ -420,9 +420,11 @@ void draw_polygon(PictureState& picture, const Primitive& p, const PrimitiveList
     }
     s.text += '"';
     // An open polygon is a polyline, which the editor does not fill.
-    if (p.closed)
+    if (p.closed) {
         put_fill(picture, s, pen, color_name_rgb(p.style.color));
-    else
+        // The editor fills even-odd: a polygon of several rings keeps its holes.
+        if (p.style.filling != Filling::None && p.rings) s.text += " fill-rule=\"evenodd\"";
+    } else
         s.text += " fill=\"none\"";
     put_stroke(s, pen);
     s.text += " />\n";

@@ -42,6 +42,12 @@ struct Walk {
     std::vector<Diagnostic>* warnings;
     // Inside blocks, an entity that cannot be drawn is named once, not once per reference.
     std::unordered_set<const void*> warned;
+    // Pattern hatches drawn as fills, each copy through a reference counted.
+    std::uint64_t pattern_fills = 0;
+    // Polygon points written so far, and whether an entity would take them past the limit.
+    std::uint64_t points = 0;
+    std::uint64_t max_points = UINT64_MAX;
+    bool over_limit = false;
 
     void warn(const DxfEntity& entity, std::string_view reason, bool with_handle, bool top,
               const void* key) {
@@ -59,6 +65,10 @@ struct Walk {
 
     // Draws what the list holds; false when the writer refused it or a value is out of range.
     bool put(const DxfEntity& entity, bool top, const void* key) {
+        if (list.over_limit || (max_points != UINT64_MAX && !within_points())) {
+            over_limit = true;
+            return false;
+        }
         // A refusal names what keeps the entity from being drawn; the handle finds it.
         if (list.refusal) {
             warn(entity, *list.refusal, true, top, key);
@@ -71,7 +81,14 @@ struct Walk {
             return false;
         }
         stats[Counter::Primitives] += report.written;
+        if (list.pattern_filled) ++pattern_fills;
         return true;
+    }
+
+    bool within_points() {
+        for (const Primitive& p : list.items)
+            if (p.kind == PrimitiveKind::Polygon) points += p.point_count;
+        return points <= max_points;
     }
 
     // One entity that is not a reference, through the writer of its kind.
@@ -179,11 +196,16 @@ struct Walk {
         root.context.drawing = &drawing;
         root.context.options = options;
         root.context.transform = scaled_root(options.scale, options.origin);
+        root.context.transform.tolerance = options.curve_tolerance;
+        max_points = options.max_points;
+        if (max_points != UINT64_MAX)
+            root.context.transform.max_points = static_cast<std::size_t>(max_points);
         if (plan != nullptr) {
             root.targets = &plan->targets.back();
             root.context.tables = &plan->tables;
+            root.context.options.pattern_lines = plan->pattern_lines;
         }
-        while (!stack.empty()) {
+        while (!stack.empty() && !over_limit) {
             Frame& frame = stack.back();
             if (frame.next == frame.entities->size()) {
                 next_copy(stack);
@@ -237,14 +259,23 @@ struct Walk {
 
 } // namespace
 
-void walk_drawing(const dxf::DxfDrawing& drawing, const WalkSettings& settings, PrimitiveList& list,
+bool walk_drawing(const dxf::DxfDrawing& drawing, const WalkSettings& settings, PrimitiveList& list,
                   PrimitiveSink& sink, ConversionStats& stats, std::vector<Diagnostic>* warnings) {
     Walk walk{drawing, settings.plan, list, sink, stats, warnings, {}};
     walk.run(settings.options);
+    if (walk.over_limit) return false;
+    if (warnings != nullptr && walk.pattern_fills > 0)
+        warnings->push_back(drawing_diagnostic(
+            DiagnosticKind::PatternFill,
+            std::to_string(walk.pattern_fills) +
+                (walk.pattern_fills == 1 ? " pattern hatch is" : " pattern hatches are") +
+                " filled instead of drawn line by line: the lines would lie closer than a unit "
+                "apart or make more primitives than the limit leaves"));
     if (warnings != nullptr && walk.nothing_converted())
         warnings->push_back(
             drawing_diagnostic(DiagnosticKind::EmptyElement,
                                "the element is empty: nothing in the drawing could be converted"));
+    return true;
 }
 
 } // namespace qm

@@ -26,7 +26,9 @@ struct WalkSettings {
 // Draws the drawing into the sink and counts it. What is left out, and an element left empty,
 // is added to `warnings` when it is given (a pass that only measures keeps none). `list` is the
 // writers' scratch, kept from entity to entity.
-void walk_drawing(const dxf::DxfDrawing& drawing, const WalkSettings& settings, PrimitiveList& list,
+// False when it stopped at an entity whose points would take the run past
+// DrawOptions::max_points; the sink then holds only what came before it.
+bool walk_drawing(const dxf::DxfDrawing& drawing, const WalkSettings& settings, PrimitiveList& list,
                   PrimitiveSink& sink, ConversionStats& stats, std::vector<Diagnostic>* warnings);
 
 } // namespace qm

@@ -155,11 +155,21 @@ void append_arc_points(std::vector<Vec2>& out, const EllipticArc& arc, double to
     append_steps(out, once, n, 0, n - 1);
 }
 
-void append_polyline_points(std::vector<Vec2>& out, std::span<const BulgeVertex> vertices,
-                            bool closed, const Affine2& m, double tolerance) {
-    if (vertices.empty()) return;
+bool append_polyline_points(std::vector<Vec2>& out, std::span<const BulgeVertex> vertices,
+                            bool closed, const Affine2& m, double tolerance,
+                            std::size_t max_points) {
+    if (vertices.empty()) return true;
     const std::size_t count = vertices.size();
     const std::size_t segments = closed ? count : count - 1;
+    if (max_points != SIZE_MAX) {
+        // Counted before any is made: a huge bulge on every vertex must not fill the memory.
+        std::size_t total = count;
+        for (std::size_t i = 0; i < segments && total <= max_points; ++i)
+            if (const auto arc = bulge_arc(vertices[i].point, vertices[(i + 1) % count].point,
+                                           vertices[i].bulge))
+                total += arc_segment_count(transformed(m, elliptic_arc(*arc)), tolerance) - 1;
+        if (total > max_points) return false;
+    }
     out.push_back(apply(m, vertices[0].point));
     for (std::size_t i = 0; i < segments; ++i) {
         const BulgeVertex& from = vertices[i];
@@ -171,6 +181,7 @@ void append_polyline_points(std::vector<Vec2>& out, std::span<const BulgeVertex>
         }
         if (!closed || i + 1 < segments) out.push_back(apply(m, to));
     }
+    return true;
 }
 
 std::optional<AxisEllipse> axis_aligned(const EllipticArc& arc) {

@@ -82,9 +82,10 @@ struct BulgeVertex {
 // closing segment takes the last vertex's bulge, and the first point is not repeated at the
 // end; an open polyline ignores the last vertex's bulge. Vertices land exactly where the map
 // puts them.
-void append_polyline_points(std::vector<Vec2>& out, std::span<const BulgeVertex> vertices,
+// False, with nothing appended, when they would be more than `max_points`.
+bool append_polyline_points(std::vector<Vec2>& out, std::span<const BulgeVertex> vertices,
                             bool closed, const Affine2& m = IDENTITY,
-                            double tolerance = CURVE_TOLERANCE);
+                            double tolerance = CURVE_TOLERANCE, std::size_t max_points = SIZE_MAX);
 
 // An ellipse whose axes lie along X and Y, in drawing coordinates (Y up). Angles follow the
 // element's arc: degrees, 0 at 3 o'clock, counter-clockwise as seen on screen, and measured

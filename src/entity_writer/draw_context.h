@@ -27,6 +27,13 @@ struct DrawOptions {
     std::string_view terminal_layer; // POINTs on this layer are terminals; empty: none are
     double scale = 1;                // the drawing's lengths in the element multiplied by this
     dxf::Point2 origin = {};         // the drawing point that becomes the element's origin
+    // The most lines one pattern hatch may draw: the share of the primitive budget the plan
+    // left to each. Above it the hatch is filled.
+    std::uint64_t pattern_lines = 0;
+    // How far a chord of a curve may stray from it, in element units.
+    double curve_tolerance = CURVE_TOLERANCE;
+    // The most polygon points the run writes; past it the walk stops.
+    std::uint64_t max_points = UINT64_MAX;
 };
 
 struct DrawingTables;

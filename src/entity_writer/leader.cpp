@@ -38,10 +38,10 @@ namespace {
 // The path of a leader, mapped; an arrowhead at its start when it has a size.
 void add_leader_path(PrimitiveList& out, std::span<const dxf::Point2> vertices, bool curved,
                      const dxf::Point2* hook_end, double arrow_size, const Affine2& m,
-                     Style style) {
+                     double tolerance, Style style) {
     std::vector<Vec2> path;
     if (curved) {
-        append_fit_curve_points(path, vertices, false, m);
+        append_fit_curve_points(path, vertices, false, m, tolerance);
     } else {
         path.reserve(vertices.size() + 1);
         for (const dxf::Point2& v : vertices) path.push_back(apply(m, Vec2{v.x, v.y}));
@@ -68,8 +68,10 @@ void draw_leader(const dxf::DxfEntity& entity, const DrawContext& context, Primi
     const bool curved = f.path == 1;
     if (curved && f.hookline == 1 && f.vertices.size() > 2)
         return add_leader_path(out, f.vertices.first(f.vertices.size() - 1), true,
-                               &f.vertices.back(), size, context.transform.placement, style);
-    add_leader_path(out, f.vertices, curved, nullptr, size, context.transform.placement, style);
+                               &f.vertices.back(), size, context.transform.placement,
+                               context.transform.tolerance, style);
+    add_leader_path(out, f.vertices, curved, nullptr, size, context.transform.placement,
+                    context.transform.tolerance, style);
 }
 
 void draw_multileader(const dxf::DxfEntity& entity, const DrawContext& context,
@@ -83,7 +85,7 @@ void draw_multileader(const dxf::DxfEntity& entity, const DrawContext& context,
         if (line.first > f.vertices.size() || line.count > f.vertices.size() - line.first) continue;
         add_leader_path(out, f.vertices.subspan(line.first, line.count), f.line_type == 2,
                         line.has_landing ? &line.landing : nullptr, std::fabs(f.arrow_size), m,
-                        style);
+                        context.transform.tolerance, style);
         // The lines of one leader share its dogleg: drawn once.
         const bool same_leader = before != nullptr && before->landing.x == line.landing.x &&
                                  before->landing.y == line.landing.y;

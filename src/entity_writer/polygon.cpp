@@ -15,7 +15,7 @@ void add_open_polygon(PrimitiveList& out, std::span<const dxf::Point2> vertices,
 void add_plane_polygon(PrimitiveList& out, std::span<const Vec2> points, bool closed, Style style) {
     if (points.size() < 2) return;
     begin_polygon(out, closed, style);
-    out.points.reserve(out.points.size() + points.size());
+    // No reserve: one of exactly the size needed would copy the list once per polygon.
     for (Vec2 p : points) out.points.push_back({p.x, flip(p.y)});
     end_polygon(out);
 }
@@ -33,7 +33,11 @@ void add_bulged_polyline(PrimitiveList& out, std::span<const dxf::Point2> vertic
                          std::span<const double> bulges, bool closed, const Transform& t,
                          Style style) {
     std::vector<Vec2> points;
-    append_polyline_points(points, bulge_vertices(vertices, bulges), closed, t.placement);
+    if (!append_polyline_points(points, bulge_vertices(vertices, bulges), closed, t.placement,
+                                t.tolerance, t.max_points)) {
+        out.over_limit = true;
+        return;
+    }
     // Two vertices and no bulge close into a line drawn twice: an open polygon draws it once.
     add_plane_polygon(out, points, closed && points.size() > 2, style);
 }

@@ -61,6 +61,7 @@ struct Primitive {
     std::size_t first_point = 0;  // polygon: its points in the list's `points`
     std::size_t point_count = 0;
     bool closed = false;          // polygon
+    bool rings = false;           // polygon: several rings joined by bridges there and back
     Style style;                  // every kind but text and terminal
     std::string_view text;        // text: the value, UTF-8, not escaped
     std::string_view font_family; // text
@@ -85,6 +86,10 @@ struct PrimitiveList {
     // Set when the writer refuses the entity as a whole (a spline that cannot be a curve):
     // what is wrong with it. A refused entity leaves no primitive.
     std::optional<std::string> refusal;
+    // Set when a pattern hatch is filled instead of drawn line by line.
+    bool pattern_filled = false;
+    // Set when the entity's curves would make more points than the run allows.
+    bool over_limit = false;
     // Text the primitives point to that no entity holds (a decoded value, a run of it):
     // a deque never moves what it holds, so the views stay valid until the list is cleared.
     std::deque<std::string> strings;
@@ -98,6 +103,8 @@ inline void clear(PrimitiveList& list) {
     list.items.clear();
     list.points.clear();
     list.refusal.reset();
+    list.pattern_filled = false;
+    list.over_limit = false;
     list.strings.clear();
 }
 

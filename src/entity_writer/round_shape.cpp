@@ -7,7 +7,7 @@ namespace qm {
 
 void add_placed_curve(PrimitiveList& list, const EllipticArc& arc, const Transform& t,
                       Style style) {
-    PlacedCurve placed = place_curve(arc, t.placement);
+    PlacedCurve placed = place_curve(arc, t.placement, t.tolerance);
     if (placed.shape == CurveShape::Nothing) return;
     if (placed.shape == CurveShape::Points)
         return add_plane_polygon(list, placed.points, is_whole(arc), style);

@@ -53,7 +53,8 @@ void draw_spline(const dxf::DxfEntity& entity, const DrawContext& context, Primi
     if (f.control_points.empty() && f.fit_points.size() >= 2) {
         std::vector<Vec2> points;
         const bool closed = (f.flags & 1) != 0;
-        append_fit_curve_points(points, f.fit_points, closed, context.transform.placement);
+        append_fit_curve_points(points, f.fit_points, closed, context.transform.placement,
+                                context.transform.tolerance);
         // The closed curve came back to its first point, which a closed polygon implies.
         if (closed && points.size() > 3) points.pop_back();
         return add_plane_polygon(out, points, closed && points.size() > 2, style);

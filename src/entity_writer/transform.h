@@ -7,6 +7,7 @@
 
 #include "dxf/entity.h"
 #include "entity_writer/conventions.h"
+#include "entity_writer/curve_points.h"
 #include "entity_writer/geometry.h"
 
 namespace qm {
@@ -16,6 +17,10 @@ struct Transform {
     // The placement is the identity: the writers take the flip's own arithmetic (the sign bit
     // of Y inverted, nothing multiplied or added), which keeps every digit of the plain run.
     bool plain_flip = true;
+    // How far a chord of a sampled curve may stray, in element units, and the most points one
+    // entity's curves may make (above it the entity is over the limit and makes none).
+    double tolerance = CURVE_TOLERANCE;
+    std::size_t max_points = SIZE_MAX;
 };
 
 inline constexpr Transform ROOT_TRANSFORM{};
@@ -24,7 +29,7 @@ inline constexpr Transform ROOT_TRANSFORM{};
 inline Transform placed_by(const Transform& outer, const Affine2& inner) {
     Affine2 m = compose(outer.placement, inner);
     bool identity = m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1 && m.e == 0 && m.f == 0;
-    return Transform{m, identity};
+    return Transform{m, identity, outer.tolerance, outer.max_points};
 }
 
 // The root transform of a drawing whose lengths are multiplied by the factor, the drawing

@@ -417,7 +417,54 @@ def check_limit(ezdxf, binary, scratch, form):
         run = convert(binary, path, "--full", "--max-primitives=%d" % limit, "-v")
         if run.returncode != status or (status == 0 and run.stdout.count("<line ") != 100):
             faults.append("limit %d: status %d, %d expected" % (limit, run.returncode, status))
+    # A thousand vertices of bulge 1e6: arcs of nearly a whole turn, each 250,000 times as wide
+    # as its chord. Cut within a share of the drawing's size, not within 0.05 units, they stay
+    # small; the limit also holds their points, refused before writing (10,000, under even the
+    # coarsest cut) or while writing (30,000), and no file is left either way.
+    doc.modelspace().delete_all_entities()
+    doc.modelspace().add_lwpolyline([(i % 100, i // 100, 0, 0, 1e6) for i in range(1000)])
+    save(doc, path, form)
+    run = convert(binary, path, "--full", "-v")
+    if run.returncode != 0 or len(run.stdout) > 20_000_000:
+        faults.append("bulges: status %d, %d bytes" % (run.returncode, len(run.stdout)))
+    else:
+        faults += bulges_on_their_arcs(run.stdout, doc.modelspace()[0])
+    for limit in (10000, 30000):
+        run = convert(binary, path, "--full", "--max-primitives=%d" % limit)
+        if run.returncode != 1 or not re.fullmatch(
+                r"Error: limit_%s\.dxf: .*%d polygon points.*--max-primitives.*\n" % (form, limit),
+                run.stderr):
+            faults.append("bulges over %d: status %d, %r" % (limit, run.returncode, run.stderr))
+        left = [name for name in os.listdir(scratch)
+                if name.startswith(".quillmark") or name == os.path.basename(path)[:-4] + ".elmt"]
+        if left:
+            faults.append("bulges over %d: left %s" % (limit, left))
     return faults
+
+
+def bulges_on_their_arcs(element, polyline):
+    """The points between two vertices lie on ezdxf's arc of the bulge, within the tolerance
+    of a hundred-thousandth of the drawing's size."""
+    from ezdxf.math import bulge_to_arc
+    polygon = ElementTree.fromstring(element).find("description").find("polygon")
+    points, k = [], 1
+    while polygon.get("x%d" % k) is not None:
+        points.append((float(polygon.get("x%d" % k)), -float(polygon.get("y%d" % k))))
+        k += 1
+    xs, ys = [p[0] for p in points], [p[1] for p in points]
+    tolerance = max(0.05, 1e-5 * max(max(xs) - min(xs), max(ys) - min(ys)))
+    vertices = [(x, y, b) for x, y, _, _, b in polyline.get_points()]
+    at, worst = 1, 0.0
+    for (x1, y1, b), (x2, y2, _) in zip(vertices, vertices[1:]):
+        centre, _, _, radius = bulge_to_arc((x1, y1), (x2, y2), b)
+        while at < len(points) and math.dist(points[at], (x2, y2)) > 1e-6:
+            worst = max(worst, abs(math.dist(points[at], centre) - radius))
+            at += 1
+        at += 1
+    if at != len(points) or worst > tolerance:
+        return ["bulges: %d of %d points followed, %.3g off the arcs (tolerance %.3g)"
+                % (at, len(points), worst, tolerance)]
+    return []
 
 
 def main():

@@ -351,6 +351,8 @@ def check_hatches(ezdxf, binary, folder):
 
     doc = ezdxf.new("R2010")
     msp = doc.modelspace()
+    # Drawn before the hatch, in its island: it must stay seen through the hole.
+    msp.add_circle((4.5, 4.5), 1, dxfattribs={"color": 2})
     solid = msp.add_hatch(color=1)
     solid.paths.add_polyline_path([(0, 0, 0), (10, 0, 0.6), (10, 10, 0), (0, 10, -0.4)],
                                   is_closed=True, flags=1)
@@ -374,37 +376,66 @@ def check_hatches(ezdxf, binary, folder):
     horizontal = msp.add_hatch(color=256)
     horizontal.set_pattern_fill("LINE", scale=2)
     horizontal.paths.add_polyline_path([(60, 0), (70, 0), (70, 10)], is_closed=True)
-    hatches = [solid, pattern, clockwise, horizontal]
-    polygons = [p for p in convert(binary, doc, folder, "hatches") if p.tag == "polygon"]
-    check(len(polygons) == 5, "hatches: %d polygons" % len(polygons))
-    if len(polygons) != 5:
+    hatches = [solid, clockwise]
+    primitives = convert(binary, doc, folder, "hatches")
+    polygons = [p for p in primitives if p.tag == "polygon"]
+    check(len(polygons) == 2, "hatches: %d polygons" % len(polygons))
+    if len(polygons) != 2:
         return
 
-    # Each polygon against ezdxf's flattened path, both ways: the element's points lie on
-    # ezdxf's outline and ezdxf's points on the element's.
-    references = []
-    for hatch in hatches:
-        for p in ezpath.from_hatch(hatch):
-            references.append([(v.x, v.y) for v in p.flattening(0.01)])
+    # Each polygon against ezdxf's flattened paths, both ways: the element's points lie on
+    # ezdxf's outlines and ezdxf's points on the element's. The island is a second ring of the
+    # first polygon, reached by a bridge from the first ring's start and left back to it.
     tolerance = 0.06
-    for k, (polygon, reference) in enumerate(zip(polygons, references)):
+    for k, (polygon, hatch) in enumerate(zip(polygons, hatches)):
+        references = [[(v.x, v.y) for v in p.flattening(0.01)] for p in ezpath.from_hatch(hatch)]
         mine = polygon_points(polygon)
-        worst = max(distance_to_polyline(p, reference) for p in mine)
-        check(worst < tolerance, "hatch path %d: a point %.4f off ezdxf's outline" % (k, worst))
-        worst = max(distance_to_polyline(p, mine) for p in reference)
-        check(worst < tolerance, "hatch path %d: ezdxf's outline %.4f off the element" % (k, worst))
+        worst = max(min(distance_to_polyline(p, r) for r in references) for p in mine)
+        check(worst < tolerance, "hatch %d: a point %.4f off ezdxf's outlines" % (k, worst))
+        worst = max(distance_to_polyline(p, mine) for r in references for p in r)
+        check(worst < tolerance, "hatch %d: ezdxf's outline %.4f off the element" % (k, worst))
         # Points on the outline in another order would enclose another area.
-        check(abs(abs(area(mine)) - abs(area(reference))) < 0.01 * abs(area(reference)),
-              "hatch path %d: area %.3f, ezdxf's %.3f" % (k, area(mine), area(reference)))
+        if len(references) == 1:
+            reference = references[0]
+            check(abs(abs(area(mine)) - abs(area(reference))) < 0.01 * abs(area(reference)),
+                  "hatch %d: area %.3f, ezdxf's %.3f" % (k, area(mine), area(reference)))
+    ring = polygon_points(polygons[0])
+    check(even_odd_inside((1, 1), ring) and
+          not any(even_odd_inside(p, ring) for p in ((4.5, 4.5), (3.6, 4.5), (4.5, 5.4))),
+          "the island is no hole: %s" % ring)
+    check(primitives[0].tag == "ellipse" and style_of(primitives[0])["color"] == "yellow",
+          "the content of the island: %s" % primitives[0].attrib)
 
     styles = [style_of(p) for p in polygons]
     check(all(s["line-weight"] == "none" for s in styles), "hatch outlines: %s" % styles)
     check(styles[0]["filling"] == "red", "solid fill %s" % styles[0])
-    check(styles[1]["filling"] == "white", "island %s" % styles[1])
-    check(styles[2]["filling"] == "bdiag" and styles[2]["color"] == "blue",
-          "ANSI31: %s" % styles[2])
-    check(styles[3]["filling"] == "green", "clockwise edges: %s" % styles[3])
-    check(styles[4]["filling"] == "hor", "LINE pattern: %s" % styles[4])
+    check(styles[1]["filling"] == "green", "clockwise edges: %s" % styles[1])
+
+    # A pattern draws its own lines, thin, in its colour, as ezdxf's hatching cuts them: the
+    # same length within the outline's sampling, each end on one of ezdxf's lines.
+    from ezdxf.render import hatching
+    lines = [p for p in primitives if p.tag == "line"]
+    for hatch, colour in ((pattern, "blue"), (horizontal, "black")):
+        mine = [((float(p.get("x1")), -float(p.get("y1"))), (float(p.get("x2")), -float(p.get("y2"))))
+                for p in lines if style_of(p)["color"] == colour]
+        reference = [((a.x, a.y), (b.x, b.y)) for a, b in hatching.hatch_entity(hatch)]
+        length = sum(math.dist(a, b) for a, b in mine)
+        expected = sum(math.dist(a, b) for a, b in reference)
+        check(abs(length - expected) < 0.02 * expected,
+              "%s pattern: lines %.3f long, ezdxf's %.3f" % (hatch.dxf.pattern_name, length, expected))
+        worst = max((min(distance_to_polyline(p, r, False) for r in reference)
+                     for segment in mine for p in segment), default=math.inf)
+        check(worst < tolerance, "%s pattern: an end %.4f off ezdxf's lines" % (hatch.dxf.pattern_name, worst))
+        check(all(style_of(p)["line-weight"] == "thin" for p in lines), "pattern pens")
+
+
+def even_odd_inside(p, pts):
+    inside = False
+    for a, b in zip(pts, pts[-1:] + pts[:-1]):
+        if (a[1] > p[1]) != (b[1] > p[1]) and \
+                p[0] < (b[0] - a[0]) * (p[1] - a[1]) / (b[1] - a[1]) + a[0]:
+            inside = not inside
+    return inside
 
 
 # Colours, line types, line weights -----------------------------------------------------------

@@ -47,6 +47,7 @@ struct Converted {
     std::variant<FullPlan, std::string> plan;
     ConversionStats stats;
     std::string element; // the description's lines
+    std::vector<Diagnostic> warnings;
 };
 
 Converted convert(const std::string& bytes, std::uint64_t limit = DEFAULT_MAX_PRIMITIVES) {
@@ -56,7 +57,7 @@ Converted convert(const std::string& bytes, std::uint64_t limit = DEFAULT_MAX_PR
         ADD_FAILURE() << dxf::describe(std::get<dxf::Error>(loaded));
         return {};
     }
-    Converted result{plan_full_conversion(*drawing, limit), {}, {}};
+    Converted result{plan_full_conversion(*drawing, limit), {}, {}, {}};
     const auto* plan = std::get_if<FullPlan>(&result.plan);
     if (plan == nullptr) return result;
     int fd = create_temporary_file();
@@ -65,7 +66,7 @@ Converted convert(const std::string& bytes, std::uint64_t limit = DEFAULT_MAX_PR
     DocumentStream document = begin_document(definition.root, definition.description, out);
     ElementSink sink(document, {});
     PrimitiveList list;
-    walk_drawing(*drawing, {plan, {}}, list, sink, result.stats, nullptr);
+    walk_drawing(*drawing, {plan, {}}, list, sink, result.stats, &result.warnings);
     (void)end_document(document);
     off_t size = ::lseek(fd, 0, SEEK_END);
     result.element.resize(static_cast<size_t>(size));
@@ -186,6 +187,39 @@ TEST(FullWalk, ExpansionBeyondTheLimitIsRefusedBeforeDrawing) {
                                 " primitives, more than the limit of " + std::to_string(t.limit) +
                                 " (--max-primitives)")
             << t.name;
+    }
+}
+
+// The lines of pattern hatches come out of what the limit leaves over the estimate, shared
+// among the hatches drawn; a hatch whose lines exceed its share takes the nearest brush, and
+// one warning counts them.
+TEST(FullWalk, PatternHatchesShareWhatTheLimitLeaves) {
+    // A square 10 wide, lines along X 2 apart: y = 0, 2, 4, 6 and 8, five lines.
+    const std::string hatch =
+        "0\nHATCH\n8\n0\n2\nUSER\n70\n0\n91\n1\n92\n2\n72\n0\n73\n1\n93\n4\n"
+        "10\n0\n20\n0\n10\n10\n20\n0\n10\n10\n20\n10\n10\n0\n20\n10\n97\n0\n"
+        "75\n0\n76\n0\n78\n1\n53\n0\n43\n0\n44\n0\n45\n0\n46\n2\n79\n0\n98\n0\n";
+    DrawingText text;
+    text.block("H", hatch);
+    text.entities = insert_of("H", 0, "70\n3\n71\n1\n44\n20\n45\n20\n");
+    // The estimate: three copies of one polygon of one path (3 each).
+    struct Row {
+        std::uint64_t limit;
+        std::uint64_t share, lines, fills;
+    };
+    for (const Row& row : {Row{24, 5, 15, 0}, Row{23, 4, 0, 3}}) {
+        Converted c = convert(text.bytes(), row.limit);
+        EXPECT_EQ(plan_of(c).pattern_lines, row.share) << row.limit;
+        EXPECT_LE(plan_of(c).primitive_bound, row.limit) << row.limit;
+        EXPECT_EQ(occurrences(c.element, "<line "), row.lines) << row.limit;
+        EXPECT_EQ(occurrences(c.element, "filling:hor"), row.fills) << row.limit;
+        size_t warned = 0;
+        for (const Diagnostic& d : c.warnings)
+            if (d.kind == DiagnosticKind::PatternFill) {
+                ++warned;
+                EXPECT_EQ(d.text.substr(0, 24), "3 pattern hatches are fi") << row.limit;
+            }
+        EXPECT_EQ(warned, row.fills > 0 ? 1u : 0u) << row.limit;
     }
 }
 

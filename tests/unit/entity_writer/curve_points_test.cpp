@@ -195,6 +195,24 @@ TEST(Bulge, ClosedPolylinesTakeTheLastBulgeForTheClosingSegment) {
     const BulgeVertex corners[] = {{{0, 0}, 0}, {{1, 0}, 0}, {{1, 1}, 0}, {{0, 1}, 0}};
     append_polyline_points(square, corners, true);
     EXPECT_EQ(square.size(), 4u);
+    // A limit on the points is met exactly or refused whole, before anything is made.
+    std::vector<Vec2> whole;
+    append_polyline_points(whole, circle, true);
+    const auto points_of_circle = [&](const BulgeVertex*) { return whole.size(); };
+    std::vector<Vec2> limited;
+    EXPECT_TRUE(append_polyline_points(limited, circle, true, IDENTITY, CURVE_TOLERANCE,
+                                       points_of_circle(circle)));
+    EXPECT_EQ(limited.size(), points_of_circle(circle));
+    limited.clear();
+    EXPECT_FALSE(append_polyline_points(limited, circle, true, IDENTITY, CURVE_TOLERANCE,
+                                        points_of_circle(circle) - 1));
+    EXPECT_TRUE(limited.empty());
+    // A coarser tolerance cuts a large circle into fewer chords.
+    const BulgeVertex large[] = {{{0, 0}, 1}, {{1000, 0}, 1}};
+    std::vector<Vec2> fine, coarse;
+    append_polyline_points(fine, large, true);
+    append_polyline_points(coarse, large, true, IDENTITY, 1);
+    EXPECT_LT(coarse.size() * 4, fine.size());
 }
 
 TEST(Bulge, HugeOrBrokenBulgesEndAndStayFinite) {
