@@ -22,7 +22,7 @@ void draw_lwpolyline(const dxf::DxfEntity& entity, const DrawContext& context, P
     const auto widths = segment_widths(f.widths, f.constant_width, f.vertices.size());
     if (!widths.empty())
         return add_wide_polyline(out, f.vertices, f.bulges, widths, closed, placement.placement,
-                                 style);
+                                 placement.tolerance, style);
     add_bulged_polyline(out, f.vertices, f.bulges, closed, placement, style);
 }
 

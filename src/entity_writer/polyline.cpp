@@ -39,7 +39,7 @@ void draw_polyline(const dxf::DxfEntity& entity, const DrawContext& context, Pri
     const Transform placement = ocs_placement(entity, context);
     if (!f.widths.empty())
         return add_wide_polyline(out, f.vertices, f.bulges, f.widths, closed, placement.placement,
-                                 style);
+                                 placement.tolerance, style);
     add_bulged_polyline(out, f.vertices, f.bulges, closed, placement, style);
 }
 

@@ -56,11 +56,11 @@ Band straight_band(Vec2 p0, Vec2 p1, double h0, double h1) {
 }
 
 // The arc is cut so that its outer edge, under the map, stays within the curve tolerance.
-Band arc_band(const BulgeArc& arc, double h0, double h1, const Affine2& m) {
+Band arc_band(const BulgeArc& arc, double h0, double h1, const Affine2& m, double tolerance) {
     Band band;
     BulgeArc outer = arc;
     outer.radius += std::max(h0, h1);
-    const std::size_t n = arc_segment_count(transformed(m, elliptic_arc(outer)), CURVE_TOLERANCE);
+    const std::size_t n = arc_segment_count(transformed(m, elliptic_arc(outer)), tolerance);
     const double turn = arc.sweep > 0 ? 1 : -1;
     band.left.reserve(n + 1);
     band.right.reserve(n + 1);
@@ -143,7 +143,7 @@ std::vector<dxf::Point2> segment_widths(std::span<const dxf::Point2> vertex_widt
 
 void add_wide_polyline(PrimitiveList& out, std::span<const dxf::Point2> vertices,
                        std::span<const double> bulges, std::span<const dxf::Point2> widths,
-                       bool closed, const Affine2& m, Style style) {
+                       bool closed, const Affine2& m, double tolerance, Style style) {
     const std::size_t count = vertices.size();
     if (count < 2) return;
     const std::size_t segments = closed ? count : count - 1;
@@ -159,7 +159,7 @@ void add_wide_polyline(PrimitiveList& out, std::span<const dxf::Point2> vertices
         const double h1 = i < widths.size() ? usable_width(widths[i].y) / 2 : 0;
         const double bulge = i < bulges.size() ? bulges[i] : 0;
         const auto arc = bulge_arc(p0, p1, bulge);
-        Band band = arc ? arc_band(*arc, h0, h1, m) : straight_band(p0, p1, h0, h1);
+        Band band = arc ? arc_band(*arc, h0, h1, m, tolerance) : straight_band(p0, p1, h0, h1);
         band.start_point = p0;
         band.end_point = p1;
         band.start_half = h0;

@@ -22,9 +22,10 @@ std::vector<dxf::Point2> segment_widths(std::span<const dxf::Point2> vertex_widt
 
 // Draws the polyline under the map: a segment with both widths 0 as a line in `style`, any
 // other as a polygon filled in the style's colour with no outline. `widths` holds one pair
-// per vertex. A closed polyline's last vertex starts the closing segment.
+// per vertex. A closed polyline's last vertex starts the closing segment. Arcs stay within
+// `tolerance` of their true curve, as every curve of the run does.
 void add_wide_polyline(PrimitiveList& out, std::span<const dxf::Point2> vertices,
                        std::span<const double> bulges, std::span<const dxf::Point2> widths,
-                       bool closed, const Affine2& m, Style style);
+                       bool closed, const Affine2& m, double tolerance, Style style);
 
 } // namespace qm

@@ -96,3 +96,20 @@ TEST(WidePolyline, WidePolylinesAreFilledBandsMitredAtTheirVertices) {
     draw(draw_lwpolyline, entity_of(back), s.context, &list);
     for (Point2 p : list.points) EXPECT_LE(p.x, 10 + MITER_LIMIT * 0.5) << p.y;
 }
+
+// A huge bulge is cut as finely as the run's tolerance asks, like every other curve: under the
+// tolerance of a huge drawing it makes a few hundred points, not the cap of each arc.
+TEST(WidePolyline, ArcBandsFollowTheRunsTolerance) {
+    const Point2 ends[] = {{0, 0}, {1, 0}};
+    const double bulges[] = {1e6, 0};
+    const Point2 widths[] = {{0.5, 0.5}, {0.5, 0.5}};
+    auto points_at = [&](double tolerance) {
+        PrimitiveList list;
+        add_wide_polyline(list, ends, bulges, widths, false, Affine2{}, tolerance, Style{});
+        return list.points.size();
+    };
+    const size_t fine = points_at(0.05);
+    const size_t coarse = points_at(1e3);
+    EXPECT_LT(coarse, 1000u);
+    EXPECT_LT(coarse * 10, fine);
+}
