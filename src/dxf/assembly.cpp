@@ -182,7 +182,7 @@ void follow_app_group(const Tag& tag, bool& inside) {
 }
 
 CommonFields EntityAssembler::pack_common(const CommonGroups& g) {
-    CommonFields packed{g.layer, g.linetype, g.true_color, g.color, g.lineweight, 0};
+    CommonFields packed{g.layer, g.linetype, g.true_color, g.color, g.lineweight, 0, g.space};
     if (g.linetype_scale != 1 || g.invisible != 0 || g.extrusion_x != 0 || g.extrusion_y != 0 ||
         g.extrusion_z != 1) {
         drawing.extras.push_back(
@@ -225,7 +225,8 @@ void EntityAssembler::finish_entity() {
         attributes.push_back(attribute);
         break;
     case Role::Known:
-        out->push_back(DxfEntity{OtherFields{other_name}, {}});
+        // Only its space is read: it decides whether the entity is in the model.
+        out->push_back(DxfEntity{OtherFields{other_name}, {}, CommonFields{.space = common.space}});
         break;
     case Role::Typed:
     case Role::Polyline:
@@ -353,6 +354,15 @@ void EntityAssembler::gather(const Tag& tag) {
 }
 
 void EntityAssembler::group(const Tag& tag) {
+    if (role == Role::Known && !embedded) {
+        if (tag.code == 102)
+            follow_app_group(tag, in_app_group);
+        else if (tag.code == 101)
+            embedded = true;
+        else if (tag.code == 67 && !in_app_group)
+            common.space = static_cast<std::int16_t>(tag.integer);
+        return;
+    }
     if (role == Role::None || role == Role::Unknown || role == Role::Absorbed ||
         role == Role::Known || embedded)
         return;

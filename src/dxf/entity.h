@@ -30,6 +30,7 @@ struct CommonFields {
     std::int16_t color = 256;     // 62: 0 BYBLOCK, 256 BYLAYER, negative on a layer = off
     std::int16_t lineweight = -1; // 370: -1 BYLAYER, -2 BYBLOCK, -3 default, else mm x 100
     std::uint32_t extras = 0;     // 1 + index into DxfDrawing::extras; 0: the defaults
+    std::int16_t space = 0;       // 67: 1 paper space, else model space
 };
 struct EntityExtras {
     double linetype_scale = 1;                                // 48
@@ -44,6 +45,7 @@ struct CommonGroups {
     std::int16_t color = 256;
     std::int16_t lineweight = -1;
     std::int16_t invisible = 0;
+    std::int16_t space = 0;
     double linetype_scale = 1;
     double extrusion_x = 0, extrusion_y = 0, extrusion_z = 1;
 };
@@ -56,6 +58,7 @@ inline constexpr auto COMMON_TABLE =
         {370, &CommonGroups::lineweight},
         {48, &CommonGroups::linetype_scale},
         {60, &CommonGroups::invisible},
+        {67, &CommonGroups::space},
         {210, &CommonGroups::extrusion_x},
         {220, &CommonGroups::extrusion_y},
         {230, &CommonGroups::extrusion_z},
@@ -571,6 +574,17 @@ inline constexpr auto LAYER_TABLE = field_table<COMMON_SLOTS>(std::to_array<Fiel
     {290, &DxfLayer::plot},
 }));
 
+// An entry of the BLOCK_RECORD table.
+struct DxfBlockRecord {
+    std::string_view name = {};   // 2
+    std::string_view layout = {}; // 340: the handle of the layout drawn by the block, "0" if none
+};
+inline constexpr auto BLOCK_RECORD_TABLE =
+    field_table<COMMON_SLOTS>(std::to_array<FieldRow<DxfBlockRecord>>({
+        {2, &DxfBlockRecord::name, FieldKind::Name},
+        {340, &DxfBlockRecord::layout},
+    }));
+
 // An entry of the LTYPE table.
 struct DxfLinetype {
     std::string_view name = {};           // 2
@@ -619,6 +633,7 @@ struct DxfDrawing {
     std::vector<DxfBlock> blocks;
     std::vector<DxfLayer> layers;
     std::vector<DxfLinetype> linetypes;
+    std::vector<DxfBlockRecord> block_records;
     DxfHeader header;
     std::vector<std::string_view> names = {std::string_view{}}; // CommonFields' layer, linetype
     std::vector<EntityExtras> extras;

@@ -19,6 +19,9 @@ void TableReader::begin(std::string_view table, std::string_view type) {
     } else if (table == "LTYPE" && type == "LTYPE") {
         drawing.linetypes.emplace_back();
         entry = Entry::Linetype;
+    } else if (table == "BLOCK_RECORD" && type == "BLOCK_RECORD") {
+        drawing.block_records.emplace_back();
+        entry = Entry::BlockRecord;
     }
 }
 
@@ -31,6 +34,8 @@ void TableReader::group(const Tag& tag) {
     if (in_app_group) return;
     if (entry == Entry::Layer) {
         apply_field(LAYER_TABLE, drawing.layers.back(), tag, store);
+    } else if (entry == Entry::BlockRecord) {
+        apply_field(BLOCK_RECORD_TABLE, drawing.block_records.back(), tag, store);
     } else if (tag.code == 49) {
         pattern.push_back(tag.real);
     } else {

@@ -9,11 +9,12 @@
 
 namespace qm::dxf {
 
-// Reads the entries of the LAYER and LTYPE tables; entries of other tables are passed over.
+// Reads the entries of the LAYER, LTYPE and BLOCK_RECORD tables; entries of other tables are
+// passed over.
 struct TableReader {
     DxfDrawing& drawing;
     TextStore& store;
-    enum class Entry : std::uint8_t { None, Layer, Linetype } entry = Entry::None;
+    enum class Entry : std::uint8_t { None, Layer, Linetype, BlockRecord } entry = Entry::None;
     bool in_app_group = false;
     std::vector<double> pattern = {};
 
