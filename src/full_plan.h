@@ -1,6 +1,7 @@
 #pragma once
 // What the full conversion needs before anything is drawn: each reference's block, the
-// references that close a cycle, and the number of primitives the whole expansion makes.
+// references that close a cycle, the blocks that are paper layouts, and the number of
+// primitives the whole expansion makes.
 
 #include <cstdint>
 #include <string>
@@ -20,6 +21,9 @@ struct FullPlan {
     // Per block, then for the top level last: the target of each reference (INSERT or
     // DIMENSION) in entity order; NO_BLOCK for one whose block is missing or that closes a cycle.
     std::vector<std::vector<std::uint32_t>> targets;
+    // Per block: the block of a paper layout, which a reference does not draw; CAD's model
+    // view shows model space only.
+    std::vector<bool> paper_layout;
     std::uint64_t primitive_bound = 0; // saturated at UINT64_MAX
     std::vector<Diagnostic> warnings;  // cycles cut and blocks missing
 };
@@ -33,6 +37,12 @@ std::variant<FullPlan, std::string> plan_full_conversion(const dxf::DxfDrawing& 
 // An entity that draws a block: INSERT or DIMENSION.
 inline bool is_reference(dxf::EntityType type) {
     return type == dxf::EntityType::Insert || type == dxf::EntityType::Dimension;
+}
+
+// In the active paper layout (group 67 = 1). It counts only where the entity stands in the
+// ENTITIES section: a block's content is drawn wherever its reference stands.
+inline bool in_paper_space(const dxf::CommonFields& common) {
+    return common.space == 1;
 }
 
 // Marked invisible (group 60).

@@ -127,8 +127,8 @@ struct Walk {
         }
     }
 
-    // Under the full conversion, an entity that is hidden or a block reference: counted, and
-    // a reference expanded onto the stack. False for any other entity.
+    // Under the full conversion, an entity that is hidden (paper space included) or a block
+    // reference: counted, and a reference expanded onto the stack. False for any other entity.
     bool hidden_or_expanded(std::vector<Frame>& stack, const DxfEntity& entity, bool top) {
         Frame& frame = stack.back();
         const EntityType type = entity.type();
@@ -138,7 +138,9 @@ struct Walk {
         std::uint32_t layer =
             effective_layer(plan->tables, entity.common.layer, frame.context.inherited);
         LayerShown shown = layer_shown(plan->tables, layer);
-        if (invisible(drawing, entity.common) || shown == LayerShown::Frozen ||
+        const bool in_paper = (top && in_paper_space(entity.common)) ||
+                              (reference && target != NO_BLOCK && plan->paper_layout[target]);
+        if (in_paper || invisible(drawing, entity.common) || shown == LayerShown::Frozen ||
             (shown == LayerShown::Off && !reference)) {
             if (top) ++stats[Counter::Hidden];
             return true;
