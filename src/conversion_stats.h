@@ -28,6 +28,7 @@ enum class Counter : std::uint8_t {
     Traces,
     Faces3d,
     Points,
+    Tables,
     Hidden, // on a layer that is off or frozen, on Defpoints, invisible, or in paper space
     Unsupported,
     Primitives,

@@ -19,6 +19,8 @@ namespace {
 std::string_view referenced_block(const DxfEntity& entity) {
     if (entity.type() == EntityType::Insert)
         return std::get<dxf::InsertFields>(entity.fields).block;
+    if (entity.type() == EntityType::AcadTable)
+        return std::get<dxf::AcadTableFields>(entity.fields).block;
     return std::get<dxf::DimensionFields>(entity.fields).block;
 }
 

@@ -18,8 +18,9 @@ inline constexpr std::uint64_t DEFAULT_MAX_PRIMITIVES = 10'000'000;
 
 struct FullPlan {
     DrawingTables tables;
-    // Per block, then for the top level last: the target of each reference (INSERT or
-    // DIMENSION) in entity order; NO_BLOCK for one whose block is missing or that closes a cycle.
+    // Per block, then for the top level last: the target of each reference (INSERT,
+    // DIMENSION or ACAD_TABLE) in entity order; NO_BLOCK for one whose block is missing or that
+    // closes a cycle.
     std::vector<std::vector<std::uint32_t>> targets;
     // Per block: the block of a paper layout, which a reference does not draw; CAD's model
     // view shows model space only.
@@ -34,9 +35,10 @@ inline constexpr std::uint32_t NO_BLOCK = UINT32_MAX;
 std::variant<FullPlan, std::string> plan_full_conversion(const dxf::DxfDrawing& drawing,
                                                          std::uint64_t max_primitives);
 
-// An entity that draws a block: INSERT or DIMENSION.
+// An entity that draws a block: INSERT, DIMENSION or ACAD_TABLE.
 inline bool is_reference(dxf::EntityType type) {
-    return type == dxf::EntityType::Insert || type == dxf::EntityType::Dimension;
+    return type == dxf::EntityType::Insert || type == dxf::EntityType::Dimension ||
+           type == dxf::EntityType::AcadTable;
 }
 
 // In the active paper layout (group 67 = 1). It counts only where the entity stands in the

@@ -1,5 +1,6 @@
 #include "walk.h"
 
+#include <cmath>
 #include <string>
 #include <unordered_set>
 
@@ -219,6 +220,12 @@ struct Walk {
             child.placement.row_spacing = f.row_spacing;
             child.columns = copy_count(f.columns);
             child.rows = copy_count(f.rows);
+        } else if (entity.type() == EntityType::AcadTable) {
+            // A table is a block reference turned to its horizontal direction.
+            const auto& f = std::get<dxf::AcadTableFields>(entity.fields);
+            child.placement.insertion = {f.x, f.y, 0};
+            child.placement.rotation =
+                std::atan2(f.direction_y, f.direction_x) * DEGREES_PER_RADIAN;
         } else {
             const auto& f = std::get<dxf::DimensionFields>(entity.fields);
             child.placement.insertion = {f.x, f.y, 0};

@@ -282,6 +282,7 @@ void EntityAssembler::begin(std::string_view name) {
     knots.clear();
     z_count = 0;
     chunks.clear();
+    table_seen = 0;
     hatch_part = HatchPart::Head;
     paths.clear();
     lines.clear();
@@ -403,6 +404,8 @@ void EntityAssembler::group(const Tag& tag) {
             using F = std::decay_t<decltype(f)>;
             if constexpr (std::is_same_v<F, HatchFields>) {
                 hatch_group(tag);
+            } else if constexpr (std::is_same_v<F, AcadTableFields>) {
+                table_group(f, tag);
             } else if constexpr (!std::is_same_v<F, OtherFields>) {
                 const auto& table = table_of(static_cast<const F*>(nullptr));
                 const auto* row = table.find(tag.code);
@@ -415,6 +418,34 @@ void EntityAssembler::group(const Tag& tag) {
         return;
     default:
         return;
+    }
+}
+
+void EntityAssembler::table_group(AcadTableFields& table, const Tag& tag) {
+    // The reference's groups come first; the cells after them reuse the codes.
+    static constexpr std::int16_t CODES[] = {2, 10, 20, 11, 21};
+    for (size_t i = 0; i < std::size(CODES); ++i) {
+        if (tag.code != CODES[i]) continue;
+        const auto bit = static_cast<std::uint8_t>(1u << i);
+        if ((table_seen & bit) != 0) return;
+        table_seen |= bit;
+        switch (tag.code) {
+        case 2:
+            table.block = store.name(tag.text);
+            return;
+        case 10:
+            table.x = tag.real;
+            return;
+        case 20:
+            table.y = tag.real;
+            return;
+        case 11:
+            table.direction_x = tag.real;
+            return;
+        default:
+            table.direction_y = tag.real;
+            return;
+        }
     }
 }
 

@@ -138,7 +138,8 @@ struct EntityAssembler {
     bool bulged = false;
     std::vector<double> xs, ys, fit_xs, fit_ys, knots;
     size_t z_count = 0;
-    std::string chunks; // MTEXT's 3 and 1
+    std::string chunks;          // MTEXT's 3 and 1
+    std::uint8_t table_seen = 0; // ACAD_TABLE: the groups already read, one bit each
 
     // HATCH
     HatchPart hatch_part = HatchPart::Head;
@@ -169,6 +170,7 @@ struct EntityAssembler {
     void vertex_group(const Tag& tag);
     void gather(const Tag& tag);
     void hatch_group(const Tag& tag);
+    void table_group(AcadTableFields& table, const Tag& tag);
     void hatch_polyline_group(const Tag& tag);
     void hatch_edge_group(const Tag& tag);
     void spline_edge_group(const Tag& tag);

@@ -442,6 +442,15 @@ inline constexpr auto LEADER_TABLE = field_table(std::to_array<FieldRow<LeaderFi
     {72, &LeaderFields::path},
 }));
 
+// A table (ACAD_TABLE): a block reference whose anonymous block holds the table's picture.
+// Its cells reuse 2, 10, 11 and others with other meanings, so the assembler keeps the first
+// of each.
+struct AcadTableFields {
+    std::string_view block = {};             // 2
+    double x = 0, y = 0;                     // 10/20: the insertion point
+    double direction_x = 1, direction_y = 0; // 11/21: the table's horizontal direction
+};
+
 // Every other type the reader knows, by its DXF name.
 struct OtherFields {
     std::string_view name = {};
@@ -452,7 +461,7 @@ using EntityFields =
     std::variant<LineFields, CircleFields, ArcFields, EllipseFields, TextFields, SolidFields,
                  LwPolylineFields, PolylineFields, SplineFields, PointFields, TraceFields,
                  Face3dFields, InsertFields, AttribFields, MtextFields, HatchFields,
-                 DimensionFields, LeaderFields, OtherFields>;
+                 DimensionFields, LeaderFields, AcadTableFields, OtherFields>;
 
 enum class EntityType : std::uint8_t {
     Line,
@@ -473,6 +482,7 @@ enum class EntityType : std::uint8_t {
     Hatch,
     Dimension,
     Leader,
+    AcadTable,
     Other, // every other type the reader knows
 };
 
@@ -492,10 +502,11 @@ static_assert(
     FIELDS_AT<EntityType::Insert, InsertFields> && FIELDS_AT<EntityType::Attdef, AttribFields> &&
     FIELDS_AT<EntityType::Mtext, MtextFields> && FIELDS_AT<EntityType::Hatch, HatchFields> &&
     FIELDS_AT<EntityType::Dimension, DimensionFields> &&
-    FIELDS_AT<EntityType::Leader, LeaderFields> && FIELDS_AT<EntityType::Other, OtherFields>);
+    FIELDS_AT<EntityType::Leader, LeaderFields> &&
+    FIELDS_AT<EntityType::AcadTable, AcadTableFields> && FIELDS_AT<EntityType::Other, OtherFields>);
 
-// The types by DXF name. A type the default run does not know (HATCH) is passed over there,
-// as if it were unknown, and not counted.
+// The types by DXF name. A type the default run does not know (HATCH, ACAD_TABLE) is passed
+// over there, as if it were unknown, and not counted.
 struct EntityKind {
     std::string_view name = {};
     EntityType type;
@@ -520,6 +531,7 @@ inline constexpr EntityKind ENTITY_KINDS[] = {
     {"HATCH", EntityType::Hatch, false},
     {"DIMENSION", EntityType::Dimension},
     {"LEADER", EntityType::Leader},
+    {"ACAD_TABLE", EntityType::AcadTable, false},
     {"3DLINE", EntityType::Line}, // a legacy type with LINE's groups
 };
 

@@ -283,6 +283,53 @@ TEST(FullWalk, PaperSpaceIsLeftOutAndCountedHidden) {
     }
 }
 
+TEST(FullWalk, TablesDrawTheBlockTheyName) {
+    // The reference's groups, then cells that reuse 2, 10 and 11 for their own values.
+    const auto table = [](const std::string& block, const std::string& direction,
+                          const std::string& extra = "") {
+        return "0\nACAD_TABLE\n8\n0\n" + extra + "100\nAcDbBlockReference\n2\n" + block +
+               "\n10\n5\n20\n7\n30\n0\n100\nAcDbTable\n" + direction +
+               "91\n1\n92\n1\n171\n1\n1\nCELL\n2\nMORE TEXT\n10\n99\n11\n99\n21\n99\n";
+    };
+    struct Case {
+        std::string name;
+        std::string entities;
+        std::uint64_t tables, hidden, primitives;
+        std::string line; // the block's line where it lands; empty for none
+    };
+    const Case cases[] = {
+        {"at its insertion point", table("*T1", ""), 1, 0, 1, R"(x1="5" y1="-7")"},
+        {"turned to its direction", table("*t1", "11\n0\n21\n1\n31\n0\n"), 1, 0, 1,
+         R"(x1="5" y1="-7" length1="1.5" end1="none" x2="4" y2="-7")"},
+        {"on a frozen layer", table("*T1", "", "8\nCOLD\n"), 0, 1, 0, ""},
+        {"in paper space", table("*T1", "", "67\n1\n"), 0, 1, 0, ""},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        DrawingText text;
+        text.layers = "0\nLAYER\n2\nCOLD\n62\n1\n70\n1\n";
+        text.block("*T1", line_at(0));
+        text.entities = t.entities;
+        Converted c = convert(text.bytes());
+        EXPECT_EQ(c.stats[Counter::Tables], t.tables);
+        EXPECT_EQ(c.stats[Counter::Hidden], t.hidden);
+        EXPECT_EQ(c.stats[Counter::Unsupported], 0u);
+        EXPECT_EQ(c.stats[Counter::Primitives], t.primitives);
+        EXPECT_EQ(plan_of(c).primitive_bound, t.primitives);
+        if (!t.line.empty()) {
+            EXPECT_EQ(occurrences(c.element, "<line " + t.line), 1u) << c.element;
+        }
+    }
+    // A table whose block is missing is named as a reference's would be.
+    DrawingText text;
+    text.entities = table("*T9", "");
+    Converted c = convert(text.bytes());
+    ASSERT_EQ(plan_of(c).warnings.size(), 1u);
+    EXPECT_EQ(plan_of(c).warnings[0].text,
+              "block \"*T9\" is not defined: its reference is not drawn");
+    EXPECT_EQ(c.stats[Counter::Tables], 1u);
+}
+
 TEST(FullWalk, PropertiesResolveThroughLayersAndReferences) {
     DrawingText text;
     text.layers = "0\nLAYER\n2\nRED\n62\n1\n6\nDASHED\n370\n50\n70\n0\n"
