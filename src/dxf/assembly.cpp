@@ -197,9 +197,12 @@ void EntityAssembler::close_fold() {
         auto& poly = std::get<PolylineFields>((*out)[folding_index].fields);
         poly.vertices = stored(drawing.arena, poly_vertices);
         if (poly_bulged) poly.bulges = stored(drawing.arena, poly_bulges);
+        if (poly_mesh) poly.mesh_vertices = stored(drawing.arena, mesh_vertices);
         poly_vertices.clear();
         poly_bulges.clear();
+        mesh_vertices.clear();
         poly_bulged = false;
+        poly_mesh = false;
     } else if (fold == Fold::InsertAttribs) {
         auto& insert = std::get<InsertFields>((*out)[folding_index].fields);
         insert.attributes = stored(drawing.arena, attributes);
@@ -219,6 +222,9 @@ void EntityAssembler::finish_entity() {
         poly_vertices.push_back({vertex.x, vertex.y});
         poly_bulges.push_back(vertex.bulge);
         poly_bulged = poly_bulged || vertex.bulge != 0;
+        if (poly_mesh)
+            mesh_vertices.push_back(
+                {vertex.flags, {vertex.corner1, vertex.corner2, vertex.corner3, vertex.corner4}});
         break;
     case Role::AbsorbedAttrib:
         attribute.common = pack_common(common);
@@ -255,6 +261,8 @@ void EntityAssembler::finish_entity() {
         if (role == Role::Polyline) {
             folding_index = out->size() - 1;
             fold = Fold::PolylineVertices;
+            const std::int16_t flags = std::get<PolylineFields>(out->back().fields).flags;
+            poly_mesh = (flags & (POLYGON_MESH_FLAG | POLYFACE_MESH_FLAG)) != 0;
         } else if (role == Role::Insert && attribs_follow) {
             folding_index = out->size() - 1;
             fold = Fold::InsertAttribs;

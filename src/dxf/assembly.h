@@ -130,6 +130,8 @@ struct EntityAssembler {
     std::vector<Point2> poly_vertices;
     std::vector<double> poly_bulges;
     bool poly_bulged = false;
+    bool poly_mesh = false; // the POLYLINE is a mesh: its vertices' flags and corners are kept
+    std::vector<MeshVertex> mesh_vertices;
     std::vector<Attribute> attributes;
 
     // Lists of the entity being read.

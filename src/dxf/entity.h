@@ -191,26 +191,51 @@ inline constexpr auto LWPOLYLINE_TABLE = field_table(std::to_array<FieldRow<LwPo
     {70, &LwPolylineFields::flags},
 }));
 
+// What a mesh's VERTEX adds to its point: a polyface's face record names its corners.
+struct MeshVertex {
+    std::int16_t flags = 0;       // 70: 16 frame control point, 64 mesh vertex, 128 polyface vertex
+    std::int32_t corners[4] = {}; // 71-74: 1-based, negative when the edge it starts is hidden
+};
+
 // The vertices are the 10/20 and 42 of the VERTEX entities folded into the POLYLINE.
 struct PolylineFields {
     std::span<const Point2> vertices = {};
     double thickness = 0;
     std::span<const double> bulges = {}; // one per vertex, or empty when every bulge is 0
-    std::int16_t flags = 0;              // 70: 1 closed, 8 3-D polyline, 16 mesh, 64 polyface
+    std::int16_t flags = 0; // 70: 1 closed (in M), 8 3-D polyline, 16 mesh, 32 mesh closed in N,
+                            // 64 polyface
+    // A polygon mesh's vertex counts in M and N (a polyface's vertex and face counts) and its
+    // smooth surface's.
+    std::int32_t mesh_m = 0, mesh_n = 0;     // 71, 72
+    std::int32_t smooth_m = 0, smooth_n = 0; // 73, 74
+    // Of a mesh (16 or 64) only: one per vertex.
+    std::span<const MeshVertex> mesh_vertices = {};
 };
 inline constexpr auto POLYLINE_TABLE = field_table(std::to_array<FieldRow<PolylineFields>>({
     {39, &PolylineFields::thickness},
     {70, &PolylineFields::flags},
+    {71, &PolylineFields::mesh_m},
+    {72, &PolylineFields::mesh_n},
+    {73, &PolylineFields::smooth_m},
+    {74, &PolylineFields::smooth_n},
 }));
+inline constexpr std::int16_t POLYGON_MESH_FLAG = 16, POLYFACE_MESH_FLAG = 64;
 // What a folded VERTEX gives its POLYLINE.
 struct VertexFields {
     double x = 0, y = 0;
     double bulge = 0;
+    std::int16_t flags = 0;
+    std::int32_t corner1 = 0, corner2 = 0, corner3 = 0, corner4 = 0;
 };
 inline constexpr auto VERTEX_TABLE = field_table(std::to_array<FieldRow<VertexFields>>({
     {10, &VertexFields::x},
     {20, &VertexFields::y},
     {42, &VertexFields::bulge},
+    {70, &VertexFields::flags},
+    {71, &VertexFields::corner1},
+    {72, &VertexFields::corner2},
+    {73, &VertexFields::corner3},
+    {74, &VertexFields::corner4},
 }));
 
 struct SplineFields {
