@@ -13,6 +13,8 @@
 
 #include "dxf/reader.h"
 #include "dxf/text_tags.h"
+#include "elmt_writer.h"
+#include "entity_writer/conventions.h"
 #include "entity_writer/line.h"
 #include "primitive_sink.h"
 #include "xml_tree.h"
@@ -58,19 +60,29 @@ void BM_format_number_string(benchmark::State& state) {
 }
 BENCHMARK(BM_format_number_string);
 
-void BM_escape_markup_plain(benchmark::State& state) {
+void BM_append_escaped_plain(benchmark::State& state) {
     std::string text = "line-style:normal;line-weight:thin;filling:none;color:black";
-    for (auto _ : state) benchmark::DoNotOptimize(qm::escape_markup(text));
+    std::string out;
+    for (auto _ : state) {
+        out.clear();
+        qm::append_escaped(out, text);
+        benchmark::DoNotOptimize(out.data());
+    }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_escape_markup_plain);
+BENCHMARK(BM_append_escaped_plain);
 
-void BM_escape_markup_marked(benchmark::State& state) {
+void BM_append_escaped_marked(benchmark::State& state) {
     std::string text = "Relay <A> & \"B\" 'C' -> Door & frame";
-    for (auto _ : state) benchmark::DoNotOptimize(qm::escape_markup(text));
+    std::string out;
+    for (auto _ : state) {
+        out.clear();
+        qm::append_escaped(out, text);
+        benchmark::DoNotOptimize(out.data());
+    }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_escape_markup_marked);
+BENCHMARK(BM_append_escaped_marked);
 
 // A run of LINE entities in release 2000 layout, as groups in both forms.
 struct Sample {
@@ -158,7 +170,7 @@ BENCHMARK(BM_load_binary);
 void BM_polygon_attributes(benchmark::State& state) {
     auto points = static_cast<std::uint64_t>(state.range(0));
     qm::PrimitiveList list;
-    qm::begin_polygon(list, false, "style");
+    qm::begin_polygon(list, false, qm::STYLE_THIN);
     for (std::uint64_t k = 1; k <= points; ++k)
         list.points.push_back({static_cast<double>(k) * 0.5, -static_cast<double>(k) * 0.25});
     qm::end_polygon(list);
@@ -169,28 +181,30 @@ void BM_polygon_attributes(benchmark::State& state) {
 }
 BENCHMARK(BM_polygon_attributes)->Arg(100)->Arg(10000);
 
-void BM_write_document(benchmark::State& state) {
+// A document of 10000 lines, streamed through the element backend.
+void BM_stream_document(benchmark::State& state) {
     qm::XmlNode root = qm::XmlNode::create("definition");
     qm::XmlNode description = qm::XmlNode::create("description");
     auto values = sample_values();
-    for (int i = 0; i < 10000; ++i) {
-        qm::XmlNode node = qm::XmlNode::create("line");
-        node.set_attribute("x1", values[static_cast<size_t>(i * 4) & 4095]);
-        node.set_attribute("y1", values[static_cast<size_t>(i * 4 + 1) & 4095]);
-        node.set_attribute("x2", values[static_cast<size_t>(i * 4 + 2) & 4095]);
-        node.set_attribute("y2", values[static_cast<size_t>(i * 4 + 3) & 4095]);
-        node.set_attribute("antialias", "false");
-        description.append_child(std::move(node));
-    }
-    root.append_child(std::move(description));
+    qm::PrimitiveList list;
+    for (int i = 0; i < 10000; ++i)
+        qm::add_line(list,
+                     {values[static_cast<size_t>(i * 4) & 4095],
+                      values[static_cast<size_t>(i * 4 + 1) & 4095]},
+                     {values[static_cast<size_t>(i * 4 + 2) & 4095],
+                      values[static_cast<size_t>(i * 4 + 3) & 4095]},
+                     qm::STYLE_THIN);
     int fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     for (auto _ : state) {
         qm::OutputStream out = qm::make_output_stream(fd, 1 << 18);
-        benchmark::DoNotOptimize(qm::write_document(root, out));
+        qm::DocumentStream document = qm::begin_document(root, description, out);
+        qm::ElementSink element(document, {});
+        qm::sink_primitives(element, list);
+        benchmark::DoNotOptimize(qm::end_document(document));
     }
     ::close(fd);
 }
-BENCHMARK(BM_write_document);
+BENCHMARK(BM_stream_document);
 
 // The LINE writer and the rendering of its primitive.
 void BM_write_line(benchmark::State& state) {

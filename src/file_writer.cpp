@@ -439,25 +439,6 @@ void pass_document(const OutputFile& output, void (*take)(std::string_view chunk
         take(std::string_view(buf.get(), n));
 }
 
-std::string read_back(const OutputFile& output) {
-    std::string text;
-    struct stat st {};
-    if (::fstat(output.fd, &st) != 0) read_back_failure(output, os_error_detail(errno));
-    text.resize(static_cast<size_t>(st.st_size));
-    size_t have = 0;
-    for (;;) {
-        if (have == text.size()) text.resize(text.size() + READ_BACK_CHUNK);
-        ssize_t n =
-            ::pread(output.fd, text.data() + have, text.size() - have, static_cast<off_t>(have));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) read_back_failure(output, os_error_detail(errno));
-        if (n == 0) break;
-        have += static_cast<size_t>(n);
-    }
-    text.resize(have);
-    return text;
-}
-
 void close_output(OutputFile& output) {
     if (output.fd >= 0) ::close(output.fd);
     output.fd = -1;

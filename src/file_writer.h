@@ -67,8 +67,6 @@ void check_written(const OutputFile& output, WriteFailure written);
 void write_bytes(OutputFile& output, std::string_view bytes);
 // Puts the finished staging file in place by one rename.
 void commit_output(OutputFile& output);
-// All that the output's file holds, read from its start.
-std::string read_back(const OutputFile& output);
 // True when two located outputs name the same file.
 bool same_place(const OutputFile& a, const OutputFile& b);
 

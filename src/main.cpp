@@ -20,6 +20,7 @@
 #include "file_writer.h"
 #include "full_plan.h"
 #include "library_run.h"
+#include "os_support.h"
 #include "primitive_box.h"
 #include "run_options.h"
 #include "shown_text.h"
@@ -86,13 +87,11 @@ void print_warnings(const RunOptions& options, const std::vector<Diagnostic>& wa
 // its warnings are left to the pass that writes.
 Box measure_content(const dxf::DxfDrawing& drawing, const WalkSettings& settings,
                     PrimitiveList& list) {
-    Box box;
-    PrimitiveSink measuring{nullptr, {}, &box, {}};
+    MeasureSink measuring;
     ConversionStats ignored;
     walk_drawing(drawing, settings, list, measuring, ignored, nullptr);
-    return box;
+    return measuring.box;
 }
-
 // Past this magnitude a coordinate loses its units digit and its text runs to sixteen digits
 // and more, which neither the editor nor XML tools take well; only --scale can be asked to go
 // there.
@@ -119,7 +118,8 @@ void refuse_far_reach(const Box& content, double scale, const std::string& input
                    " units from the origin, past the 1e15 that the element's numbers hold");
 }
 
-void fit_frame(XmlNode& root, const Box& content, const std::string& input_path) {
+// The frame the element declares from now on.
+ElementFrame fit_frame(XmlNode& root, const Box& content, const std::string& input_path) {
     std::optional<ElementFrame> frame = fitted_frame(content);
     if (!frame)
         fatal_stop(shown_text(input_path) + ": the drawn content reaches " +
@@ -129,18 +129,16 @@ void fit_frame(XmlNode& root, const Box& content, const std::string& input_path)
     root.set_attribute("width", frame->width);
     root.set_attribute("hotspot_x", frame->hotspot_x);
     root.set_attribute("hotspot_y", frame->hotspot_y);
+    return *frame;
 }
 
-// The picture is drawn from the element as written, read back from its file, so that it
-// shows what the file says.
-void write_picture(const OutputFile& element, OutputFile& picture) {
-    std::string document = read_back(element);
-    SvgResult svg = element_svg(document);
-    if (auto* error = std::get_if<SvgError>(&svg))
-        fatal_stop("could not draw the picture for " + shown_text(picture.shown_path) + ": " +
-                   error->message);
+// The picture was drawn beside the element, from the same primitives; it is put in place last.
+void write_picture(PictureSink& drawn, OutputFile& picture) {
     open_staging(picture);
-    write_bytes(picture, std::get<std::string>(svg));
+    OutputStream out = document_stream(picture);
+    if (WriteFailure failed = finish_picture(drawn, out))
+        fatal_stop("could not write output file " + shown_text(picture.shown_path) + ": " +
+                   os_error_detail(*failed));
     commit_output(picture);
     close_output(picture);
 }
@@ -215,12 +213,15 @@ WalkSettings walk_settings(const RunOptions& options, const std::optional<FullPl
     return settings;
 }
 
-// Converts the drawing into the element's sink, its warnings printed; the counts.
+// Converts the drawing into the element's sink, and into `drawn` when a picture is asked
+// for, its warnings printed; the counts.
 ConversionStats write_element(const dxf::DxfDrawing& drawing, const WalkSettings& settings,
-                              const RunOptions& options, OutputFile& sink) {
+                              const RunOptions& options, OutputFile& sink,
+                              std::optional<PictureSink>& drawn) {
     Definition& definition = run_data->definition;
-    definition = start_definition(options.name_text ? std::string_view(*options.name_text)
-                                                    : checked_base_name(options.input_path));
+    const std::string_view name_text = options.name_text ? std::string_view(*options.name_text)
+                                                         : checked_base_name(options.input_path);
+    definition = start_definition(name_text);
     PrimitiveList list;
     // The frame and the terminals' sides need the content's box before the header is
     // written: a first pass converts as the second does but only measures.
@@ -228,16 +229,23 @@ ConversionStats write_element(const dxf::DxfDrawing& drawing, const WalkSettings
     if (options.fit || options.terminal_layer || options.scale)
         content = measure_content(drawing, settings, list);
     if (options.scale) refuse_far_reach(content, *options.scale, options.input_path);
-    if (options.fit) fit_frame(definition.root, content, options.input_path);
+    ElementFrame frame; // the header's
+    if (options.fit) frame = fit_frame(definition.root, content, options.input_path);
     // The primitives go into the output file as they are made, which no one sees before the
     // run puts it in place: the document is never held whole. A failed write stops the run
     // only once every entity was converted, as if it had been written at the end.
     OutputStream out = document_stream(sink);
     DocumentStream document = begin_document(definition.root, definition.description, out);
-    PrimitiveSink primitives{&document, {}, nullptr, content};
+    ElementSink element(document, content);
+    std::optional<SinkPair> both;
+    if (options.svg_path) {
+        drawn.emplace(create_temporary_file(), frame, name_text, content);
+        both.emplace(element, *drawn);
+    }
     ConversionStats stats;
     std::vector<Diagnostic> warnings;
-    walk_drawing(drawing, settings, list, primitives, stats, &warnings);
+    walk_drawing(drawing, settings, list, both ? static_cast<PrimitiveSink&>(*both) : element,
+                 stats, &warnings);
     print_warnings(options, warnings);
     WriteFailure written = end_document(document);
     if (options.stdout_mode) {
@@ -290,7 +298,9 @@ int run_conversion(int argc, char** argv) {
         if (!options.stdout_mode && same_place(*picture, sink))
             fatal_stop("the picture would replace the element: " + shown_text(*options.svg_path));
     }
-    ConversionStats stats = write_element(*drawing, walk_settings(options, plan), options, sink);
+    std::optional<PictureSink> drawn;
+    ConversionStats stats =
+        write_element(*drawing, walk_settings(options, plan), options, sink, drawn);
     if (!options.stdout_mode) {
         print_report(stats, options, start);
         // Printed before the element is put in place: a standard output that cannot be
@@ -299,7 +309,7 @@ int run_conversion(int argc, char** argv) {
         commit_output(sink);
     }
     // The element is in place (or printed) by now; a failure from here on leaves it so.
-    if (picture) write_picture(sink, *picture);
+    if (picture) write_picture(*drawn, *picture);
     close_output(sink);
     return 0;
 }

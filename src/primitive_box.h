@@ -49,4 +49,11 @@ std::optional<ElementFrame> fitted_frame(const Box& content);
 // empty box gives 'n'.
 char nearest_side(const Box& box, double x, double y);
 
+// The side a terminal faces: its own, or, without one, the side of the content's box nearest
+// to it.
+inline char terminal_side(const Primitive& terminal, const Box& content) {
+    return terminal.orientation != 0 ? terminal.orientation
+                                     : nearest_side(content, terminal.x, terminal.y);
+}
+
 } // namespace qm

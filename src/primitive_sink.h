@@ -1,15 +1,12 @@
 #pragma once
-// Where the writers' primitives become element lines: each entity's primitives are checked
-// against the range the editor can draw, rendered as the description's children and handed to
-// the document as it is written.
+// Where the writers' primitives go: each entity's primitives are checked against the range
+// the editor can draw, then handed whole to a backend (the element, the picture, the measure
+// of the content), or not at all.
 
 #include <cstdint>
-#include <string>
-#include <string_view>
 
 #include "entity_writer/primitive.h"
 #include "primitive_box.h"
-#include "xml_tree.h"
 
 namespace qm {
 
@@ -22,20 +19,11 @@ inline constexpr double MAX_NUMBER_MAGNITUDE = 0x1p1022;
 // or infinite).
 bool in_range(const Primitive& primitive, const PrimitiveList& list);
 
-// The element name of a primitive and its attribute text as the element file holds it.
-std::string_view element_name(PrimitiveKind kind);
-// The attribute text is rendered into `buffer`, which keeps its size for the next one.
-std::string_view render_attributes(std::string& buffer, const Primitive& primitive,
-                                   const PrimitiveList& list);
-
-struct PrimitiveSink {
-    DocumentStream* document = nullptr;
-    std::string scratch; // room for one primitive's attribute text, reused
-    // When set, nothing is written: the box of every primitive that would be joins this one.
-    Box* measure = nullptr;
-    // The content's box, measured before: a terminal without an orientation of its own faces
-    // the side of it nearest to the terminal.
-    Box content = {};
+// A backend: takes the primitives one by one, in drawing order, as they are made.
+class PrimitiveSink {
+  public:
+    virtual ~PrimitiveSink() = default;
+    virtual void draw(const Primitive& primitive, const PrimitiveList& list) = 0;
 };
 
 struct SinkReport {
@@ -43,8 +31,26 @@ struct SinkReport {
     std::uint32_t left_out = 0; // primitives out of range
 };
 
-// Writes one entity's primitives into the document (or measures them), or, when any of them is
-// out of range, none: an entity is drawn whole or not at all.
+// Hands one entity's primitives to the sink, or, when any of them is out of range, none: an
+// entity is drawn whole or not at all.
 SinkReport sink_primitives(PrimitiveSink& sink, const PrimitiveList& list);
+
+// The measure backend: nothing is drawn, the box of every primitive joins `box`.
+class MeasureSink final : public PrimitiveSink {
+  public:
+    void draw(const Primitive& primitive, const PrimitiveList& list) override;
+    Box box;
+};
+
+// Hands every primitive to two backends, the first first.
+class SinkPair final : public PrimitiveSink {
+  public:
+    SinkPair(PrimitiveSink& first, PrimitiveSink& second) : first_(first), second_(second) {}
+    void draw(const Primitive& primitive, const PrimitiveList& list) override;
+
+  private:
+    PrimitiveSink& first_;
+    PrimitiveSink& second_;
+};
 
 } // namespace qm

@@ -2,197 +2,32 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <numbers>
-#include <optional>
 #include <span>
-#include <vector>
+#include <unistd.h>
 
-#include "primitive_box.h"
-#include "xml_reader.h"
-#include "xml_tree.h"
+#include "number_text.h"
 
 namespace qm {
 
 namespace {
 
-struct NamedColour {
-    std::string_view name;
-    std::string_view hex;
-};
-
-// The colour names a style may give, with the colours the editor draws for them.
-constexpr NamedColour COLOURS[] = {
-    {"white", "#ffffff"},
-    {"black", "#000000"},
-    {"green", "#00ff00"},
-    {"red", "#ff0000"},
-    {"blue", "#0000ff"},
-    {"gray", "#a0a0a4"},
-    {"yellow", "#ffff00"},
-    {"cyan", "#00ffff"},
-    {"magenta", "#ff00ff"},
-    {"lightgray", "#c0c0c0"},
-    {"orange", "#ff8000"},
-    {"purple", "#881ca8"},
-    {"HTMLBlueBlue", "#0000ff"},
-    {"HTMLBlueCornflowerBlue", "#6495ed"},
-    {"HTMLBlueDarkBlue", "#00008b"},
-    {"HTMLBlueDeepSkyBlue", "#00bfff"},
-    {"HTMLBlueDodgerBlue", "#1e90ff"},
-    {"HTMLBlueLightBlue", "#add8e6"},
-    {"HTMLBlueLightSkyBlue", "#87cefa"},
-    {"HTMLBlueLightSteelBlue", "#b0c4de"},
-    {"HTMLBlueMediumBlue", "#0000cd"},
-    {"HTMLBlueMidnightBlue", "#191970"},
-    {"HTMLBlueNavy", "#000080"},
-    {"HTMLBluePowderBlue", "#b0e0e6"},
-    {"HTMLBlueRoyalBlue", "#4169e1"},
-    {"HTMLBlueSkyBlue", "#87ceeb"},
-    {"HTMLBlueSteelBlue", "#4682b4"},
-    {"HTMLBrownBisque", "#ffe4c4"},
-    {"HTMLBrownBlanchedAlmond", "#ffebcd"},
-    {"HTMLBrownBrown", "#a52a2a"},
-    {"HTMLBrownBurlywood", "#deb887"},
-    {"HTMLBrownChocolate", "#d2691e"},
-    {"HTMLBrownCornsilk", "#fff8dc"},
-    {"HTMLBrownDarkGoldenrod", "#b8860b"},
-    {"HTMLBrownGoldenrod", "#daa520"},
-    {"HTMLBrownMaroon", "#800000"},
-    {"HTMLBrownNavajoWhite", "#ffdead"},
-    {"HTMLBrownPeru", "#cd853f"},
-    {"HTMLBrownRosyBrown", "#bc8f8f"},
-    {"HTMLBrownSaddleBrown", "#8b4513"},
-    {"HTMLBrownSandyBrown", "#f4a460"},
-    {"HTMLBrownSienna", "#a0522d"},
-    {"HTMLBrownTan", "#d2b48c"},
-    {"HTMLBrownWheat", "#f5deb3"},
-    {"HTMLCyanAqua", "#00ffff"},
-    {"HTMLCyanAquamarine", "#7fffd4"},
-    {"HTMLCyanCadetBlue", "#5f9ea0"},
-    {"HTMLCyanCyan", "#00ffff"},
-    {"HTMLCyanDarkCyan", "#008b8b"},
-    {"HTMLCyanDarkTurquoise", "#00ced1"},
-    {"HTMLCyanLightCyan", "#e0ffff"},
-    {"HTMLCyanLightSeaGreen", "#20b2aa"},
-    {"HTMLCyanMediumTurquoise", "#48d1cc"},
-    {"HTMLCyanPaleTurquoise", "#afeeee"},
-    {"HTMLCyanTeal", "#008080"},
-    {"HTMLCyanTurquoise", "#40e0d0"},
-    {"HTMLGrayBlack", "#000000"},
-    {"HTMLGrayDarkGray", "#a9a9a9"},
-    {"HTMLGrayDarkSlateGray", "#2f4f4f"},
-    {"HTMLGrayDimGray", "#696969"},
-    {"HTMLGrayGainsboro", "#dcdcdc"},
-    {"HTMLGrayGray", "#808080"},
-    {"HTMLGrayLightGray", "#d3d3d3"},
-    {"HTMLGrayLightSlateGray", "#778899"},
-    {"HTMLGraySilver", "#c0c0c0"},
-    {"HTMLGraySlateGray", "#708090"},
-    {"HTMLGreenChartreuse", "#7fff00"},
-    {"HTMLGreenDarkGreen", "#006400"},
-    {"HTMLGreenDarkOliveGreen", "#556b2f"},
-    {"HTMLGreenDarkSeaGreen", "#8fbc8f"},
-    {"HTMLGreenForestGreen", "#228b22"},
-    {"HTMLGreenGreen", "#008000"},
-    {"HTMLGreenGreenYellow", "#adff2f"},
-    {"HTMLGreenLawnGreen", "#7cfc00"},
-    {"HTMLGreenLightGreen", "#90ee90"},
-    {"HTMLGreenLime", "#00ff00"},
-    {"HTMLGreenLimeGreen", "#32cd32"},
-    {"HTMLGreenMediumAquamarine", "#66cdaa"},
-    {"HTMLGreenMediumSeaGreen", "#3cb371"},
-    {"HTMLGreenMediumSpringGreen", "#00fa9a"},
-    {"HTMLGreenOlive", "#808000"},
-    {"HTMLGreenOliveDrab", "#6b8e23"},
-    {"HTMLGreenPaleGreen", "#98fb98"},
-    {"HTMLGreenSeaGreen", "#2e8b57"},
-    {"HTMLGreenSpringGreen", "#00ff7f"},
-    {"HTMLGreenYellowGreen", "#9acd32"},
-    {"HTMLOrangeCoral", "#ff7f50"},
-    {"HTMLOrangeDarkOrange", "#ff8c00"},
-    {"HTMLOrangeOrange", "#ffa500"},
-    {"HTMLOrangeOrangeRed", "#ff4500"},
-    {"HTMLOrangeTomato", "#ff6347"},
-    {"HTMLPinkDeepPink", "#ff1493"},
-    {"HTMLPinkHotPink", "#ff69b4"},
-    {"HTMLPinkLightPink", "#ffb6c1"},
-    {"HTMLPinkMediumVioletRed", "#c71585"},
-    {"HTMLPinkPaleVioletRed", "#db7093"},
-    {"HTMLPinkPink", "#ffc0cb"},
-    {"HTMLPurpleBlueViolet", "#8a2be2"},
-    {"HTMLPurpleDarkMagenta", "#8b008b"},
-    {"HTMLPurpleDarkOrchid", "#9932cc"},
-    {"HTMLPurpleDarkSlateBlue", "#483d8b"},
-    {"HTMLPurpleDarkViolet", "#9400d3"},
-    {"HTMLPurpleFuchsia", "#ff00ff"},
-    {"HTMLPurpleIndigo", "#4b0082"},
-    {"HTMLPurpleLavender", "#e6e6fa"},
-    {"HTMLPurpleMagenta", "#ff00ff"},
-    {"HTMLPurpleMediumOrchid", "#ba55d3"},
-    {"HTMLPurpleMediumPurple", "#9370db"},
-    {"HTMLPurpleMediumSlateBlue", "#7b68ee"},
-    {"HTMLPurpleOrchid", "#da70d6"},
-    {"HTMLPurplePlum", "#dda0dd"},
-    {"HTMLPurplePurple", "#800080"},
-    {"HTMLPurpleRebeccaPurple", "#663399"},
-    {"HTMLPurpleSlateBlue", "#6a5acd"},
-    {"HTMLPurpleThistle", "#d8bfd8"},
-    {"HTMLPurpleViolet", "#ee82ee"},
-    {"HTMLRedCrimson", "#dc143c"},
-    {"HTMLRedDarkRed", "#8b0000"},
-    {"HTMLRedDarkSalmon", "#e9967a"},
-    {"HTMLRedFireBrick", "#b22222"},
-    {"HTMLRedIndianRed", "#cd5c5c"},
-    {"HTMLRedLightCoral", "#f08080"},
-    {"HTMLRedLightSalmon", "#ffa07a"},
-    {"HTMLRedRed", "#ff0000"},
-    {"HTMLRedSalmon", "#fa8072"},
-    {"HTMLWhiteAliceBlue", "#f0f8ff"},
-    {"HTMLWhiteAntiqueWhite", "#faebd7"},
-    {"HTMLWhiteAzure", "#f0ffff"},
-    {"HTMLWhiteBeige", "#f5f5dc"},
-    {"HTMLWhiteFloralWhite", "#fffaf0"},
-    {"HTMLWhiteGhostWhite", "#f8f8ff"},
-    {"HTMLWhiteHoneydew", "#f0fff0"},
-    {"HTMLWhiteIvory", "#fffff0"},
-    {"HTMLWhiteLavenderBlush", "#fff0f5"},
-    {"HTMLWhiteLinen", "#faf0e6"},
-    {"HTMLWhiteMintCream", "#f5fffa"},
-    {"HTMLWhiteMistyRose", "#ffe4e1"},
-    {"HTMLWhiteOldLace", "#fdf5e6"},
-    {"HTMLWhiteSeashell", "#fff5ee"},
-    {"HTMLWhiteSnow", "#fffafa"},
-    {"HTMLWhiteWhite", "#ffffff"},
-    {"HTMLWhiteWhiteSmoke", "#f5f5f5"},
-    {"HTMLYellowDarkKhaki", "#bdb76b"},
-    {"HTMLYellowGold", "#ffd700"},
-    {"HTMLYellowKhaki", "#f0e68c"},
-    {"HTMLYellowLemonChiffon", "#fffacd"},
-    {"HTMLYellowLightGoldenrodYellow", "#fafad2"},
-    {"HTMLYellowLightYellow", "#ffffe0"},
-    {"HTMLYellowMoccasin", "#ffe4b5"},
-    {"HTMLYellowPaleGoldenrod", "#eee8aa"},
-    {"HTMLYellowPapayaWhip", "#ffefd5"},
-    {"HTMLYellowPeachPuff", "#ffdab9"},
-    {"HTMLYellowYellow", "#ffff00"},
-};
-
-// Outline widths in element units for the style's line weights. "thin" is the editor's
+// Outline widths in element units for the line weights. The thin one is the editor's
 // one-pixel cosmetic pen: one screen pixel at any zoom, hence a non-scaling stroke.
 constexpr double WEIGHT_THIN = 1;
 constexpr double WEIGHT_NORMAL = 1;
-constexpr double WEIGHT_HIGHT = 2;
-constexpr double WEIGHT_ELEVE = 3;
+constexpr double WEIGHT_HEAVY = 2;
+constexpr double WEIGHT_HEAVIEST = 3;
 
 // Dash patterns in multiples of the outline width.
 constexpr std::array<double, 2> DASHED = {4, 2};
 constexpr std::array<double, 2> DOTTED = {1, 2};
 constexpr std::array<double, 4> DASHDOTTED = {4, 2, 1, 2};
 
-constexpr double DEFAULT_END_LENGTH = 1.5;
 // A font text without a usable size draws in the editor's default size.
 constexpr double DEFAULT_POINT_SIZE = 9;
 constexpr double LINE_SPACING = 1.2; // of the font size, between the lines of one text
@@ -210,33 +45,45 @@ constexpr std::string_view FRAME_COLOUR = "#808080";
 constexpr std::string_view HOTSPOT_COLOUR = "#ff0000";
 constexpr double HOTSPOT_ARM = 2;
 constexpr double VIEW_MARGIN = 2;
-constexpr double FRAME_DASH = 4, FRAME_GAP = 3;
-constexpr double MAX_FONT_SIZE = 1e5;
 // Screen pixels per unit of the picture's default size, which is capped for large elements.
 constexpr double ZOOM = 4;
 constexpr double MAX_PIXELS = 2000;
+// Renderers hold a font's size in fixed point, up to about two million units.
+constexpr double MAX_FONT_SIZE = 1e5;
+constexpr std::array<double, 2> FRAME_DASHES = {4, 3};
 // Coordinates of the view are kept within this magnitude, so its width and height stay
 // finite whatever the document holds.
 constexpr double VIEW_LIMIT = 0x1p1022;
-
-std::optional<std::string_view> colour_hex(std::string_view name) {
-    for (const NamedColour& c : COLOURS)
-        if (c.name == name) return c.hex;
-    return std::nullopt;
-}
 
 bool finite(const Box& b) {
     return b.empty() || (std::isfinite(b.min_x) && std::isfinite(b.min_y) &&
                          std::isfinite(b.max_x) && std::isfinite(b.max_y));
 }
 
+// "#rrggbb" in lower case.
+std::string hex_text(Rgb color) {
+    constexpr char DIGITS[] = "0123456789abcdef";
+    std::string text = "#";
+    for (std::uint8_t c : {color.r, color.g, color.b}) {
+        text += DIGITS[c >> 4];
+        text += DIGITS[c & 15];
+    }
+    return text;
+}
+
 // One SVG element or a few being written for one primitive; dropped whole when any of its
 // numbers turns out not finite.
 struct Shape {
-    std::string text;
+    std::string& text;
     Box box;
     bool finite = true;
 };
+
+// A shape written into `text`, which it empties first.
+Shape new_shape(std::string& text) {
+    text.clear();
+    return Shape{text, {}, true};
+}
 
 void put_number(Shape& s, double v) {
     if (!std::isfinite(v)) s.finite = false;
@@ -264,7 +111,7 @@ struct Point {
     double x, y;
 };
 
-void put_points(Shape& s, const std::vector<Point>& points) {
+void put_points(Shape& s, std::span<const Point> points) {
     s.text += " points=\"";
     for (size_t i = 0; i < points.size(); ++i) {
         if (i > 0) s.text += ' ';
@@ -276,54 +123,76 @@ void put_points(Shape& s, const std::vector<Point>& points) {
     s.text += '"';
 }
 
-enum class Hatch : std::uint8_t { None, Hor, Ver, BDiag, FDiag };
+void put_points(Shape& s, std::initializer_list<Point> points) {
+    put_points(s, std::span<const Point>(points.begin(), points.size()));
+}
 
-struct Style {
-    std::string_view colour = "#000000"; // "none" for no outline colour
-    double width = WEIGHT_NORMAL;        // 0: no outline
+// The outline and fill of a primitive's style as the editor draws them.
+struct Pen {
+    std::string colour;
+    double width = WEIGHT_NORMAL; // 0: no outline
     bool cosmetic = false;
     std::span<const double> dashes;
-    std::string_view fill = "none"; // a hex colour, or "none"
-    Hatch hatch = Hatch::None;      // drawn in the outline colour
+    Filling filling = Filling::None; // a solid fill or hatch lines, in the outline colour
 };
 
-// The style text, each part optional; unknown values fall back to the defaults, as the
-// editor replaces them.
-Style parse_style(std::string_view text) {
-    Style st;
-    while (!text.empty()) {
-        size_t semicolon = text.find(';');
-        std::string_view part = text.substr(0, semicolon);
-        text =
-            semicolon == std::string_view::npos ? std::string_view() : text.substr(semicolon + 1);
-        size_t colon = part.find(':');
-        if (colon == std::string_view::npos) continue;
-        std::string_view key = part.substr(0, colon);
-        std::string_view value = part.substr(colon + 1);
-        if (key == "line-style") {
-            st.dashes = value == "dashed"       ? std::span<const double>(DASHED)
-                        : value == "dotted"     ? std::span<const double>(DOTTED)
-                        : value == "dashdotted" ? std::span<const double>(DASHDOTTED)
-                                                : std::span<const double>();
-        } else if (key == "line-weight") {
-            st.cosmetic = value == "thin";
-            st.width = value == "none"    ? 0
-                       : value == "thin"  ? WEIGHT_THIN
-                       : value == "hight" ? WEIGHT_HIGHT
-                       : value == "eleve" ? WEIGHT_ELEVE
-                                          : WEIGHT_NORMAL;
-        } else if (key == "filling") {
-            st.hatch = value == "hor"     ? Hatch::Hor
-                       : value == "ver"   ? Hatch::Ver
-                       : value == "bdiag" ? Hatch::BDiag
-                       : value == "fdiag" ? Hatch::FDiag
-                                          : Hatch::None;
-            st.fill = colour_hex(value).value_or("none");
-        } else if (key == "color") {
-            st.colour = value == "none" ? "none" : colour_hex(value).value_or("#000000");
-        }
+Pen pen_of(const Style& style) {
+    Pen pen;
+    pen.colour = hex_text(color_name_rgb(style.color));
+    switch (style.line_style) {
+    case LineStyle::Normal:
+        break;
+    case LineStyle::Dashed:
+        pen.dashes = DASHED;
+        break;
+    case LineStyle::Dotted:
+        pen.dashes = DOTTED;
+        break;
+    case LineStyle::DashDotted:
+        pen.dashes = DASHDOTTED;
+        break;
     }
-    return st;
+    switch (style.line_weight) {
+    case LineWeight::None:
+        pen.width = 0;
+        break;
+    case LineWeight::Thin:
+        pen.width = WEIGHT_THIN;
+        pen.cosmetic = true;
+        break;
+    case LineWeight::Normal:
+        pen.width = WEIGHT_NORMAL;
+        break;
+    case LineWeight::Heavy:
+        pen.width = WEIGHT_HEAVY;
+        break;
+    case LineWeight::Heaviest:
+        pen.width = WEIGHT_HEAVIEST;
+        break;
+    }
+    pen.filling = style.filling;
+    return pen;
+}
+
+bool is_hatch(Filling filling) {
+    return filling != Filling::None && filling != Filling::Solid;
+}
+
+std::string_view hatch_name(Filling filling) {
+    switch (filling) {
+    case Filling::Horizontal:
+        return "hor";
+    case Filling::Vertical:
+        return "ver";
+    case Filling::BackDiagonal:
+        return "bdiag";
+    default:
+        return "fdiag";
+    }
+}
+
+std::string hatch_id(Filling filling, std::string_view colour) {
+    return "hatch-" + std::string(hatch_name(filling)) + "-" + std::string(colour.substr(1));
 }
 
 struct Turn {
@@ -343,288 +212,163 @@ Turn turn_of(double degrees) {
     return {std::cos(t), std::sin(t)};
 }
 
-struct Context {
-    std::string body;
-    Box box;
-    // Dashes are drawn this many times their length, so that they keep their size on screen
-    // in a picture shrunk to fit; `dashed` tells whether any was drawn.
-    double dash_scale = 1;
-    bool dashed = false;
-    std::vector<std::pair<Hatch, std::string_view>> hatches; // pattern and colour, as used
-    std::string error;
-
-    bool fail(std::string message) {
-        error = std::move(message);
-        return false;
-    }
-    void add(const Shape& s) {
-        if (!s.finite || !finite(s.box)) return;
-        body += s.text;
-        include_box(box, s.box);
-    }
-};
-
-constexpr std::string_view HATCH_NAMES[] = {"", "hor", "ver", "bdiag", "fdiag"};
-
-std::string hatch_id(Hatch hatch, std::string_view colour) {
-    return "hatch-" + std::string(HATCH_NAMES[static_cast<size_t>(hatch)]) + "-" +
-           std::string(colour.substr(1));
+void add(PictureState& picture, const Shape& s) {
+    if (!s.finite || !finite(s.box)) return;
+    stream_write(picture.body, s.text);
+    include_box(picture.drawn, s.box);
 }
 
-void put_stroke(Context& c, Shape& s, const Style& st) {
-    if (st.width == 0 || st.colour == "none") {
+// A dash pattern as the stroke-dasharray text: the pattern's lengths times `scale`.
+void put_dashes(Shape& s, std::span<const double> dashes, double scale) {
+    for (size_t i = 0; i < dashes.size(); ++i) {
+        if (i > 0) s.text += ' ';
+        put_number(s, dashes[i] * scale);
+    }
+}
+
+void put_stroke(Shape& s, const Pen& pen) {
+    if (pen.width == 0) {
         s.text += " stroke=\"none\"";
         return;
     }
-    put_attribute(s, "stroke", st.colour);
-    put_attribute(s, "stroke-width", st.width);
-    if (st.cosmetic) s.text += " vector-effect=\"non-scaling-stroke\"";
-    if (!st.dashes.empty()) {
+    put_attribute(s, "stroke", pen.colour);
+    put_attribute(s, "stroke-width", pen.width);
+    if (pen.cosmetic) s.text += " vector-effect=\"non-scaling-stroke\"";
+    if (!pen.dashes.empty()) {
         s.text += " stroke-dasharray=\"";
-        for (size_t i = 0; i < st.dashes.size(); ++i) {
-            if (i > 0) s.text += ' ';
-            put_number(s, st.dashes[i] * st.width * c.dash_scale);
-        }
-        c.dashed = true;
+        put_dashes(s, pen.dashes, pen.width);
         s.text += '"';
     }
 }
 
-void put_fill(Context& c, Shape& s, const Style& st) {
-    // A hatch needs a colour to draw in; without an outline colour it draws nothing.
-    if (st.hatch != Hatch::None && st.colour != "none") {
-        auto used = std::make_pair(st.hatch, st.colour);
-        if (std::find(c.hatches.begin(), c.hatches.end(), used) == c.hatches.end())
-            c.hatches.push_back(used);
-        put_attribute(s, "fill", "url(#" + hatch_id(st.hatch, st.colour) + ")");
+void put_fill(PictureState& picture, Shape& s, const Pen& pen, Rgb colour) {
+    if (is_hatch(pen.filling)) {
+        auto used = std::make_pair(pen.filling, colour);
+        if (std::find(picture.hatches.begin(), picture.hatches.end(), used) ==
+            picture.hatches.end())
+            picture.hatches.push_back(used);
+        put_attribute(s, "fill", "url(#" + hatch_id(pen.filling, pen.colour) + ")");
         return;
     }
-    put_attribute(s, "fill", st.fill);
-}
-
-std::optional<double> parse_number(std::string_view text) {
-    double v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (end != text.data() + text.size() || text.empty()) return std::nullopt;
-    // Beyond the range of a double: as unusable as an infinity.
-    if (ec == std::errc::result_out_of_range) return NAN;
-    if (ec != std::errc()) return std::nullopt;
-    return v;
-}
-
-// A value for a one-line message: cut short on a character boundary, control bytes as
-// escapes.
-std::string shown(std::string_view value) {
-    constexpr size_t MAX = 40;
-    size_t cut = std::min(value.size(), MAX);
-    while (cut < value.size() && cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80)
-        --cut;
-    std::string out = "\"";
-    for (char ch : value.substr(0, cut)) {
-        if (static_cast<unsigned char>(ch) < 0x20) {
-            constexpr char HEX[] = "0123456789abcdef";
-            out += "\\x";
-            out += HEX[(ch >> 4) & 0xF];
-            out += HEX[ch & 0xF];
-        } else {
-            out += ch;
-        }
-    }
-    return out + (cut < value.size() ? "...\"" : "\"");
-}
-
-bool read_number(Context& c, const XmlElement& e, std::string_view name, double& out,
-                 std::optional<double> fallback = std::nullopt) {
-    const std::string* v = find_attribute(e, name);
-    if (v == nullptr) {
-        if (fallback) {
-            out = *fallback;
-            return true;
-        }
-        return c.fail("<" + e.name + "> has no " + std::string(name));
-    }
-    std::optional<double> n = parse_number(*v);
-    if (!n)
-        return c.fail("<" + e.name + "> " + std::string(name) + " is not a number: " + shown(*v));
-    out = *n;
-    return true;
-}
-
-std::string_view text_attribute(const XmlElement& e, std::string_view name,
-                                std::string_view fallback = "") {
-    const std::string* v = find_attribute(e, name);
-    return v != nullptr ? std::string_view(*v) : fallback;
-}
-
-Style style_of(const XmlElement& e) {
-    return parse_style(text_attribute(e, "style"));
+    put_attribute(s, "fill", pen.filling == Filling::Solid ? std::string_view(pen.colour) : "none");
 }
 
 // The mark at end P of a line coming from Q, `length` long, in the line's colour.
-void draw_end(Context& c, std::string_view kind, Point p, Point q, double length, const Style& st) {
+void draw_end(PictureState& picture, LineEnd kind, Point p, Point q, double length,
+              const Pen& pen) {
     double dx = p.x - q.x, dy = p.y - q.y;
     double norm = std::hypot(dx, dy);
     // Without a direction or a size there is no mark to draw.
-    if (!(norm > 0) || !std::isfinite(norm) || !(length > 0)) return;
+    if (kind == LineEnd::None || !(norm > 0) || !std::isfinite(norm) || !(length > 0)) return;
     dx /= norm;
     dy /= norm;
     double nx = -dy, ny = dx;
     double h = length / 2;
     Point back = {p.x - length * dx, p.y - length * dy};
     Point mid = {p.x - h * dx, p.y - h * dy};
-    std::string_view solid = st.colour;
-    Shape s;
-    if (kind == "simple") {
+    Shape s = new_shape(picture.shape);
+    switch (kind) {
+    case LineEnd::None:
+        return;
+    case LineEnd::Simple:
         s.text += "<polyline class=\"line-end\"";
         put_points(s, {{back.x + h * nx, back.y + h * ny}, p, {back.x - h * nx, back.y - h * ny}});
         s.text += " fill=\"none\"";
-    } else if (kind == "triangle") {
+        break;
+    case LineEnd::Triangle:
         s.text += "<polygon class=\"line-end\"";
         put_points(s, {p, {back.x + h * nx, back.y + h * ny}, {back.x - h * nx, back.y - h * ny}});
-        put_attribute(s, "fill", solid);
-    } else if (kind == "diamond") {
+        put_attribute(s, "fill", pen.colour);
+        break;
+    case LineEnd::Diamond:
         s.text += "<polygon class=\"line-end\"";
         put_points(s,
                    {p, {mid.x + h * nx, mid.y + h * ny}, back, {mid.x - h * nx, mid.y - h * ny}});
-        put_attribute(s, "fill", solid);
-    } else if (kind == "circle") {
+        put_attribute(s, "fill", pen.colour);
+        break;
+    case LineEnd::Circle:
         s.text += "<circle class=\"line-end\"";
         put_attribute(s, "cx", mid.x);
         put_attribute(s, "cy", mid.y);
         put_attribute(s, "r", h);
-        put_attribute(s, "fill", solid);
+        put_attribute(s, "fill", pen.colour);
         include_point(s.box, mid.x - h, mid.y - h);
         include_point(s.box, mid.x + h, mid.y + h);
-    } else {
-        return;
+        break;
     }
-    put_stroke(c, s, st);
+    put_stroke(s, pen);
     s.text += " />\n";
-    c.add(s);
+    add(picture, s);
 }
 
-bool draw_line(Context& c, const XmlElement& e) {
-    Point a{}, b{};
-    double length1 = 0, length2 = 0;
-    if (!read_number(c, e, "x1", a.x) || !read_number(c, e, "y1", a.y) ||
-        !read_number(c, e, "x2", b.x) || !read_number(c, e, "y2", b.y) ||
-        !read_number(c, e, "length1", length1, DEFAULT_END_LENGTH) ||
-        !read_number(c, e, "length2", length2, DEFAULT_END_LENGTH))
-        return false;
-    Style st = style_of(e);
-    Shape s;
+void draw_line(PictureState& picture, const Primitive& p) {
+    const Point a{p.x, p.y}, b{p.x2, p.y2};
+    const Pen pen = pen_of(p.style);
+    Shape s = new_shape(picture.shape);
     s.text += "<line class=\"line\"";
     put_attribute(s, "x1", a.x);
     put_attribute(s, "y1", a.y);
     put_attribute(s, "x2", b.x);
     put_attribute(s, "y2", b.y);
-    put_stroke(c, s, st);
+    put_stroke(s, pen);
     s.text += " />\n";
     include_point(s.box, a.x, a.y);
     include_point(s.box, b.x, b.y);
-    if (!s.finite) return true;
-    c.add(s);
-    draw_end(c, text_attribute(e, "end1", "none"), a, b, length1, st);
-    draw_end(c, text_attribute(e, "end2", "none"), b, a, length2, st);
-    return true;
-}
-
-// Ends a filled shape drawn in the box between two corners and keeps it.
-void add_filled(Context& c, Shape& s, const Style& st, double x1, double y1, double x2, double y2) {
-    put_fill(c, s, st);
-    put_stroke(c, s, st);
-    s.text += " />\n";
-    include_point(s.box, x1, y1);
-    include_point(s.box, x2, y2);
-    c.add(s);
+    if (!s.finite) return;
+    add(picture, s);
+    draw_end(picture, p.end1, a, b, p.end_length1, pen);
+    draw_end(picture, p.end2, b, a, p.end_length2, pen);
 }
 
 // x, y, width, height: the box, whose sides may be given negative.
-bool draw_ellipse(Context& c, const XmlElement& e) {
-    double x = 0, y = 0, w = 0, h = 0;
-    if (!read_number(c, e, "x", x) || !read_number(c, e, "y", y) ||
-        !read_number(c, e, "width", w) || !read_number(c, e, "height", h))
-        return false;
-    Style st = style_of(e);
-    Shape s;
+void draw_ellipse(PictureState& picture, const Primitive& p) {
+    const double x = p.x, y = p.y, w = p.width, h = p.height;
+    const Pen pen = pen_of(p.style);
+    Shape s = new_shape(picture.shape);
     s.text += "<ellipse class=\"ellipse\"";
     put_attribute(s, "cx", x + w / 2);
     put_attribute(s, "cy", y + h / 2);
     put_attribute(s, "rx", std::fabs(w) / 2);
     put_attribute(s, "ry", std::fabs(h) / 2);
-    add_filled(c, s, st, x, y, x + w, y + h);
-    return true;
-}
-
-bool draw_circle(Context& c, const XmlElement& e) {
-    double x = 0, y = 0, d = 0;
-    if (!read_number(c, e, "x", x) || !read_number(c, e, "y", y) ||
-        !read_number(c, e, "diameter", d))
-        return false;
-    Style st = style_of(e);
-    Shape s;
-    s.text += "<circle class=\"circle\"";
-    put_attribute(s, "cx", x + d / 2);
-    put_attribute(s, "cy", y + d / 2);
-    put_attribute(s, "r", std::fabs(d) / 2);
-    add_filled(c, s, st, x, y, x + d, y + d);
-    return true;
-}
-
-bool draw_rect(Context& c, const XmlElement& e) {
-    double x = 0, y = 0, w = 0, h = 0, rx = 0, ry = 0;
-    if (!read_number(c, e, "x", x) || !read_number(c, e, "y", y) ||
-        !read_number(c, e, "width", w) || !read_number(c, e, "height", h) ||
-        !read_number(c, e, "rx", rx, 0.0) || !read_number(c, e, "ry", ry, 0.0))
-        return false;
-    Style st = style_of(e);
-    Shape s;
-    s.text += "<rect class=\"rect\"";
-    put_attribute(s, "x", std::min(x, x + w));
-    put_attribute(s, "y", std::min(y, y + h));
-    put_attribute(s, "width", std::fabs(w));
-    put_attribute(s, "height", std::fabs(h));
-    if (rx > 0) put_attribute(s, "rx", rx);
-    if (ry > 0) put_attribute(s, "ry", ry);
-    add_filled(c, s, st, x, y, x + w, y + h);
-    return true;
+    put_fill(picture, s, pen, color_name_rgb(p.style.color));
+    put_stroke(s, pen);
+    s.text += " />\n";
+    include_point(s.box, x, y);
+    include_point(s.box, x + w, y + h);
+    add(picture, s);
 }
 
 // The arc's angles are degrees, 0 at 3 o'clock and counter-clockwise on screen; on the
 // picture, whose y points down, the point at angle t is (cx + rx cos t, cy - ry sin t).
-bool draw_arc(Context& c, const XmlElement& e) {
-    double x = 0, y = 0, w = 0, h = 0, start = 0, angle = 0;
-    if (!read_number(c, e, "x", x) || !read_number(c, e, "y", y) ||
-        !read_number(c, e, "width", w) || !read_number(c, e, "height", h) ||
-        !read_number(c, e, "start", start) || !read_number(c, e, "angle", angle))
-        return false;
-    if (angle == 0) return true; // draws nothing
+void draw_arc(PictureState& picture, const Primitive& p) {
+    const double x = p.x, y = p.y, w = p.width, h = p.height, angle = p.angle;
+    if (angle == 0) return; // draws nothing
     double rx = w / 2, ry = h / 2;
     double cx = x + rx, cy = y + ry;
-    start = std::fmod(start, 360.0);
+    double start = std::fmod(p.start, 360.0);
     auto at = [&](double degrees) {
         Turn turn = turn_of(degrees);
         return Point{cx + rx * turn.cos, cy - ry * turn.sin};
     };
-    Style st = style_of(e);
-    Shape s;
+    const Pen pen = pen_of(p.style);
+    Shape s = new_shape(picture.shape);
     s.text += "<path class=\"arc\" d=\"";
-    auto arc_to = [&](Point p, bool large, bool sweep) {
+    auto arc_to = [&](Point to, bool large, bool sweep) {
         s.text += " A";
         put_number(s, std::fabs(rx));
         s.text += ' ';
         put_number(s, std::fabs(ry));
         s.text += large ? " 0 1 " : " 0 0 ";
         s.text += sweep ? "1 " : "0 ";
-        put_number(s, p.x);
+        put_number(s, to.x);
         s.text += ' ';
-        put_number(s, p.y);
+        put_number(s, to.y);
     };
-    auto move_to = [&](Point p) {
+    auto move_to = [&](Point to) {
         s.text += 'M';
-        put_number(s, p.x);
+        put_number(s, to.x);
         s.text += ' ';
-        put_number(s, p.y);
+        put_number(s, to.y);
     };
     if (std::fabs(angle) >= 360) {
         // One arc command cannot close on itself: two halves.
@@ -647,110 +391,63 @@ bool draw_arc(Context& c, const XmlElement& e) {
             double turn = angle > 0 ? k - start : start - k;
             turn = std::fmod(std::fmod(turn, 360.0) + 360.0, 360.0);
             if (turn <= std::fabs(angle)) {
-                Point p = at(k);
-                include_point(s.box, p.x, p.y);
+                Point extreme = at(k);
+                include_point(s.box, extreme.x, extreme.y);
             }
         }
     }
     s.text += '"';
     // The editor strokes an arc and never fills it.
     s.text += " fill=\"none\"";
-    put_stroke(c, s, st);
+    put_stroke(s, pen);
     s.text += " />\n";
-    c.add(s);
-    return true;
+    add(picture, s);
 }
 
-// Points x1 y1, x2 y2, ... up to the first number missing either coordinate.
-bool polygon_points(Context& c, const XmlElement& e, std::vector<Point>& points) {
-    size_t limit = e.attributes.size();
-    std::vector<Point> found(limit);
-    std::vector<std::uint8_t> have(limit, 0);
-    for (const XmlAttribute& a : e.attributes) {
-        if (a.name.size() < 2 || (a.name[0] != 'x' && a.name[0] != 'y') || a.name[1] == '0')
-            continue;
-        size_t index = 0;
-        auto [end, ec] = std::from_chars(a.name.data() + 1, a.name.data() + a.name.size(), index);
-        if (ec != std::errc() || end != a.name.data() + a.name.size()) continue;
-        if (index > limit) continue; // past any run of consecutive points
-        std::optional<double> v = parse_number(a.value);
-        if (!v) return c.fail("<" + e.name + "> " + a.name + " is not a number: " + shown(a.value));
-        bool is_x = a.name[0] == 'x';
-        (is_x ? found[index - 1].x : found[index - 1].y) = *v;
-        have[index - 1] |= is_x ? 1 : 2;
+void draw_polygon(PictureState& picture, const Primitive& p, const PrimitiveList& list) {
+    std::span<const dxf::Point2> points = points_of(list, p);
+    if (points.size() < 2) return; // nothing the editor keeps
+    const Pen pen = pen_of(p.style);
+    Shape s = new_shape(picture.shape);
+    s.text += p.closed ? "<polygon class=\"polygon\"" : "<polyline class=\"polygon\"";
+    s.text += " points=\"";
+    for (size_t i = 0; i < points.size(); ++i) {
+        if (i > 0) s.text += ' ';
+        put_number(s, points[i].x);
+        s.text += ',';
+        put_number(s, points[i].y);
+        include_point(s.box, points[i].x, points[i].y);
     }
-    for (size_t i = 0; i < limit && have[i] == 3; ++i) points.push_back(found[i]);
-    return true;
-}
-
-bool draw_polygon(Context& c, const XmlElement& e) {
-    std::vector<Point> points;
-    if (!polygon_points(c, e, points)) return false;
-    if (points.size() < 2) return true; // nothing the editor keeps
-    bool closed = text_attribute(e, "closed", "true") != "false";
-    Style st = style_of(e);
-    Shape s;
-    s.text += closed ? "<polygon class=\"polygon\"" : "<polyline class=\"polygon\"";
-    put_points(s, points);
+    s.text += '"';
     // An open polygon is a polyline, which the editor does not fill.
-    if (closed)
-        put_fill(c, s, st);
+    if (p.closed)
+        put_fill(picture, s, pen, color_name_rgb(p.style.color));
     else
         s.text += " fill=\"none\"";
-    put_stroke(c, s, st);
+    put_stroke(s, pen);
     s.text += " />\n";
-    c.add(s);
-    return true;
+    add(picture, s);
 }
 
-struct Font {
-    std::string family;                       // for the font-family attribute, fallback included
-    double size = DEFAULT_POINT_SIZE * 4 / 3; // a point is 4/3 units at the editor's 100 %
-    int weight = 400;
-    bool italic = false;
-    bool underline = false;
-    bool strikeout = false;
-};
-
-// "Family,size,-1,5,weight,italic,underline,strikeout,fixedpitch,0,style".
-Font parse_font(std::string_view text) {
-    std::vector<std::string_view> fields;
-    while (true) {
-        size_t comma = text.find(',');
-        fields.push_back(text.substr(0, comma));
-        if (comma == std::string_view::npos) break;
-        text = text.substr(comma + 1);
-    }
-    auto field = [&](size_t i) { return i < fields.size() ? fields[i] : std::string_view(); };
-    Font f;
-    std::string_view family = field(0);
-    // A name that would need CSS escapes is left to the fallback.
-    bool plain = !family.empty() && family.find_first_of("'\"\\;") == std::string_view::npos &&
+// The family for the font-family attribute, the fallback included. The editor draws a family
+// that is empty or holds a comma in its default font; a name that would need CSS escapes is
+// left to the fallback too.
+std::string font_family(std::string_view family) {
+    bool plain = !family.empty() && family.find_first_of(",'\"\\;") == std::string_view::npos &&
                  std::none_of(family.begin(), family.end(),
                               [](char ch) { return static_cast<unsigned char>(ch) < 0x20; });
-    f.family = plain ? "'" + std::string(family) + "', sans-serif" : "sans-serif";
-    if (std::optional<double> size = parse_number(field(1));
-        size && *size > 0 && std::isfinite(*size))
-        f.size = *size * 4 / 3; // points to units, exact where it can be
-    if (std::optional<double> w = parse_number(field(4)); w && *w >= 0 && *w <= 99) {
-        // The format's weights (0 thin, 50 normal, 75 bold) to CSS's hundreds.
-        constexpr std::pair<double, int> STEPS[] = {{12, 200}, {25, 300}, {50, 400}, {57, 500},
-                                                    {63, 600}, {75, 700}, {81, 800}, {87, 900}};
-        f.weight = 100;
-        for (auto [from, css] : STEPS)
-            if (*w >= from) f.weight = css;
-    }
-    f.italic = field(5) == "1";
-    f.underline = field(6) == "1";
-    f.strikeout = field(7) == "1";
-    return f;
+    return plain ? "'" + std::string(family) + "', sans-serif" : "sans-serif";
 }
 
-bool is_hex_colour(std::string_view v) {
-    return v.size() == 7 && v[0] == '#' && std::all_of(v.begin() + 1, v.end(), [](char ch) {
-               return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f') ||
-                      (ch >= 'A' && ch <= 'F');
-           });
+// The format's weights (0 thin, 50 normal, 75 bold, up to 99) as CSS's hundreds.
+int css_weight(std::uint8_t weight) {
+    if (weight > 99) return 400;
+    constexpr std::pair<int, int> STEPS[] = {{12, 200}, {25, 300}, {50, 400}, {57, 500},
+                                             {63, 600}, {75, 700}, {81, 800}, {87, 900}};
+    int css = 100;
+    for (auto [from, step] : STEPS)
+        if (weight >= from) css = step;
+    return css;
 }
 
 size_t character_count(std::string_view line) {
@@ -761,13 +458,9 @@ size_t character_count(std::string_view line) {
 
 // x, y: the left end of the first line's baseline; rotation in degrees, clockwise on screen,
 // as SVG's rotate turns on a y-down picture.
-bool draw_text(Context& c, const XmlElement& e) {
-    double x = 0, y = 0, rotation = 0;
-    if (!read_number(c, e, "x", x) || !read_number(c, e, "y", y) ||
-        !read_number(c, e, "rotation", rotation, 0.0))
-        return false;
-    std::string_view value = text_attribute(e, "text");
-    if (value.empty()) return true; // draws nothing
+void draw_text(PictureState& picture, const Primitive& p) {
+    std::string_view value = p.text;
+    if (value.empty()) return; // draws nothing
     std::vector<std::string_view> lines;
     while (true) {
         size_t feed = value.find('\n');
@@ -777,34 +470,34 @@ bool draw_text(Context& c, const XmlElement& e) {
         if (feed == std::string_view::npos) break;
         value = value.substr(feed + 1);
     }
-    Font f = parse_font(text_attribute(e, "font"));
-    std::string_view colour = text_attribute(e, "color");
-    // Only "#rrggbb" draws in its colour; anything else draws black.
-    std::string fill = is_hex_colour(colour) ? std::string(colour) : "#000000";
-    std::transform(fill.begin(), fill.end(), fill.begin(), [](char ch) {
-        return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + 32) : ch;
-    });
+    const double x = p.x, y = p.y;
+    // A font without a usable size draws in the editor's default size; a point is 4/3 units
+    // at the editor's 100 %.
+    const double size = p.font_size > 0 && std::isfinite(p.font_size) ? p.font_size * 4 / 3
+                                                                      : DEFAULT_POINT_SIZE * 4 / 3;
+    const int weight = css_weight(p.font_weight);
+    // Only a colour of six hex digits draws as itself; the editor draws any other black.
+    const std::string fill = p.color >= 0 && p.color <= 0xffffff
+                                 ? hex_text(Rgb{static_cast<std::uint8_t>(p.color >> 16),
+                                                static_cast<std::uint8_t>(p.color >> 8),
+                                                static_cast<std::uint8_t>(p.color)})
+                                 : std::string("#000000");
     // fmod is exact: a huge rotation keeps its place within the turn.
-    rotation = std::fmod(rotation, 360.0);
-    double spacing = f.size * LINE_SPACING;
-    // Renderers hold a font's size in fixed point, up to about two million: a larger text is
-    // set a power of ten smaller and scaled back up.
-    double shrink = f.size > MAX_FONT_SIZE ? std::pow(10.0, std::floor(std::log10(f.size)) - 2) : 1;
+    const double rotation = std::fmod(p.rotation, 360.0);
+    const double spacing = size * LINE_SPACING;
+    // A text too large for a renderer's font sizes is set a power of ten smaller and scaled
+    // back up.
+    const double shrink =
+        size > MAX_FONT_SIZE ? std::pow(10.0, std::floor(std::log10(size)) - 2) : 1;
 
-    Shape s;
+    Shape s = new_shape(picture.shape);
     s.text += "<text class=\"text\"";
     put_attribute(s, "x", x / shrink);
     put_attribute(s, "y", y / shrink);
-    put_attribute(s, "font-family", f.family);
-    put_attribute(s, "font-size", f.size / shrink);
-    if (f.weight != 400) put_attribute(s, "font-weight", static_cast<double>(f.weight));
-    if (f.italic) s.text += " font-style=\"italic\"";
-    if (f.underline || f.strikeout) {
-        put_attribute(s, "text-decoration",
-                      f.underline && f.strikeout ? "underline line-through"
-                      : f.underline              ? "underline"
-                                                 : "line-through");
-    }
+    put_attribute(s, "font-family", font_family(p.font_family));
+    put_attribute(s, "font-size", size / shrink);
+    if (weight != 400) put_attribute(s, "font-weight", static_cast<double>(weight));
+    if (p.italic) s.text += " font-style=\"italic\"";
     put_attribute(s, "fill", fill);
     if (rotation != 0 || shrink != 1) {
         s.text += " transform=\"";
@@ -843,24 +536,22 @@ bool draw_text(Context& c, const XmlElement& e) {
     s.text += "</text>\n";
 
     // The estimated extent, turned with the text about its anchor.
-    double width = static_cast<double>(widest) * ADVANCE * f.size;
-    double top = -ASCENT * f.size;
-    double bottom = DESCENT * f.size + static_cast<double>(lines.size() - 1) * spacing;
+    double width = static_cast<double>(widest) * ADVANCE * size;
+    double top = -ASCENT * size;
+    double bottom = DESCENT * size + static_cast<double>(lines.size() - 1) * spacing;
     Turn turn = turn_of(rotation);
     double cos_t = turn.cos, sin_t = turn.sin;
     for (Point corner : {Point{0, top}, Point{width, top}, Point{0, bottom}, Point{width, bottom}})
         include_point(s.box, x + corner.x * cos_t - corner.y * sin_t,
                       y + corner.x * sin_t + corner.y * cos_t);
-    c.add(s);
-    return true;
+    add(picture, s);
 }
 
 // The connection point as a ring, and a stub towards the side the wire leaves from.
-bool draw_terminal(Context& c, const XmlElement& e) {
-    double x = 0, y = 0;
-    if (!read_number(c, e, "x", x) || !read_number(c, e, "y", y)) return false;
-    std::string_view side = text_attribute(e, "orientation");
-    Shape s;
+void draw_terminal(PictureState& picture, const Primitive& p) {
+    const double x = p.x, y = p.y;
+    const char side = terminal_side(p, picture.content);
+    Shape s = new_shape(picture.shape);
     s.text += "<circle class=\"terminal\"";
     put_attribute(s, "cx", x);
     put_attribute(s, "cy", y);
@@ -870,8 +561,8 @@ bool draw_terminal(Context& c, const XmlElement& e) {
     s.text += " stroke-width=\"1\" vector-effect=\"non-scaling-stroke\" />\n";
     include_point(s.box, x - TERMINAL_RADIUS, y - TERMINAL_RADIUS);
     include_point(s.box, x + TERMINAL_RADIUS, y + TERMINAL_RADIUS);
-    double dx = side == "e" ? 1 : side == "w" ? -1 : 0;
-    double dy = side == "s" ? 1 : side == "n" ? -1 : 0;
+    double dx = side == 'e' ? 1 : side == 'w' ? -1 : 0;
+    double dy = side == 's' ? 1 : side == 'n' ? -1 : 0;
     if (dx != 0 || dy != 0) {
         Point end{x + dx * TERMINAL_LENGTH, y + dy * TERMINAL_LENGTH};
         s.text += "<line class=\"terminal-side\"";
@@ -883,31 +574,18 @@ bool draw_terminal(Context& c, const XmlElement& e) {
         s.text += " stroke-width=\"1\" vector-effect=\"non-scaling-stroke\" />\n";
         include_point(s.box, end.x, end.y);
     }
-    c.add(s);
-    return true;
+    add(picture, s);
 }
 
-bool draw_primitive(Context& c, const XmlElement& e) {
-    if (e.name == "line") return draw_line(c, e);
-    if (e.name == "ellipse") return draw_ellipse(c, e);
-    if (e.name == "circle") return draw_circle(c, e);
-    if (e.name == "rect") return draw_rect(c, e);
-    if (e.name == "arc") return draw_arc(c, e);
-    if (e.name == "polygon") return draw_polygon(c, e);
-    if (e.name == "text") return draw_text(c, e);
-    if (e.name == "terminal") return draw_terminal(c, e);
-    return true;
-}
-
-std::string hatch_pattern(Hatch hatch, std::string_view colour) {
+void hatch_pattern(Shape& s, Filling filling, Rgb rgb) {
     // The lines of one tile; the diagonals run past the corners so that tiles join.
-    std::string_view path = hatch == Hatch::Hor     ? "M0 2H4"
-                            : hatch == Hatch::Ver   ? "M2 0V4"
-                            : hatch == Hatch::BDiag ? "M-1 1L1 -1M0 4L4 0M3 5L5 3"
-                                                    : "M-1 3L1 5M0 0L4 4M3 -1L5 1";
-    Shape s;
+    std::string_view path = filling == Filling::Horizontal     ? "M0 2H4"
+                            : filling == Filling::Vertical     ? "M2 0V4"
+                            : filling == Filling::BackDiagonal ? "M-1 1L1 -1M0 4L4 0M3 5L5 3"
+                                                               : "M-1 3L1 5M0 0L4 4M3 -1L5 1";
+    const std::string colour = hex_text(rgb);
     s.text += "<pattern";
-    put_attribute(s, "id", hatch_id(hatch, colour));
+    put_attribute(s, "id", hatch_id(filling, colour));
     s.text += " patternUnits=\"userSpaceOnUse\"";
     put_attribute(s, "width", HATCH_SPACING);
     put_attribute(s, "height", HATCH_SPACING);
@@ -916,101 +594,39 @@ std::string hatch_pattern(Hatch hatch, std::string_view colour) {
     put_attribute(s, "stroke", colour);
     put_attribute(s, "stroke-width", HATCH_WIDTH);
     s.text += " /></pattern>\n";
-    return s.text;
 }
 
-} // namespace
+void draw_hotspot(PictureState& picture) {
+    Shape s = new_shape(picture.shape);
+    s.text += "<path class=\"hotspot\" d=\"M";
+    put_number(s, -HOTSPOT_ARM);
+    s.text += " 0H";
+    put_number(s, HOTSPOT_ARM);
+    s.text += "M0 ";
+    put_number(s, -HOTSPOT_ARM);
+    s.text += 'V';
+    put_number(s, HOTSPOT_ARM);
+    s.text += '"';
+    put_attribute(s, "stroke", HOTSPOT_COLOUR);
+    s.text += " stroke-width=\"1\" vector-effect=\"non-scaling-stroke\" />\n";
+    include_point(s.box, -HOTSPOT_ARM, -HOTSPOT_ARM);
+    include_point(s.box, HOTSPOT_ARM, HOTSPOT_ARM);
+    add(picture, s);
+}
 
-SvgResult element_svg(std::string_view element_document) {
-    XmlReadResult read = read_xml(element_document, ControlCharacters::Kept);
-    if (auto* fault = std::get_if<XmlReadError>(&read))
-        return SvgError{"the element document is not well-formed: " + describe(*fault)};
-    const XmlElement& root = std::get<XmlElement>(read);
-    if (root.name != "definition")
-        return SvgError{"the element document's root is <" + root.name + ">, not <definition>"};
-
-    Context c;
-    double width = 0, height = 0, hotspot_x = 0, hotspot_y = 0;
-    if (!read_number(c, root, "width", width) || !read_number(c, root, "height", height) ||
-        !read_number(c, root, "hotspot_x", hotspot_x) ||
-        !read_number(c, root, "hotspot_y", hotspot_y))
-        return SvgError{c.error};
-
-    Box frame_box;
-    include_point(frame_box, -hotspot_x, -hotspot_y);
-    include_point(frame_box, width - hotspot_x, height - hotspot_y);
-    if (!std::isfinite(width) || !std::isfinite(height) || !std::isfinite(hotspot_x) ||
-        !std::isfinite(hotspot_y) || !finite(frame_box))
-        return SvgError{"the element's frame is not finite"};
-
-    std::string_view title;
-    for (const XmlElement& part : root.children)
-        if (part.name == "names" && title.empty()) {
-            for (const XmlElement& name : part.children)
-                if (name.name == "name" && !name.text.empty()) {
-                    title = name.text;
-                    break;
-                }
-        }
-    // The primitives and the hotspot, drawn above the frame.
-    auto draw_content = [&](Context& into) {
-        include_box(into.box, frame_box);
-        for (const XmlElement& part : root.children) {
-            if (part.name != "description") continue;
-            for (const XmlElement& primitive : part.children)
-                if (!draw_primitive(into, primitive)) return false;
-        }
-        Shape hotspot;
-        hotspot.text += "<path class=\"hotspot\" d=\"M";
-        put_number(hotspot, -HOTSPOT_ARM);
-        hotspot.text += " 0H";
-        put_number(hotspot, HOTSPOT_ARM);
-        hotspot.text += "M0 ";
-        put_number(hotspot, -HOTSPOT_ARM);
-        hotspot.text += 'V';
-        put_number(hotspot, HOTSPOT_ARM);
-        hotspot.text += '"';
-        put_attribute(hotspot, "stroke", HOTSPOT_COLOUR);
-        hotspot.text += " stroke-width=\"1\" vector-effect=\"non-scaling-stroke\" />\n";
-        include_point(hotspot.box, -HOTSPOT_ARM, -HOTSPOT_ARM);
-        include_point(hotspot.box, HOTSPOT_ARM, HOTSPOT_ARM);
-        into.add(hotspot);
-        return true;
-    };
-    if (!draw_content(c)) return SvgError{c.error};
-
-    Box view = c.box;
+// Everything before the body: the declaration, the picture's size and view, its title, the
+// hatch patterns and the white page.
+std::string picture_head(const PictureState& picture) {
+    Box view = picture.drawn;
     view.min_x = std::max(view.min_x - VIEW_MARGIN, -VIEW_LIMIT);
     view.min_y = std::max(view.min_y - VIEW_MARGIN, -VIEW_LIMIT);
     view.max_x = std::min(view.max_x + VIEW_MARGIN, VIEW_LIMIT);
     view.max_y = std::min(view.max_y + VIEW_MARGIN, VIEW_LIMIT);
     double view_w = view.max_x - view.min_x, view_h = view.max_y - view.min_y;
     double zoom = std::min(ZOOM, MAX_PIXELS / std::max(view_w, view_h));
-    // A picture shrunk to fit draws its dashes as long on screen as one at full size: in the
-    // element's units they would be too many for a renderer to draw.
-    double dash_scale = ZOOM / zoom;
-    if (dash_scale > 1 && c.dashed) {
-        Context scaled;
-        scaled.dash_scale = dash_scale;
-        draw_content(scaled);
-        c = std::move(scaled);
-    }
 
-    Shape frame;
-    frame.text += "<rect class=\"frame\"";
-    put_attribute(frame, "x", std::min(-hotspot_x, width - hotspot_x));
-    put_attribute(frame, "y", std::min(-hotspot_y, height - hotspot_y));
-    put_attribute(frame, "width", std::fabs(width));
-    put_attribute(frame, "height", std::fabs(height));
-    put_attribute(frame, "fill", "none");
-    put_attribute(frame, "stroke", FRAME_COLOUR);
-    frame.text += " stroke-width=\"1\" stroke-dasharray=\"";
-    put_number(frame, FRAME_DASH * std::max(dash_scale, 1.0));
-    frame.text += ' ';
-    put_number(frame, FRAME_GAP * std::max(dash_scale, 1.0));
-    frame.text += "\" vector-effect=\"non-scaling-stroke\" />\n";
-
-    Shape head;
+    std::string text;
+    Shape head = new_shape(text);
     head.text += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     head.text += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\"";
     // At least a pixel each way, however thin the element.
@@ -1025,14 +641,34 @@ SvgResult element_svg(std::string_view element_document) {
     head.text += ' ';
     put_number(head, view_h);
     head.text += "\">\n";
-    if (!title.empty()) {
+    if (!picture.title.empty()) {
         head.text += "<title>";
-        append_escaped(head.text, title);
+        append_escaped(head.text, picture.title);
         head.text += "</title>\n";
     }
-    if (!c.hatches.empty()) {
+    // A picture shrunk to fit draws its dashes as long on screen as one at full size: in the
+    // element's units they would be too fine for a renderer to draw. The body, written before
+    // the view was known, keeps the plain lengths; these rules override them.
+    const double dash_scale = ZOOM / zoom;
+    if (dash_scale > 1) {
+        head.text += "<style>\n";
+        auto rule = [&](std::span<const double> dashes, double width) {
+            head.text += "[stroke-dasharray=\"";
+            put_dashes(head, dashes, width);
+            head.text += "\"]{stroke-dasharray:";
+            put_dashes(head, dashes, width * dash_scale);
+            head.text += "}\n";
+        };
+        for (std::span<const double> dashes :
+             {std::span<const double>(DASHED), std::span<const double>(DOTTED),
+              std::span<const double>(DASHDOTTED)})
+            for (double width : {WEIGHT_NORMAL, WEIGHT_HEAVY, WEIGHT_HEAVIEST}) rule(dashes, width);
+        rule(FRAME_DASHES, 1);
+        head.text += "</style>\n";
+    }
+    if (!picture.hatches.empty()) {
         head.text += "<defs>\n";
-        for (auto [hatch, colour] : c.hatches) head.text += hatch_pattern(hatch, colour);
+        for (auto [filling, colour] : picture.hatches) hatch_pattern(head, filling, colour);
         head.text += "</defs>\n";
     }
     head.text += "<rect class=\"background\"";
@@ -1041,12 +677,74 @@ SvgResult element_svg(std::string_view element_document) {
     put_attribute(head, "width", view_w);
     put_attribute(head, "height", view_h);
     head.text += " fill=\"#ffffff\" />\n";
+    return text;
+}
 
-    std::string svg = std::move(head.text);
-    svg += frame.text;
-    svg += c.body;
-    svg += "</svg>\n";
-    return svg;
+} // namespace
+
+PictureSink::PictureSink(int scratch_fd, const ElementFrame& frame, std::string_view title,
+                         const Box& content) {
+    state.scratch_fd = scratch_fd;
+    state.body = make_output_stream(scratch_fd);
+    state.title = title;
+    state.content = content;
+    const double width = frame.width, height = frame.height;
+    const double hotspot_x = frame.hotspot_x, hotspot_y = frame.hotspot_y;
+    Shape s = new_shape(state.shape);
+    s.text += "<rect class=\"frame\"";
+    put_attribute(s, "x", std::min(-hotspot_x, width - hotspot_x));
+    put_attribute(s, "y", std::min(-hotspot_y, height - hotspot_y));
+    put_attribute(s, "width", std::fabs(width));
+    put_attribute(s, "height", std::fabs(height));
+    put_attribute(s, "fill", "none");
+    put_attribute(s, "stroke", FRAME_COLOUR);
+    s.text +=
+        " stroke-width=\"1\" stroke-dasharray=\"4 3\" vector-effect=\"non-scaling-stroke\" />\n";
+    include_point(s.box, -hotspot_x, -hotspot_y);
+    include_point(s.box, width - hotspot_x, height - hotspot_y);
+    add(state, s);
+}
+
+PictureSink::~PictureSink() {
+    if (state.scratch_fd >= 0) ::close(state.scratch_fd);
+}
+
+void PictureSink::draw(const Primitive& primitive, const PrimitiveList& list) {
+    switch (primitive.kind) {
+    case PrimitiveKind::Line:
+        return draw_line(state, primitive);
+    case PrimitiveKind::Arc:
+        return draw_arc(state, primitive);
+    case PrimitiveKind::Ellipse:
+        return draw_ellipse(state, primitive);
+    case PrimitiveKind::Polygon:
+        return draw_polygon(state, primitive, list);
+    case PrimitiveKind::Text:
+        return draw_text(state, primitive);
+    case PrimitiveKind::Terminal:
+        return draw_terminal(state, primitive);
+    }
+}
+
+WriteFailure finish_picture(PictureSink& sink, OutputStream& out) {
+    PictureState& picture = sink.state;
+    draw_hotspot(picture);
+    if (!stream_flush(picture.body)) return stream_error(picture.body);
+    stream_write(out, picture_head(picture));
+    // The body as it was written, from the scratch file's start.
+    constexpr size_t CHUNK = size_t{1} << 16;
+    auto buffer = std::make_unique_for_overwrite<char[]>(CHUNK);
+    for (off_t at = 0;;) {
+        ssize_t n = ::pread(picture.scratch_fd, buffer.get(), CHUNK, at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) break;
+        stream_write(out, std::string_view(buffer.get(), static_cast<size_t>(n)));
+        at += n;
+    }
+    stream_write(out, "</svg>\n");
+    if (!stream_flush(out)) return stream_error(out);
+    return std::nullopt;
 }
 
 } // namespace qm

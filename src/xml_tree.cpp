@@ -8,23 +8,31 @@
 
 namespace qm {
 
-void append_escaped(std::string& out, std::string_view text) {
-    size_t run = 0;
+char* write_escaped(char* out, std::string_view text) {
     for (size_t i = 0; i < text.size(); ++i) {
-        std::string_view rep = MARKUP_REPLACEMENT[static_cast<unsigned char>(text[i])];
-        if (rep.empty()) continue;
-        out.append(text.data() + run, i - run);
-        out.append(rep);
-        run = i + 1;
+        const char c = text[i];
+        std::string_view rep = MARKUP_REPLACEMENT[static_cast<unsigned char>(c)];
+        if (rep.empty()) {
+            *out++ = c;
+            continue;
+        }
+        // U+FFFE and U+FFFF are well-formed UTF-8 but no XML character: EF BF BE, EF BF BF.
+        if (c == '\xEF') {
+            if (text.substr(i + 1, 2) == "\xBF\xBE" || text.substr(i + 1, 2) == "\xBF\xBF") {
+                rep = REPLACEMENT_CHARACTER;
+                i += 2;
+            }
+        }
+        std::memcpy(out, rep.data(), rep.size());
+        out += rep.size();
     }
-    out.append(text.data() + run, text.size() - run);
+    return out;
 }
 
-std::string escape_markup(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    append_escaped(out, text);
-    return out;
+void append_escaped(std::string& out, std::string_view text) {
+    const size_t at = out.size();
+    out.resize(at + MAX_MARKUP_REPLACEMENT * text.size());
+    out.resize(static_cast<size_t>(write_escaped(out.data() + at, text) - out.data()));
 }
 
 namespace {
@@ -196,12 +204,6 @@ WriteFailure flush_result(OutputStream& out) {
 }
 
 } // namespace
-
-WriteFailure write_document(const XmlNode& root, OutputStream& out) {
-    stream_write(out, DECLARATION);
-    write_node(root, out, 0);
-    return flush_result(out);
-}
 
 DocumentStream begin_document(const XmlNode& root, const XmlNode& container, OutputStream& out) {
     stream_write(out, DECLARATION);

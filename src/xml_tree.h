@@ -12,9 +12,12 @@
 
 namespace qm {
 
-// Replaces & " ' < > by their entity references and the control characters XML forbids by
-// U+FFFD (see MARKUP_REPLACEMENT); every other byte is copied.
-std::string escape_markup(std::string_view text);
+// The one escaping of every value the program writes: & " ' < > become their entity
+// references and the control characters XML forbids U+FFFD (see MARKUP_REPLACEMENT); every
+// other byte is copied. Writes at `out`, which has room for MAX_MARKUP_REPLACEMENT bytes per
+// byte of the text, and returns the end of what it wrote.
+char* write_escaped(char* out, std::string_view text);
+// The same, appended to a string.
 void append_escaped(std::string& out, std::string_view text);
 
 enum class XmlContent : std::uint8_t { Empty, Children, Text };
@@ -64,9 +67,6 @@ struct XmlNode {
 // Either success (nullopt) or the errno of the first failed write; 0 stands for a failure
 // that did not come from the file system.
 using WriteFailure = std::optional<int>;
-
-// Writes the declaration line and the tree into the stream, and flushes it.
-WriteFailure write_document(const XmlNode& root, OutputStream& out);
 
 // A document whose root's last child, the container, is filled while the document is
 // written: the part before the container goes out at once, each child of the container as it

@@ -26,7 +26,7 @@ double arc_sweep(double s, double e) {
 void write_arc(const dxf::DxfEntity& entity, const Transform& t, PrimitiveList& out) {
     const auto& f = std::get<dxf::ArcFields>(entity.fields);
     const double r = f.radius;
-    std::string_view style = style_for_thickness(f.thickness, THRESHOLD_TENTH);
+    const Style style = style_for_thickness(f.thickness, THRESHOLD_TENTH);
     if (!t.plain_flip)
         return add_placed_curve(out, circle_arc({f.x, f.y}, r, f.start_angle, f.end_angle), t,
                                 style);
@@ -38,8 +38,7 @@ void write_arc(const dxf::DxfEntity& entity, const Transform& t, PrimitiveList& 
 
 void draw_arc(const dxf::DxfEntity& entity, const DrawContext& context, PrimitiveList& out) {
     const auto& f = std::get<dxf::ArcFields>(entity.fields);
-    std::string_view style =
-        keep(out, entity_style(entity.common, context, f.thickness, THRESHOLD_TENTH));
+    const Style style = entity_style(entity.common, context, f.thickness, THRESHOLD_TENTH);
     add_placed_curve(out, circle_arc({f.x, f.y}, f.radius, f.start_angle, f.end_angle),
                      ocs_placement(entity, context), style);
 }

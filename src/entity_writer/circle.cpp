@@ -10,15 +10,14 @@ namespace qm {
 void write_circle(const dxf::DxfEntity& entity, const Transform& t, PrimitiveList& out) {
     const auto& f = std::get<dxf::CircleFields>(entity.fields);
     const double r = f.radius;
-    std::string_view style = style_for_thickness(f.thickness, THRESHOLD_HALF);
+    const Style style = style_for_thickness(f.thickness, THRESHOLD_HALF);
     if (!t.plain_flip) return add_placed_curve(out, circle_arc({f.x, f.y}, r), t, style);
     add_curve_box(out, PrimitiveKind::Ellipse, f.x - r, flip(f.y) - r, r + r, r + r, style);
 }
 
 void draw_circle(const dxf::DxfEntity& entity, const DrawContext& context, PrimitiveList& out) {
     const auto& f = std::get<dxf::CircleFields>(entity.fields);
-    std::string_view style =
-        keep(out, entity_style(entity.common, context, f.thickness, THRESHOLD_HALF));
+    const Style style = entity_style(entity.common, context, f.thickness, THRESHOLD_HALF);
     add_placed_curve(out, circle_arc({f.x, f.y}, f.radius), ocs_placement(entity, context), style);
 }
 

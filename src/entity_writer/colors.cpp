@@ -81,13 +81,13 @@ std::array<Rgb, 256> make_palette() {
 
 const std::array<Rgb, 256> PALETTE = make_palette();
 
-struct NamedColor {
+struct ColorEntry {
     std::string_view name;
     std::uint32_t hex;
 };
 
 // The plain names first, so that they win ties against the web names of the same colour.
-constexpr NamedColor COLOR_NAMES[] = {
+constexpr ColorEntry COLOR_NAMES[] = {
     {"white", 0xffffff},
     {"black", 0x000000},
     {"green", 0x00ff00},
@@ -244,6 +244,9 @@ constexpr NamedColor COLOR_NAMES[] = {
 };
 
 constexpr size_t NAME_COUNT = std::size(COLOR_NAMES);
+static_assert(NAME_COUNT <= 256, "a ColorName is one byte");
+static_assert(COLOR_NAMES[static_cast<size_t>(ColorName::White)].name == "white" &&
+              COLOR_NAMES[static_cast<size_t>(ColorName::Black)].name == "black");
 
 double srgb_to_linear(std::uint8_t component) {
     const double c = component / 255.0;
@@ -424,7 +427,17 @@ size_t nearest_name_index(Rgb color) {
 
 } // namespace
 
-std::string_view nearest_color_name(Rgb color) {
+std::string_view color_name_text(ColorName color) {
+    const auto i = static_cast<size_t>(color);
+    return i < NAME_COUNT ? COLOR_NAMES[i].name : COLOR_NAMES[1].name;
+}
+
+Rgb color_name_rgb(ColorName color) {
+    const auto i = static_cast<size_t>(color);
+    return rgb_of(i < NAME_COUNT ? COLOR_NAMES[i].hex : 0);
+}
+
+ColorName nearest_color(Rgb color) {
     // Drawings use few colours many times: recent answers are kept, by colour.
     constexpr size_t SLOTS = 256;
     thread_local std::array<std::uint32_t, SLOTS> keys{};
@@ -436,17 +449,7 @@ std::string_view nearest_color_name(Rgb color) {
         answers[slot] = static_cast<std::uint8_t>(nearest_name_index(color));
         keys[slot] = key;
     }
-    return COLOR_NAMES[answers[slot]].name;
-}
-
-std::string hex_color_text(Rgb color) {
-    constexpr char DIGITS[] = "0123456789abcdef";
-    std::string text = "#";
-    for (std::uint8_t c : {color.r, color.g, color.b}) {
-        text += DIGITS[c >> 4];
-        text += DIGITS[c & 15];
-    }
-    return text;
+    return static_cast<ColorName>(answers[slot]);
 }
 
 } // namespace qm

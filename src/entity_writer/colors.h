@@ -1,6 +1,6 @@
 #pragma once
-// Drawing colours as the element shows them: the ACI palette, BYLAYER/BYBLOCK resolution, the
-// nearest colour name of the element format and the "#rrggbb" text of text primitives.
+// Drawing colours as the element shows them: the ACI palette, BYLAYER/BYBLOCK resolution and
+// the element format's palette of colour names.
 
 #include <cstdint>
 #include <optional>
@@ -44,9 +44,18 @@ Rgb layer_color(const ColorGroups& layer);
 // 0..256 (such as 257, "by object") counts as BYLAYER.
 Rgb resolve_color(const ColorGroups& entity, Rgb layer, std::optional<Rgb> block_reference);
 
-// The colour name of the element format closest to the colour by the CIEDE2000 difference;
-// the twelve plain names win ties against the web names, and earlier names against later ones.
-std::string_view nearest_color_name(Rgb color);
+// A colour of the element format's palette of names, by its place in the format's list: the
+// twelve plain names (white first, then black), then the web names. Primitives carry their
+// outline and fill colours as these, so every backend draws the very colour the element names.
+enum class ColorName : std::uint8_t { White = 0, Black = 1 };
+
+// The name as the element's style writes it, and the colour the editor draws for it.
+std::string_view color_name_text(ColorName color);
+Rgb color_name_rgb(ColorName color);
+
+// The palette colour closest to the colour by the CIEDE2000 difference; the twelve plain names
+// win ties against the web names, and earlier names against later ones.
+ColorName nearest_color(Rgb color);
 
 // CIEDE2000 colour difference of two CIE L*a*b* colours (D65 white).
 struct Lab {
@@ -56,8 +65,5 @@ struct Lab {
 };
 Lab rgb_to_lab(Rgb color);
 double delta_e2000(const Lab& x, const Lab& y);
-
-// "#rrggbb" in lower-case hex.
-std::string hex_color_text(Rgb color);
 
 } // namespace qm

@@ -1,16 +1,16 @@
 #pragma once
-// Conventions every primitive writer follows: the axis flip, the two style texts and the
-// weight rule that picks one.
+// Conventions every primitive writer follows: the axis flip, the two styles of the plain run
+// and the weight rule that picks one.
 
 #include <cmath>
-#include <string_view>
+
+#include "entity_writer/primitive.h"
 
 namespace qm {
 
-inline constexpr std::string_view STYLE_NORMAL =
-    "line-style:normal;line-weight:normal;filling:none;color:black";
-inline constexpr std::string_view STYLE_THIN =
-    "line-style:normal;line-weight:thin;filling:none;color:black";
+// Solid black outlines without fill, of the normal and the thin pen.
+inline constexpr Style STYLE_NORMAL = {.line_weight = LineWeight::Normal};
+inline constexpr Style STYLE_THIN = {.line_weight = LineWeight::Thin};
 
 // The doubles nearest to one tenth and one half.
 inline constexpr double THRESHOLD_TENTH = 0.1;
@@ -23,7 +23,7 @@ inline double flip(double y) {
 }
 
 // STYLE_NORMAL only for a thickness strictly above the threshold; NaN gives STYLE_THIN.
-inline std::string_view style_for_thickness(double thickness, double threshold) {
+inline Style style_for_thickness(double thickness, double threshold) {
     return thickness > threshold ? STYLE_NORMAL : STYLE_THIN;
 }
 

@@ -24,7 +24,7 @@ void write_ellipse(const dxf::DxfEntity& entity, const Transform& t, PrimitiveLi
 
 void draw_ellipse(const dxf::DxfEntity& entity, const DrawContext& context, PrimitiveList& out) {
     const auto& f = std::get<dxf::EllipseFields>(entity.fields);
-    std::string_view style = keep(out, entity_style(entity.common, context, 0, THRESHOLD_HALF));
+    const Style style = entity_style(entity.common, context, 0, THRESHOLD_HALF);
     // The points are world points: the extrusion only turns the minor axis (and so the way
     // the parameter runs).
     EllipticArc arc =

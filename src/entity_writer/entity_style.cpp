@@ -65,7 +65,7 @@ EntityLooks entity_looks(const dxf::CommonFields& common, const DrawContext& con
     looks.color = context.options.monochrome
                       ? Rgb{}
                       : resolve_color(own, layer_rgb, inherited_color(inherited));
-    looks.color_name = context.options.monochrome ? "black" : nearest_color_name(looks.color);
+    looks.color_name = context.options.monochrome ? ColorName::Black : nearest_color(looks.color);
 
     const std::string_view linetype =
         resolve_linetype_name(drawing.name(common.linetype), layer ? layer->linetype : "",
@@ -81,17 +81,17 @@ EntityLooks entity_looks(const dxf::CommonFields& common, const DrawContext& con
     return looks;
 }
 
-std::string entity_style(const dxf::CommonFields& common, const DrawContext& context,
-                         double thickness, double threshold, Fill fill) {
+Style entity_style(const dxf::CommonFields& common, const DrawContext& context, double thickness,
+                   double threshold, Filling filling) {
     const EntityLooks looks = entity_looks(common, context);
-    StyleParts parts;
-    parts.line_style = looks.line_style;
-    parts.line_weight = looks.lineweight        ? line_weight_for(*looks.lineweight)
-                        : thickness > threshold ? std::string_view("normal")
-                                                : std::string_view("thin");
-    parts.filling = fill == Fill::Solid ? looks.color_name : "none";
-    parts.color = looks.color_name;
-    return style_text(parts);
+    Style style;
+    style.line_style = looks.line_style;
+    style.line_weight = looks.lineweight        ? line_weight_for(*looks.lineweight)
+                        : thickness > threshold ? LineWeight::Normal
+                                                : LineWeight::Thin;
+    style.filling = filling;
+    style.color = looks.color_name;
+    return style;
 }
 
 std::int32_t entity_text_color(const dxf::CommonFields& common, const DrawContext& context) {

@@ -4,8 +4,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
-#include <string_view>
 
 #include "dxf/entity.h"
 #include "entity_writer/colors.h"
@@ -13,26 +11,23 @@
 
 namespace qm {
 
-// How the outline of a primitive is filled in: none, or in the entity's own colour.
-enum class Fill : std::uint8_t { None, Solid };
-
 // An entity's resolved looks. An entity on layer "0" takes the layer of the reference that
 // draws it; colour, linetype and lineweight BYBLOCK take the reference's own.
 struct EntityLooks {
-    Rgb color;                   // the exact colour; black under --monochrome
-    std::string_view color_name; // the format's nearest colour name
-    std::string_view line_style; // normal, dashed, dotted, dashdotted
+    Rgb color;                               // the exact colour; black under --monochrome
+    ColorName color_name = ColorName::Black; // the nearest of the format's palette
+    LineStyle line_style = LineStyle::Normal;
     // Hundredths of a millimetre; empty when nothing along the way gives one (DEFAULT).
     std::optional<std::int32_t> lineweight;
 };
 
 EntityLooks entity_looks(const dxf::CommonFields& common, const DrawContext& context);
 
-// The style text of a primitive drawn for an entity with these common groups. Where the
-// drawing gives no line weight, the thickness rule of the plain run picks it (thickness
-// against threshold).
-std::string entity_style(const dxf::CommonFields& common, const DrawContext& context,
-                         double thickness, double threshold, Fill fill = Fill::None);
+// The style of a primitive drawn for an entity with these common groups. Where the drawing
+// gives no line weight, the thickness rule of the plain run picks it (thickness against
+// threshold).
+Style entity_style(const dxf::CommonFields& common, const DrawContext& context, double thickness,
+                   double threshold, Filling filling = Filling::None);
 
 // The colour a text primitive of this entity takes, 0xRRGGBB.
 std::int32_t entity_text_color(const dxf::CommonFields& common, const DrawContext& context);

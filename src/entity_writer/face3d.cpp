@@ -9,7 +9,7 @@ namespace qm {
 
 void draw_face3d(const dxf::DxfEntity& entity, const DrawContext& context, PrimitiveList& out) {
     const auto& f = std::get<dxf::Face3dFields>(entity.fields);
-    std::string_view style = keep(out, entity_style(entity.common, context, 0, THRESHOLD_HALF));
+    const Style style = entity_style(entity.common, context, 0, THRESHOLD_HALF);
     // Edge k runs from corner k to the next one; flag bit k hides it.
     const auto same = [](dxf::Point2 a, dxf::Point2 b) { return a.x == b.x && a.y == b.y; };
     const auto hidden = [&](int k) { return (f.invisible_edges & (1 << k)) != 0; };

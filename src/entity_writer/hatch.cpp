@@ -17,8 +17,9 @@ namespace qm {
 
 namespace {
 
-constexpr std::string_view ISLAND_STYLE =
-    "line-style:normal;line-weight:none;filling:white;color:white";
+// An island covers what its hatch drew under it in the page's white, without an outline.
+constexpr Style ISLAND_STYLE = {LineStyle::Normal, LineWeight::None, Filling::Solid,
+                                ColorName::White};
 
 // Points a spline edge is cut into per control point, and at most.
 constexpr std::size_t SPLINE_STEPS_PER_POINT = 8;
@@ -166,13 +167,9 @@ void draw_hatch(const dxf::DxfEntity& entity, const DrawContext& context, Primit
     std::vector<PatternLine> lines;
     for (const dxf::HatchPatternLine& line : f.pattern_lines)
         lines.push_back({line.angle, line.offset_x, line.offset_y});
-    StyleParts parts;
-    parts.line_style = looks.line_style;
-    parts.line_weight = "none";
-    parts.filling =
-        hatch_filling(f.solid == 1, f.pattern, lines, f.pattern_angle, looks.color_name);
-    parts.color = looks.color_name;
-    const std::string_view fill_style = keep(out, style_text(parts));
+    const Style fill_style = {looks.line_style, LineWeight::None,
+                              hatch_filling(f.solid == 1, f.pattern, lines, f.pattern_angle),
+                              looks.color_name};
 
     // Outer paths first, then what lies in them, so an island covers its surroundings.
     std::vector<size_t> order(outlines.size());

@@ -13,7 +13,7 @@ namespace qm {
 
 void draw_leader(const dxf::DxfEntity& entity, const DrawContext& context, PrimitiveList& out) {
     const auto& f = std::get<dxf::LeaderFields>(entity.fields);
-    std::string_view style = keep(out, entity_style(entity.common, context, 0, THRESHOLD_HALF));
+    const Style style = entity_style(entity.common, context, 0, THRESHOLD_HALF);
     const Affine2& m = context.transform.placement;
     std::vector<Vec2> path;
     if (f.path == 1) {

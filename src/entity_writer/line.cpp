@@ -13,8 +13,7 @@ void write_line(const dxf::DxfEntity& entity, const Transform& t, PrimitiveList&
 
 void draw_line(const dxf::DxfEntity& entity, const DrawContext& context, PrimitiveList& out) {
     const auto& f = std::get<dxf::LineFields>(entity.fields);
-    std::string_view style =
-        keep(out, entity_style(entity.common, context, f.thickness, THRESHOLD_HALF));
+    const Style style = entity_style(entity.common, context, f.thickness, THRESHOLD_HALF);
     add_line(out, apply(context.transform, {f.x1, f.y1}), apply(context.transform, {f.x2, f.y2}),
              style);
 }

@@ -15,8 +15,7 @@ void write_lwpolyline(const dxf::DxfEntity& entity, const Transform& t, Primitiv
 
 void draw_lwpolyline(const dxf::DxfEntity& entity, const DrawContext& context, PrimitiveList& out) {
     const auto& f = std::get<dxf::LwPolylineFields>(entity.fields);
-    std::string_view style =
-        keep(out, entity_style(entity.common, context, f.thickness, THRESHOLD_TENTH));
+    const Style style = entity_style(entity.common, context, f.thickness, THRESHOLD_TENTH);
     add_bulged_polyline(out, f.vertices, f.bulges, (f.flags & 1) != 0,
                         ocs_placement(entity, context), style);
 }

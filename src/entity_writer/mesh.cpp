@@ -24,15 +24,14 @@ std::int16_t flags_of(const dxf::PolylineFields& f, size_t i) {
 }
 
 // One polygon through element points; a closed one needs three.
-void add_run(PrimitiveList& out, std::span<const Point2> points, bool closed,
-             std::string_view style) {
+void add_run(PrimitiveList& out, std::span<const Point2> points, bool closed, Style style) {
     if (points.size() < 2) return;
     begin_polygon(out, closed && points.size() > 2, style);
     out.points.insert(out.points.end(), points.begin(), points.end());
     end_polygon(out);
 }
 
-void draw_polygon_mesh(const dxf::PolylineFields& f, const Transform& t, std::string_view style,
+void draw_polygon_mesh(const dxf::PolylineFields& f, const Transform& t, Style style,
                        PrimitiveList& out) {
     // A smoothed mesh keeps its frame (flag 16) beside the surface CAD shows.
     std::vector<Point2> surface, frame;
@@ -71,7 +70,7 @@ bool face_record(std::int16_t flags) {
     return (flags & (POLYFACE_VERTEX | MESH_VERTEX)) == POLYFACE_VERTEX;
 }
 
-void draw_polyface(const dxf::PolylineFields& f, const Transform& t, std::string_view style,
+void draw_polyface(const dxf::PolylineFields& f, const Transform& t, Style style,
                    PrimitiveList& out) {
     std::vector<Point2> corners; // the coordinate vertices, which the faces number from 1
     for (size_t i = 0; i < f.vertices.size(); ++i)
@@ -132,8 +131,7 @@ void draw_polyface(const dxf::PolylineFields& f, const Transform& t, std::string
 
 void draw_mesh(const dxf::DxfEntity& entity, const DrawContext& context, PrimitiveList& out) {
     const auto& f = std::get<dxf::PolylineFields>(entity.fields);
-    std::string_view style =
-        keep(out, entity_style(entity.common, context, f.thickness, THRESHOLD_TENTH));
+    const Style style = entity_style(entity.common, context, f.thickness, THRESHOLD_TENTH);
     // The vertices are world points: their projection, whatever extrusion the entity carries.
     if ((f.flags & dxf::POLYFACE_MESH_FLAG) != 0)
         draw_polyface(f, context.transform, style, out);

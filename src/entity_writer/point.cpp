@@ -36,14 +36,13 @@ void draw_point(const dxf::DxfEntity& entity, const DrawContext& context, Primit
     const Transform& t = context.transform;
 
     if (figure.dot) {
-        std::string_view style =
-            keep(out, entity_style(entity.common, context, 0, THRESHOLD_HALF, Fill::Solid));
+        const Style style = entity_style(entity.common, context, 0, THRESHOLD_HALF, Filling::Solid);
         const dxf::Point2 at = apply(t, {f.x, f.y});
         add_curve_box(out, PrimitiveKind::Ellipse, at.x - POINT_DOT_SIZE / 2,
                       at.y - POINT_DOT_SIZE / 2, POINT_DOT_SIZE, POINT_DOT_SIZE, style);
     }
     if (figure.segments.empty() && !(figure.circle_radius > 0) && figure.square.empty()) return;
-    std::string_view style = keep(out, entity_style(entity.common, context, 0, THRESHOLD_HALF));
+    const Style style = entity_style(entity.common, context, 0, THRESHOLD_HALF);
     for (const Segment2& s : figure.segments)
         add_line(out, apply(t, {s.from.x, s.from.y}), apply(t, {s.to.x, s.to.y}), style);
     if (figure.circle_radius > 0)

@@ -5,15 +5,14 @@
 namespace qm {
 
 void add_open_polygon(PrimitiveList& out, std::span<const dxf::Point2> vertices, const Transform& t,
-                      std::string_view style) {
+                      Style style) {
     begin_polygon(out, false, style);
     out.points.reserve(out.points.size() + vertices.size());
     for (const dxf::Point2& vertex : vertices) out.points.push_back(apply(t, vertex));
     end_polygon(out);
 }
 
-void add_plane_polygon(PrimitiveList& out, std::span<const Vec2> points, bool closed,
-                       std::string_view style) {
+void add_plane_polygon(PrimitiveList& out, std::span<const Vec2> points, bool closed, Style style) {
     if (points.size() < 2) return;
     begin_polygon(out, closed, style);
     out.points.reserve(out.points.size() + points.size());
@@ -32,7 +31,7 @@ std::vector<BulgeVertex> bulge_vertices(std::span<const dxf::Point2> vertices,
 
 void add_bulged_polyline(PrimitiveList& out, std::span<const dxf::Point2> vertices,
                          std::span<const double> bulges, bool closed, const Transform& t,
-                         std::string_view style) {
+                         Style style) {
     std::vector<Vec2> points;
     append_polyline_points(points, bulge_vertices(vertices, bulges), closed, t.placement);
     // Two vertices and no bulge close into a line drawn twice: an open polygon draws it once.

@@ -15,12 +15,11 @@ namespace qm {
 
 // An open polygon through the vertices, in order.
 void add_open_polygon(PrimitiveList& out, std::span<const dxf::Point2> vertices, const Transform& t,
-                      std::string_view style);
+                      Style style);
 
 // A polygon through points already placed on the drawing plane (Y up), flipped into the
 // element. Fewer than two points make nothing: the editor drops such a polygon.
-void add_plane_polygon(PrimitiveList& out, std::span<const Vec2> points, bool closed,
-                       std::string_view style);
+void add_plane_polygon(PrimitiveList& out, std::span<const Vec2> points, bool closed, Style style);
 
 // A polyline's vertices with their bulges, one per vertex; a vertex past the last bulge has none.
 std::vector<BulgeVertex> bulge_vertices(std::span<const dxf::Point2> vertices,
@@ -31,6 +30,6 @@ std::vector<BulgeVertex> bulge_vertices(std::span<const dxf::Point2> vertices,
 // closing segment.
 void add_bulged_polyline(PrimitiveList& out, std::span<const dxf::Point2> vertices,
                          std::span<const double> bulges, bool closed, const Transform& t,
-                         std::string_view style);
+                         Style style);
 
 } // namespace qm

@@ -28,8 +28,7 @@ void draw_polyline(const dxf::DxfEntity& entity, const DrawContext& context, Pri
     // A mesh's vertices are a grid or a list of faces, not a path: joined in order they would
     // draw lines that are not in the drawing.
     if ((f.flags & (POLYGON_MESH | POLYFACE_MESH)) != 0) return draw_mesh(entity, context, out);
-    std::string_view style =
-        keep(out, entity_style(entity.common, context, f.thickness, THRESHOLD_TENTH));
+    const Style style = entity_style(entity.common, context, f.thickness, THRESHOLD_TENTH);
     const bool closed = (f.flags & CLOSED) != 0;
     // A 3-D polyline's vertices are world points and it has no bulges: its projection.
     if ((f.flags & POLYLINE_3D) != 0)

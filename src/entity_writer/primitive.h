@@ -12,10 +12,35 @@
 #include <vector>
 
 #include "dxf/entity.h"
+#include "entity_writer/colors.h"
 
 namespace qm {
 
 enum class PrimitiveKind : std::uint8_t { Line, Arc, Ellipse, Polygon, Text, Terminal };
+
+// How an outline is drawn: solid or in a dash pattern.
+enum class LineStyle : std::uint8_t { Normal, Dashed, Dotted, DashDotted };
+// The pen of an outline, from none to the heaviest: thin is a one-pixel pen at any zoom, the
+// others are widths that grow with the zoom.
+enum class LineWeight : std::uint8_t { None, Thin, Normal, Heavy, Heaviest };
+// What fills a closed outline: nothing, its colour, or parallel lines in its colour.
+enum class Filling : std::uint8_t {
+    None,
+    Solid,
+    Horizontal,
+    Vertical,
+    BackDiagonal,
+    ForwardDiagonal
+};
+
+// The looks of every kind but text and terminal. Fills are only ever in the outline's colour.
+struct Style {
+    LineStyle line_style = LineStyle::Normal;
+    LineWeight line_weight = LineWeight::Thin;
+    Filling filling = Filling::None;
+    ColorName color = ColorName::Black;
+    friend bool operator==(const Style&, const Style&) = default;
+};
 
 // What the editor draws at one end of a line: nothing, or a mark of the end's length.
 enum class LineEnd : std::uint8_t { None, Simple, Triangle, Circle, Diamond };
@@ -36,11 +61,15 @@ struct Primitive {
     std::size_t first_point = 0;  // polygon: its points in the list's `points`
     std::size_t point_count = 0;
     bool closed = false;          // polygon
-    std::string_view style;       // every kind but text: STYLE_NORMAL or STYLE_THIN
+    Style style;                  // every kind but text and terminal
     std::string_view text;        // text: the value, UTF-8, not escaped
     std::string_view font_family; // text
-    double font_size = 0;         // text: the size the font names
-    std::int32_t color = 0;       // text: the true colour, 0xRRGGBB
+    double font_size = 0;         // text: the size the font names, in points
+    // Text: the colour as the drawing gives it, 0xRRGGBB; a value outside 0..0xFFFFFF is
+    // kept as it is, and the editor draws such a text black.
+    std::int32_t color = 0;
+    std::uint8_t font_weight = 0; // text: 0 light, 50 regular, 75 bold, up to 99
+    bool italic = false;          // text
     // Terminal: the side a wire leaves from, 'n', 'e', 's' or 'w'; 0 when the side of the
     // content's box nearest to the terminal decides, once that box is known.
     char orientation = 0;
@@ -54,7 +83,7 @@ struct PrimitiveList {
     // Set when the writer refuses the entity as a whole (a spline that cannot be a curve):
     // what is wrong with it. A refused entity leaves no primitive.
     std::optional<std::string> refusal;
-    // Text the primitives point to that no entity holds (a composed style, a decoded value):
+    // Text the primitives point to that no entity holds (a decoded value, a run of it):
     // a deque never moves what it holds, so the views stay valid until the list is cleared.
     std::deque<std::string> strings;
 };
@@ -75,8 +104,7 @@ inline std::span<const dxf::Point2> points_of(const PrimitiveList& list, const P
 }
 
 // Adds a line from `a` to `b` (element points) with plain ends.
-inline Primitive& add_line(PrimitiveList& list, dxf::Point2 a, dxf::Point2 b,
-                           std::string_view style) {
+inline Primitive& add_line(PrimitiveList& list, dxf::Point2 a, dxf::Point2 b, Style style) {
     Primitive& p = list.items.emplace_back();
     p.kind = PrimitiveKind::Line;
     p.x = a.x;
@@ -90,7 +118,7 @@ inline Primitive& add_line(PrimitiveList& list, dxf::Point2 a, dxf::Point2 b,
 // Adds an ellipse or arc by its bounding box, the top-left corner at (x, y); an arc's start
 // and sweep are the caller's to set.
 inline Primitive& add_curve_box(PrimitiveList& list, PrimitiveKind kind, double x, double y,
-                                double width, double height, std::string_view style) {
+                                double width, double height, Style style) {
     Primitive& p = list.items.emplace_back();
     p.kind = kind;
     p.x = x;
@@ -102,7 +130,7 @@ inline Primitive& add_curve_box(PrimitiveList& list, PrimitiveKind kind, double 
 }
 
 // Starts a polygon whose points the caller appends to `list.points` next.
-inline Primitive& begin_polygon(PrimitiveList& list, bool closed, std::string_view style) {
+inline Primitive& begin_polygon(PrimitiveList& list, bool closed, Style style) {
     Primitive& p = list.items.emplace_back();
     p.kind = PrimitiveKind::Polygon;
     p.first_point = list.points.size();

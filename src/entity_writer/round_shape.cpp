@@ -6,7 +6,7 @@
 namespace qm {
 
 void add_placed_curve(PrimitiveList& list, const EllipticArc& arc, const Transform& t,
-                      std::string_view style) {
+                      Style style) {
     PlacedCurve placed = place_curve(arc, t.placement);
     if (placed.shape == CurveShape::Nothing) return;
     if (placed.shape == CurveShape::Points)

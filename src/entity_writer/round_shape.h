@@ -12,7 +12,6 @@
 namespace qm {
 
 // Nothing for an empty arc or values that are not finite.
-void add_placed_curve(PrimitiveList& list, const EllipticArc& arc, const Transform& t,
-                      std::string_view style);
+void add_placed_curve(PrimitiveList& list, const EllipticArc& arc, const Transform& t, Style style);
 
 } // namespace qm

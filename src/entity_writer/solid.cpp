@@ -18,8 +18,8 @@ void write_solid(const dxf::DxfEntity& entity, const Transform& t, PrimitiveList
 void draw_quad_outline(const dxf::DxfEntity& entity, const DrawContext& context,
                        std::span<const dxf::Point2, 4> corners, double thickness,
                        PrimitiveList& out) {
-    std::string_view style =
-        keep(out, entity_style(entity.common, context, thickness, THRESHOLD_HALF, Fill::Solid));
+    const Style style =
+        entity_style(entity.common, context, thickness, THRESHOLD_HALF, Filling::Solid);
     const Transform t = ocs_placement(entity, context);
     // CAD draws the corners in the order 1-2-4-3; a repeated third corner makes a triangle.
     const bool triangle = corners[2].x == corners[3].x && corners[2].y == corners[3].y;

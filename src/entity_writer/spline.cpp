@@ -49,7 +49,7 @@ void write_spline(const dxf::DxfEntity& entity, const Transform& t, PrimitiveLis
 
 void draw_spline(const dxf::DxfEntity& entity, const DrawContext& context, PrimitiveList& out) {
     const auto& f = std::get<dxf::SplineFields>(entity.fields);
-    std::string_view style = keep(out, entity_style(entity.common, context, 0, THRESHOLD_HALF));
+    const Style style = entity_style(entity.common, context, 0, THRESHOLD_HALF);
     if (f.control_points.empty() && f.fit_points.size() >= 2) {
         std::vector<Vec2> points;
         const bool closed = (f.flags & 1) != 0;

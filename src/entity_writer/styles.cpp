@@ -73,7 +73,7 @@ const StandardPattern* standard_pattern(std::string_view name) {
 // A dash no longer than this share of the longest dash or gap reads as a dot.
 constexpr double SHORT_DASH_SHARE = 0.25;
 
-std::string_view style_of_pattern(std::span<const double> lengths) {
+LineStyle style_of_pattern(std::span<const double> lengths) {
     double longest_dash = -1, longest_gap = 0;
     for (double length : lengths) {
         if (!std::isfinite(length)) continue;
@@ -82,7 +82,7 @@ std::string_view style_of_pattern(std::span<const double> lengths) {
         else
             longest_dash = std::max(longest_dash, length);
     }
-    if (longest_gap == 0 || longest_dash < 0) return "normal";
+    if (longest_gap == 0 || longest_dash < 0) return LineStyle::Normal;
     bool has_short = false, has_long = false;
     for (double length : lengths) {
         if (!std::isfinite(length) || length < 0) continue;
@@ -90,35 +90,20 @@ std::string_view style_of_pattern(std::span<const double> lengths) {
                               length <= SHORT_DASH_SHARE * longest_gap;
         (is_short ? has_short : has_long) = true;
     }
-    if (has_short && has_long) return "dashdotted";
-    return has_short ? "dotted" : "dashed";
+    if (has_short && has_long) return LineStyle::DashDotted;
+    return has_short ? LineStyle::Dotted : LineStyle::Dashed;
 }
 
-std::string_view style_of_words(std::string_view name) {
+LineStyle style_of_words(std::string_view name) {
     for (std::string_view word :
          {"DASHDOT", "DASH_DOT", "DASH-DOT", "CENTER", "CENTRE", "PHANTOM", "DIVIDE", "BORDER"})
-        if (contains_word(name, word)) return "dashdotted";
-    if (contains_word(name, "DOT")) return "dotted";
-    if (contains_word(name, "DASH") || contains_word(name, "HIDDEN")) return "dashed";
-    return "normal";
+        if (contains_word(name, word)) return LineStyle::DashDotted;
+    if (contains_word(name, "DOT")) return LineStyle::Dotted;
+    if (contains_word(name, "DASH") || contains_word(name, "HIDDEN")) return LineStyle::Dashed;
+    return LineStyle::Normal;
 }
 
 } // namespace
-
-std::string style_text(const StyleParts& parts) {
-    std::string text;
-    text.reserve(48 + parts.line_style.size() + parts.line_weight.size() + parts.filling.size() +
-                 parts.color.size());
-    text += "line-style:";
-    text += parts.line_style;
-    text += ";line-weight:";
-    text += parts.line_weight;
-    text += ";filling:";
-    text += parts.filling;
-    text += ";color:";
-    text += parts.color;
-    return text;
-}
 
 std::string_view resolve_linetype_name(std::string_view entity, std::string_view layer,
                                        std::string_view block_reference) {
@@ -131,10 +116,11 @@ std::string_view resolve_linetype_name(std::string_view entity, std::string_view
     return name.empty() || is_by_name(name) ? CONTINUOUS : name;
 }
 
-std::string_view line_style_for(std::string_view linetype_name,
-                                std::optional<std::span<const double>> pattern) {
+LineStyle line_style_for(std::string_view linetype_name,
+                         std::optional<std::span<const double>> pattern) {
     if (pattern) return style_of_pattern(*pattern);
-    if (same_table_name(linetype_name, CONTINUOUS) || is_by_name(linetype_name)) return "normal";
+    if (same_table_name(linetype_name, CONTINUOUS) || is_by_name(linetype_name))
+        return LineStyle::Normal;
     if (const StandardPattern* standard = standard_pattern(linetype_name))
         return style_of_pattern(standard->lengths);
     return style_of_words(linetype_name);
@@ -153,17 +139,16 @@ std::optional<std::int32_t> resolve_lineweight(std::optional<std::int32_t> entit
     return weight;
 }
 
-std::string_view line_weight_for(std::int32_t lineweight) {
-    if (lineweight <= 25) return "thin";
-    if (lineweight <= 50) return "normal";
-    if (lineweight <= 100) return "hight";
-    return "eleve";
+LineWeight line_weight_for(std::int32_t lineweight) {
+    if (lineweight <= 25) return LineWeight::Thin;
+    if (lineweight <= 50) return LineWeight::Normal;
+    if (lineweight <= 100) return LineWeight::Heavy;
+    return LineWeight::Heaviest;
 }
 
-std::string_view hatch_filling(bool solid_fill, std::string_view pattern_name,
-                               std::span<const PatternLine> lines, double pattern_angle,
-                               std::string_view solid_color_name) {
-    if (solid_fill || same_table_name(pattern_name, "SOLID")) return solid_color_name;
+Filling hatch_filling(bool solid_fill, std::string_view pattern_name,
+                      std::span<const PatternLine> lines, double pattern_angle) {
+    if (solid_fill || same_table_name(pattern_name, "SOLID")) return Filling::Solid;
     constexpr double PI = 3.14159265358979323846;
     for (const auto& line : lines) {
         const double a = line.angle * PI / 180.0;
@@ -172,16 +157,16 @@ std::string_view hatch_filling(bool solid_fill, std::string_view pattern_name,
             std::fabs(-line.offset_x * std::sin(a) + line.offset_y * std::cos(a));
         // A spacing of 0 puts every line on one: a single line, not an area.
         if (std::isfinite(spacing) && spacing > 0 && spacing < DENSE_PATTERN_SPACING)
-            return solid_color_name;
+            return Filling::Solid;
     }
     double angle = lines.empty() ? pattern_angle : lines.front().angle;
     if (!std::isfinite(angle)) angle = 0;
     angle = std::fmod(angle, 180.0);
     if (angle < 0) angle += 180.0;
-    if (angle < 22.5 || angle >= 157.5) return "hor";
-    if (angle < 67.5) return "bdiag";
-    if (angle < 112.5) return "ver";
-    return "fdiag";
+    if (angle < 22.5 || angle >= 157.5) return Filling::Horizontal;
+    if (angle < 67.5) return Filling::BackDiagonal;
+    if (angle < 112.5) return Filling::Vertical;
+    return Filling::ForwardDiagonal;
 }
 
 } // namespace qm

@@ -1,25 +1,14 @@
 #pragma once
-// The style attribute of a primitive from the drawing's line types, lineweights and hatch
-// patterns, in the element format's own words.
+// The style of a primitive from the drawing's line types, lineweights and hatch patterns.
 
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string>
 #include <string_view>
 
+#include "entity_writer/primitive.h"
+
 namespace qm {
-
-// The parts of "line-style:S;line-weight:W;filling:F;color:C". The defaults give STYLE_THIN.
-struct StyleParts {
-    std::string_view line_style = "normal";
-    std::string_view line_weight = "thin";
-    std::string_view filling = "none";
-    std::string_view color = "black";
-};
-
-// The style text with the four parts in that order.
-std::string style_text(const StyleParts& parts);
 
 // The linetype name that applies to an entity: its own, the layer's for BYLAYER (or no name),
 // the block reference's for BYBLOCK. A missing layer or block name is CONTINUOUS. Names are
@@ -29,15 +18,15 @@ std::string_view resolve_linetype_name(std::string_view entity, std::string_view
 
 // The line style of a linetype. With a pattern (the 49 lengths of its LTYPE entry, possibly
 // none) the pattern decides:
-// - no gap (negative length) or no dash or dot → "normal": the line is drawn solid or not at all;
-// - every dash short → "dotted"; short and long dashes mixed → "dashdotted"; else "dashed".
+// - no gap (negative length) or no dash or dot → Normal: the line is drawn solid or not at all;
+// - every dash short → Dotted; short and long dashes mixed → DashDotted; else Dashed.
 // A dash is short when it is 0, or at most a quarter of the longest dash or of the longest gap,
 // so the short dashes of CENTER and PHANTOM count as dots, as do the 0.5 dots some copies of the
 // ISO patterns write in place of 0. Without a pattern (no table entry) the standard pattern of
 // the name decides, with the "2" and "X2" variants; an unknown name is judged by the words in it
-// (DASHDOT, CENTER, PHANTOM, DIVIDE, BORDER; then DOT; then DASH, HIDDEN), else "normal".
-std::string_view line_style_for(std::string_view linetype_name,
-                                std::optional<std::span<const double>> pattern);
+// (DASHDOT, CENTER, PHANTOM, DIVIDE, BORDER; then DOT; then DASH, HIDDEN), else Normal.
+LineStyle line_style_for(std::string_view linetype_name,
+                         std::optional<std::span<const double>> pattern);
 
 inline constexpr std::int32_t LINEWEIGHT_BYLAYER = -1;
 inline constexpr std::int32_t LINEWEIGHT_BYBLOCK = -2;
@@ -51,9 +40,9 @@ std::optional<std::int32_t> resolve_lineweight(std::optional<std::int32_t> entit
                                                std::optional<std::int32_t> layer,
                                                std::optional<std::int32_t> block_reference);
 
-// The line weight of a lineweight of 0 or more: up to 0.25 mm "thin" (the usual default and
-// finer, a one-pixel pen), up to 0.50 mm "normal", up to 1.00 mm "hight", above "eleve".
-std::string_view line_weight_for(std::int32_t lineweight);
+// The line weight of a lineweight of 0 or more: up to 0.25 mm Thin (the usual default and
+// finer, a one-pixel pen), up to 0.50 mm Normal, up to 1.00 mm Heavy, above Heaviest.
+LineWeight line_weight_for(std::int32_t lineweight);
 
 // One family of a hatch pattern's lines: its direction (53, degrees) and the offset from one
 // line to the next (45/46), both as stored, already rotated and scaled.
@@ -66,15 +55,14 @@ struct PatternLine {
 // Lines closer than this (in element units, a pixel at the editor's 100 %) merge into an area.
 inline constexpr double DENSE_PATTERN_SPACING = 1.0;
 
-// The filling of a hatch: the colour name for a solid fill (70 = 1 or the pattern SOLID) and
-// for a pattern whose lines lie closer than DENSE_PATTERN_SPACING; otherwise the nearest of
-// "hor", "ver", "bdiag", "fdiag" to the first family's angle (52 when no family is given).
-// The element's y axis points down but the editor draws the picture as CAD shows it, so a line
-// rising to the right, 45 degrees, is "bdiag" ("/") and 135 degrees is "fdiag" ("\"). Each
-// pattern covers 45 degrees centred on its own; a bound between two goes to the next one
-// counter-clockwise.
-std::string_view hatch_filling(bool solid_fill, std::string_view pattern_name,
-                               std::span<const PatternLine> lines, double pattern_angle,
-                               std::string_view solid_color_name);
+// The filling of a hatch: Solid for a solid fill (70 = 1 or the pattern SOLID) and for a
+// pattern whose lines lie closer than DENSE_PATTERN_SPACING; otherwise the nearest of the
+// horizontal, vertical and diagonal fillings to the first family's angle (52 when no family is
+// given). The element's y axis points down but the editor draws the picture as CAD shows it,
+// so a line rising to the right, 45 degrees, is BackDiagonal ("/") and 135 degrees is
+// ForwardDiagonal ("\"). Each filling covers 45 degrees centred on its own; a bound between
+// two goes to the next one counter-clockwise.
+Filling hatch_filling(bool solid_fill, std::string_view pattern_name,
+                      std::span<const PatternLine> lines, double pattern_angle);
 
 } // namespace qm

@@ -368,3 +368,34 @@ TEST(ReadyElements, FullConversionTerminalsInsideBlockReferences) {
     EXPECT_EQ(framed.frame["hotspot_x"], "20");
     EXPECT_EQ(framed.frame["hotspot_y"], "20");
 }
+
+TEST(ReadyElements, NoncharactersBecomeTheReplacementCharacter) {
+    // U+FFFE and U+FFFF are valid UTF-8 but no XML character: copied, no reader opens the file.
+    const std::string text =
+        entities_dxf({{0, "TEXT"}, {10, "0"}, {20, "0"}, {40, "2.5"}, {1, "a\\U+FFFFb\\U+FFFEc"}});
+    const std::string mtext =
+        entities_dxf({{0, "MTEXT"}, {10, "0"}, {20, "0"}, {40, "2.5"}, {1, "a\\U+FFFFb\\U+FFFEc"}});
+    struct Case {
+        const std::string* drawing;
+        std::vector<std::string> options;
+        std::string expected; // in the text or the name, once read
+    };
+    const Case cases[] = {
+        {&text, {}, "a\uFFFDb\uFFFDc"},
+        {&text, {"--full"}, "a\uFFFDb\uFFFDc"},
+        {&mtext, {"--full"}, "a\uFFFDb\uFFFDc"},
+        {&text,
+         {"--name=K\xEF\xBF\xBF"
+          "1"},
+         "K\uFFFD"
+         "1"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = run_on(*c.drawing, c.options);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out.find("\xEF\xBF\xBF"), std::string::npos);
+        EXPECT_EQ(r.out.find("\xEF\xBF\xBE"), std::string::npos);
+        EXPECT_NE(r.out.find(c.expected), std::string::npos) << r.out;
+        EXPECT_FALSE(parsed(r.out).primitives.empty()) << r.out; // read_xml takes it
+    }
+}

@@ -1,4 +1,4 @@
-// --svg end to end: the picture is the element as written, in either mode, and a place that
+// --svg end to end: the picture shows what the element holds, in either mode, and a place that
 // cannot take it stops the run before anything is converted.
 #include <gtest/gtest.h>
 
@@ -8,7 +8,6 @@
 #include <variant>
 
 #include "run_program.h"
-#include "svg_writer.h"
 #include "test_support.h"
 #include "xml_reader.h"
 
@@ -46,15 +45,6 @@ std::vector<std::string> shape_kinds(const qm::XmlElement& svg) {
         if (c != nullptr && PRIMITIVES.contains(*c)) kinds.push_back(*c);
     }
     return kinds;
-}
-
-std::string element_picture(const std::string& element) {
-    qm::SvgResult svg = qm::element_svg(element);
-    if (auto* error = std::get_if<qm::SvgError>(&svg)) {
-        ADD_FAILURE() << error->message;
-        return {};
-    }
-    return std::get<std::string>(svg);
 }
 
 // One entity of every kind that is converted.
@@ -111,7 +101,7 @@ std::string every_kind_drawing() {
 
 } // namespace
 
-TEST(SvgOption, PictureOfTheElementAsWrittenInBothModes) {
+TEST(SvgOption, PictureOfWhatTheElementHoldsInBothModes) {
     for (bool stdout_mode : {false, true}) {
         ScratchDir dir;
         write_file(dir / "shapes.dxf", every_kind_drawing());
@@ -126,8 +116,6 @@ TEST(SvgOption, PictureOfTheElementAsWrittenInBothModes) {
 
         std::string element = stdout_mode ? r.out : read_file(dir / "shapes.elmt");
         std::string picture = read_file(dir / "pics" / "shapes.svg");
-        // Drawn from the document the run wrote, identifier and all.
-        EXPECT_EQ(picture, element_picture(element)) << stdout_mode;
         qm::XmlElement svg = parsed(picture);
         EXPECT_EQ(svg.name, "svg");
         std::vector<std::string> kinds = primitive_kinds(parsed(element));

@@ -30,7 +30,7 @@ void convert_full(const qm::dxf::DxfDrawing& drawing, const qm::Definition& defi
     if (auto* plan = std::get_if<qm::FullPlan>(&planned)) {
         qm::DocumentStream full_document =
             qm::begin_document(definition.root, definition.description, out);
-        qm::PrimitiveSink full_sink{&full_document, {}};
+        qm::ElementSink full_sink(full_document, {});
         qm::ConversionStats full_stats;
         std::vector<qm::Diagnostic> warnings;
         qm::walk_drawing(drawing, {plan, {}}, list, full_sink, full_stats, &warnings);
@@ -71,12 +71,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size % 2 == 1) {
         settings.options.scale = 3;
         settings.options.terminal_layer = "0";
-        qm::PrimitiveSink measuring{nullptr, {}, &content};
+        qm::MeasureSink measuring;
         qm::ConversionStats ignored;
         qm::walk_drawing(drawing, settings, list, measuring, ignored, nullptr);
+        content = measuring.box;
         (void)qm::fitted_frame(content);
     }
-    qm::PrimitiveSink sink{&document, {}, nullptr, content};
+    qm::ElementSink sink(document, content);
     qm::walk_drawing(drawing, settings, list, sink, stats, &warnings);
     (void)qm::end_document(document);
     convert_full(drawing, definition, out, list);

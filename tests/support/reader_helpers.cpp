@@ -146,4 +146,16 @@ std::string utf16_with_bom(std::string_view utf8, bool big_endian) {
     return out;
 }
 
+std::string types_of(const dxf::DxfDrawing& drawing) {
+    std::string s;
+    for (const dxf::DxfEntity& e : drawing.entities) {
+        if (!s.empty()) s += ' ';
+        if (const auto* other = std::get_if<dxf::OtherFields>(&e.fields))
+            s += other->name;
+        else
+            s += type_name(e.type());
+    }
+    return s;
+}
+
 } // namespace qm::test

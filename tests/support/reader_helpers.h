@@ -19,6 +19,10 @@ std::string result_summary(const dxf::LoadResult& result);
 // The same for a drawing loaded from these bytes.
 std::string load_summary(std::string_view bytes);
 
+// The entities' types in order, separated by spaces; types the reader does not read are named
+// as the file names them.
+std::string types_of(const dxf::DxfDrawing& drawing);
+
 // UTF-8 text as UTF-16 with its byte-order mark.
 std::string utf16_with_bom(std::string_view utf8, bool big_endian);
 

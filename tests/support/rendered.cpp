@@ -1,5 +1,6 @@
 #include "rendered.h"
 
+#include "elmt_writer.h"
 #include "primitive_sink.h"
 
 namespace qm::test {

@@ -49,9 +49,16 @@ std::string streamed(const std::function<void(OutputStream&)>& write, size_t cap
     return text;
 }
 
+WriteFailure write_empty_document(const XmlNode& root, OutputStream& out) {
+    const XmlNode container = XmlNode::create("description");
+    DocumentStream document = begin_document(root, container, out);
+    return end_document(document);
+}
+
 std::string written(const XmlNode& root, size_t capacity) {
-    return streamed([&](OutputStream& out) { EXPECT_EQ(write_document(root, out), std::nullopt); },
-                    capacity);
+    return streamed(
+        [&](OutputStream& out) { EXPECT_EQ(write_empty_document(root, out), std::nullopt); },
+        capacity);
 }
 
 std::string read_file(const std::filesystem::path& path) {

@@ -52,8 +52,10 @@ std::string empty_warning(const std::string& drawing);
 
 // Everything `write` hands to a stream of this capacity, read back from an in-memory file.
 std::string streamed(const std::function<void(OutputStream&)>& write, size_t capacity = 1 << 16);
-// The document of this tree as write_document gives it through such a stream; a failed write
-// fails the test.
+// Writes the document of a header tree as a run without primitives does: the root and the
+// children it holds, then an empty container "description". The errno of a failed write.
+WriteFailure write_empty_document(const XmlNode& root, OutputStream& out);
+// That document through a stream of this capacity; a failed write fails the test.
 std::string written(const XmlNode& root, size_t capacity = 1 << 16);
 
 } // namespace qm::test

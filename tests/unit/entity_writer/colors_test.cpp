@@ -15,6 +15,17 @@ Rgb hex(std::uint32_t value) {
                static_cast<std::uint8_t>(value)};
 }
 
+// "#rrggbb" in lower-case hex.
+std::string hex_color_text(Rgb color) {
+    constexpr char DIGITS[] = "0123456789abcdef";
+    std::string text = "#";
+    for (std::uint8_t c : {color.r, color.g, color.b}) {
+        text += DIGITS[c >> 4];
+        text += DIGITS[c & 15];
+    }
+    return text;
+}
+
 } // namespace
 
 TEST(AciPalette, EntriesAsDrawnOnAWhitePage) {
@@ -126,11 +137,6 @@ TEST(NearestColorName, PlainNamesFirstThenTheNearest) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(hex_color_text(hex(row.color)));
-        EXPECT_EQ(nearest_color_name(hex(row.color)), row.expected);
+        EXPECT_EQ(color_name_text(nearest_color(hex(row.color))), row.expected);
     }
-}
-
-TEST(HexColorText, LowerCaseSixDigits) {
-    EXPECT_EQ(hex_color_text(Rgb{}), "#000000");
-    EXPECT_EQ(hex_color_text(Rgb{255, 128, 10}), "#ff800a");
 }

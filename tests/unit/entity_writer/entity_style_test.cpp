@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "elmt_writer.h"
 #include "entity_writer/entity_style.h"
 
 using namespace qm;
@@ -119,7 +120,8 @@ TEST(EntityStyle, ColourLineTypeAndWeightThroughLayerAndReference) {
          0},
     };
     for (const Row& row : rows) {
-        EXPECT_EQ(entity_style(row.common, *row.context, 0, 0.1), row.style) << row.what;
+        EXPECT_EQ(style_text(entity_style(row.common, *row.context, 0, 0.1)), row.style)
+            << row.what;
         EXPECT_EQ(entity_text_color(row.common, *row.context), row.text_color) << row.what;
     }
 }
@@ -127,24 +129,26 @@ TEST(EntityStyle, ColourLineTypeAndWeightThroughLayerAndReference) {
 TEST(EntityStyle, ThicknessRuleOnlyWithoutALineweight) {
     StyleDrawing sd;
     const DrawContext context = context_of(sd.drawing);
-    EXPECT_EQ(entity_style({.color = 1}, context, 0.2, 0.1),
+    EXPECT_EQ(style_text(entity_style({.color = 1}, context, 0.2, 0.1)),
               "line-style:normal;line-weight:normal;filling:none;color:red");
-    EXPECT_EQ(entity_style({.color = 1, .lineweight = 13}, context, 0.2, 0.1),
+    EXPECT_EQ(style_text(entity_style({.color = 1, .lineweight = 13}, context, 0.2, 0.1)),
               "line-style:normal;line-weight:thin;filling:none;color:red");
-    EXPECT_EQ(entity_style({.color = 1, .lineweight = 211}, context, 0, 0.1, Fill::Solid),
-              "line-style:normal;line-weight:eleve;filling:red;color:red");
+    EXPECT_EQ(
+        style_text(entity_style({.color = 1, .lineweight = 211}, context, 0, 0.1, Filling::Solid)),
+        "line-style:normal;line-weight:eleve;filling:red;color:red");
 }
 
 TEST(EntityStyle, MonochromeKeepsLineTypesAndWeights) {
     StyleDrawing sd;
     const DrawContext context = context_of(sd.drawing, true);
     const dxf::CommonFields common{.layer = 1, .true_color = 0xff0000};
-    EXPECT_EQ(entity_style(common, context, 0, 0.1, Fill::Solid),
+    EXPECT_EQ(style_text(entity_style(common, context, 0, 0.1, Filling::Solid)),
               "line-style:dotted;line-weight:hight;filling:black;color:black");
     EXPECT_EQ(entity_text_color(common, context), 0);
 }
 
 TEST(EntityStyle, NoDrawingMeansNoTables) {
-    EXPECT_EQ(entity_style({.layer = 3, .linetype = 9, .color = 256}, DrawContext{}, 0, 0.1),
-              "line-style:normal;line-weight:thin;filling:none;color:black");
+    EXPECT_EQ(
+        style_text(entity_style({.layer = 3, .linetype = 9, .color = 256}, DrawContext{}, 0, 0.1)),
+        "line-style:normal;line-weight:thin;filling:none;color:black");
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "elmt_writer.h"
 #include "entity_writer/conventions.h"
 #include "entity_writer/styles.h"
 
@@ -12,14 +13,8 @@ using namespace qm;
 
 namespace {
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
-}
-
-TEST(StyleText, PartsInOrder) {
-    EXPECT_EQ(style_text({}), STYLE_THIN);
-    EXPECT_EQ(style_text({.line_weight = "normal"}), STYLE_NORMAL);
-    EXPECT_EQ(style_text({"dashdotted", "eleve", "hor", "HTMLRedDarkRed"}),
-              "line-style:dashdotted;line-weight:eleve;filling:hor;color:HTMLRedDarkRed");
-}
+const ColorName RED = nearest_color(Rgb{255, 0, 0});
+} // namespace
 
 TEST(LineStyle, FromThePatternElseTheName) {
     using Lengths = std::vector<double>;
@@ -79,7 +74,7 @@ TEST(LineStyle, FromThePatternElseTheName) {
         SCOPED_TRACE(row.name);
         std::optional<std::span<const double>> pattern;
         if (row.pattern) pattern = std::span<const double>(*row.pattern);
-        EXPECT_EQ(line_style_for(row.name, pattern), row.expected);
+        EXPECT_EQ(line_style_word(line_style_for(row.name, pattern)), row.expected);
     }
 }
 
@@ -138,7 +133,7 @@ TEST(Lineweight, ResolvedThenMappedByThresholds) {
     };
     for (const auto& w : weights) {
         SCOPED_TRACE(w.hundredths);
-        EXPECT_EQ(line_weight_for(w.hundredths), w.expected);
+        EXPECT_EQ(line_weight_word(line_weight_for(w.hundredths)), w.expected);
     }
 }
 
@@ -176,6 +171,7 @@ TEST(HatchFilling, SolidDenseOrNearestDirection) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.label);
-        EXPECT_EQ(hatch_filling(row.solid, row.name, row.lines, row.angle, "red"), row.expected);
+        EXPECT_EQ(filling_word(hatch_filling(row.solid, row.name, row.lines, row.angle), RED),
+                  row.expected);
     }
 }

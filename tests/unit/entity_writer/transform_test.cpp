@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "elmt_writer.h"
 #include "entity_writer/arc.h"
 #include "entity_writer/circle.h"
 #include "entity_writer/conventions.h"
@@ -73,14 +74,14 @@ TEST(Transform, PointsOfLinesAndPolygonsAreMapped) {
         render_entity(write_lwpolyline, entity_of(dxf::LwPolylineFields{vertices, 0}), t);
     EXPECT_EQ(polygon.text, " x1=\"10\" y1=\"-5\" x2=\"10\" y2=\"-7\" x3=\"8\" y3=\"-7\" "
                             "closed=\"false\" antialias=\"false\" style=\"" +
-                                std::string(STYLE_THIN) + "\"");
+                                style_text(STYLE_THIN) + "\"");
 
     dxf::SolidFields solid{.corners = {{0, 0}, {1, 0}, {0, 1}, {1, 1}}, .thickness = 1};
     test::Rendered quad = render_entity(write_solid, entity_of(solid), placed(1, 0, 0, -1));
     EXPECT_EQ(quad.attribute("y1"), "1");
     EXPECT_EQ(quad.attribute("y3"), "-0"); // 1 - 1 is +0, flipped
     EXPECT_EQ(quad.attribute("closed"), "true");
-    EXPECT_EQ(quad.attribute("style"), STYLE_NORMAL);
+    EXPECT_EQ(quad.attribute("style"), style_text(STYLE_NORMAL));
 }
 
 TEST(Transform, RoundShapesStayBoxesWhileTheirImageIsAxisParallel) {
@@ -128,7 +129,7 @@ TEST(Transform, ShearedCircleBecomesAClosedPolygonOnItsImage) {
     size_t points = (r.attribute_count() - 3) / 2;
     EXPECT_GE(points, 24u); // no chord strays far from the curve
     EXPECT_EQ(r.attribute("closed"), "true");
-    EXPECT_EQ(r.attribute("style"), STYLE_NORMAL);
+    EXPECT_EQ(r.attribute("style"), style_text(STYLE_NORMAL));
     for (size_t i = 0; i < points; ++i) {
         // Undo the shear and the flip: every point lies on the unit circle.
         double x = std::stod(std::string(r.attribute_value(2 * i)));

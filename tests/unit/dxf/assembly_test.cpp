@@ -1,0 +1,243 @@
+// The entity assembly: what folds into an entity, what is not a field, and what it keeps of
+// blocks.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "dxf/reader.h"
+#include "dxf_encoder.h"
+#include "read_values.h"
+#include "reader_helpers.h"
+#include "test_support.h"
+
+using namespace qm::dxf;
+using qm::test::binary_dxf;
+using qm::test::CodeWidth;
+using qm::test::entities_dxf;
+using qm::test::load_dxf;
+using qm::test::Pairs;
+using qm::test::points;
+using qm::test::text_dxf;
+using qm::test::types_of;
+using qm::test::values;
+
+namespace {
+
+Pairs entity(const std::string& type, Pairs groups = {}) {
+    Pairs p = {{0, type}};
+    p.insert(p.end(), groups.begin(), groups.end());
+    return p;
+}
+
+Pairs concat(std::initializer_list<Pairs> parts) {
+    Pairs all;
+    for (const Pairs& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+Pairs repeat(const Pairs& p, int n) {
+    Pairs all;
+    for (int i = 0; i < n; ++i) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+const Pairs ATTRIB = entity("ATTRIB", {{8, "0"}, {1, "value"}, {2, "TAG"}});
+const Pairs MTEXT = entity("MTEXT", {{1, "text"}});
+const Pairs SEQEND = entity("SEQEND");
+const Pairs VERTEX = entity("VERTEX", {{10, "1"}, {20, "2"}});
+const Pairs LINE = entity("LINE", {{10, "1"}, {20, "2"}, {11, "3"}, {21, "4"}});
+const Pairs INSERT_WITH_ATTRIBS = entity("INSERT", {{2, "BLK"}, {66, "1"}});
+
+} // namespace
+
+TEST(DrawingModel, BlocksKeepTheirEntitiesWithTheSameFolding) {
+    const Pairs pairs = {
+        {0, "SECTION"},  {2, "BLOCKS"}, {0, "BLOCK"},
+        {8, "0"},        {2, "FRAME"},  {70, "2"},
+        {10, "5"},       {20, "6"},     {0, "POLYLINE"},
+        {66, "1"},       {70, "1"},     {0, "VERTEX"},
+        {10, "0"},       {20, "0"},     {42, "-1"},
+        {0, "VERTEX"},   {10, "2"},     {20, "0"},
+        {0, "SEQEND"},   {0, "INSERT"}, {2, "INNER"},
+        {66, "1"},       {0, "ATTRIB"}, {8, "NOTES"},
+        {1, "R1"},       {2, "REF"},    {10, "1"},
+        {20, "2"},       {0, "MTEXT"},  {1, "folded into the ATTRIB"},
+        {0, "ATTRIB"},   {1, "10k"},    {2, "VALUE"},
+        {0, "SEQEND"},   {0, "LINE"},   {11, "1"},
+        {0, "ENDBLK"},   {8, "0"},      {0, "BLOCK"},
+        {2, "INNER"},    {0, "CIRCLE"}, {40, "1"},
+        {0, "ENDBLK"},   {0, "ENDSEC"}, {0, "SECTION"},
+        {2, "ENTITIES"}, {0, "INSERT"}, {2, "FRAME"},
+        {0, "ENDSEC"},   {0, "EOF"},
+    };
+    DxfDrawing drawing = load_dxf(text_dxf(pairs));
+    ASSERT_EQ(drawing.entities.size(), 1u);
+    EXPECT_EQ(std::get<InsertFields>(drawing.entities[0].fields).block, "FRAME");
+    ASSERT_EQ(drawing.blocks.size(), 2u);
+
+    const DxfBlock& frame = drawing.blocks[0];
+    EXPECT_EQ(frame.name, "FRAME");
+    EXPECT_EQ(frame.flags, 2);
+    EXPECT_EQ(frame.x, 5);
+    EXPECT_EQ(frame.y, 6);
+    ASSERT_EQ(frame.entities.size(), 3u);
+    const auto& poly = std::get<PolylineFields>(frame.entities[0].fields);
+    EXPECT_EQ(poly.flags, 1);
+    EXPECT_EQ(points(poly.vertices), (std::vector<Point2>{{0, 0}, {2, 0}}));
+    EXPECT_EQ(values(poly.bulges), (std::vector<double>{-1, 0}));
+    const auto& insert = std::get<InsertFields>(frame.entities[1].fields);
+    EXPECT_EQ(insert.block, "INNER");
+    ASSERT_EQ(insert.attributes.size(), 2u);
+    EXPECT_EQ(insert.attributes[0].fields.value, "R1");
+    EXPECT_EQ(insert.attributes[0].fields.tag, "REF");
+    EXPECT_EQ(insert.attributes[0].fields.x, 1);
+    EXPECT_EQ(drawing.name(insert.attributes[0].common.layer), "NOTES");
+    EXPECT_EQ(insert.attributes[1].fields.value, "10k");
+    EXPECT_EQ(frame.entities[2].type(), EntityType::Line);
+
+    const DxfBlock& inner = drawing.blocks[1];
+    EXPECT_EQ(inner.name, "INNER");
+    ASSERT_EQ(inner.entities.size(), 1u);
+    EXPECT_EQ(std::get<CircleFields>(inner.entities[0].fields).radius, 1);
+}
+
+// An embedded object ends with its entity: the header of the block after it is read.
+TEST(DrawingModel, BlockAfterAnEmbeddedObjectKeepsItsHeader) {
+    const Pairs pairs = {
+        {0, "SECTION"},
+        {2, "BLOCKS"},
+        {0, "BLOCK"},
+        {2, "FIRST"},
+        {0, "MTEXT"},
+        {1, "columns"},
+        {101, "Embedded Object"},
+        {70, "1"},
+        {0, "ENDBLK"},
+        {0, "BLOCK"},
+        {2, "SECOND"},
+        {10, "3"},
+        {0, "ENDBLK"},
+        {0, "ENDSEC"},
+        {0, "EOF"},
+    };
+    DxfDrawing drawing = load_dxf(text_dxf(pairs));
+    ASSERT_EQ(drawing.blocks.size(), 2u);
+    EXPECT_EQ(drawing.blocks[1].name, "SECOND");
+    EXPECT_EQ(drawing.blocks[1].x, 3);
+}
+
+TEST(TextReader, FoldingRules) {
+    struct Case {
+        const char* what;
+        Pairs entities;
+        std::string types;
+    };
+    const Case cases[] = {
+        {"empty section", {}, ""},
+        {"only unsupported", concat({repeat(entity("INSERT"), 3), repeat(MTEXT, 2)}),
+         "INSERT INSERT INSERT MTEXT MTEXT"},
+        {"unknown types passed over",
+         concat({entity("MESH", {{2, "SOLID"}}), LINE, entity("VIEWPORT"), entity("CIRCLE")}),
+         "LINE CIRCLE"},
+        {"every other known type",
+         concat({entity("3DFACE"),         entity("3DSOLID"),     entity("ACAD_PROXY_ENTITY"),
+                 entity("ARCALIGNEDTEXT"), entity("BODY"),        entity("DIMENSION"),
+                 entity("HELIX"),          entity("IMAGE"),       entity("LEADER"),
+                 entity("LIGHT"),          entity("MLINE"),       entity("OLEFRAME"),
+                 entity("OLE2FRAME"),      entity("POINT"),       entity("RAY"),
+                 entity("REGION"),         entity("RTEXT"),       entity("SECTION"),
+                 entity("SHAPE"),          entity("TOLERANCE"),   entity("TRACE"),
+                 entity("DGNUNDERLAY"),    entity("DWFUNDERLAY"), entity("PDFUNDERLAY"),
+                 entity("WIPEOUT"),        entity("XLINE")}),
+         "3DFACE 3DSOLID ACAD_PROXY_ENTITY ARCALIGNEDTEXT BODY DIMENSION HELIX IMAGE LEADER LIGHT "
+         "MLINE OLEFRAME OLE2FRAME POINT RAY REGION RTEXT SECTION SHAPE TOLERANCE TRACE "
+         "DGNUNDERLAY DWFUNDERLAY PDFUNDERLAY WIPEOUT XLINE"},
+        {"converted types",
+         concat({LINE, entity("CIRCLE"), entity("ARC"), entity("ELLIPSE"), entity("TEXT"),
+                 entity("SOLID"), entity("LWPOLYLINE"), entity("SPLINE")}),
+         "LINE CIRCLE ARC ELLIPSE TEXT SOLID LWPOLYLINE SPLINE"},
+        {"type names are exact", concat({entity("line"), entity("Circle")}), ""},
+        {"3DLINE is a LINE", entity("3DLINE"), "LINE"},
+        {"POLYLINE with four VERTEX and SEQEND",
+         concat({entity("POLYLINE", {{66, "1"}}), repeat(VERTEX, 4), SEQEND}), "POLYLINE"},
+        {"POLYLINE then more", concat({entity("POLYLINE"), VERTEX, SEQEND, LINE, SEQEND}),
+         "POLYLINE LINE SEQEND"},
+        {"POLYLINE without SEQEND", concat({entity("POLYLINE"), VERTEX, LINE}), "POLYLINE LINE"},
+        {"POLYLINE without vertices", concat({entity("POLYLINE"), SEQEND}), "POLYLINE"},
+        {"POLYLINE at the section end", concat({entity("POLYLINE"), VERTEX}), "POLYLINE"},
+        {"VERTEX only directly after",
+         concat({entity("POLYLINE"), VERTEX, entity("HATCH"), VERTEX, SEQEND}),
+         "POLYLINE HATCH VERTEX SEQEND"},
+        {"stray VERTEX and SEQEND", concat({VERTEX, SEQEND}), "VERTEX SEQEND"},
+        {"two POLYLINEs", concat({entity("POLYLINE"), VERTEX, entity("POLYLINE"), VERTEX, SEQEND}),
+         "POLYLINE POLYLINE"},
+        {"INSERT with 66=1 absorbs ATTRIBs and SEQEND",
+         concat({INSERT_WITH_ATTRIBS, ATTRIB, ATTRIB, SEQEND, LINE}), "INSERT LINE"},
+        {"INSERT without 66 keeps them", concat({entity("INSERT"), ATTRIB, SEQEND}),
+         "INSERT ATTRIB SEQEND"},
+        {"INSERT with 66=0 keeps them", concat({entity("INSERT", {{66, "0"}}), ATTRIB, SEQEND}),
+         "INSERT ATTRIB SEQEND"},
+        {"INSERT attributes with MTEXT",
+         concat({INSERT_WITH_ATTRIBS, ATTRIB, MTEXT, ATTRIB, MTEXT, SEQEND}), "INSERT"},
+        {"INSERT whose SEQEND is missing", concat({INSERT_WITH_ATTRIBS, ATTRIB, LINE}),
+         "INSERT LINE"},
+        {"INSERT with 66=1 and no ATTRIB", concat({INSERT_WITH_ATTRIBS, SEQEND}), "INSERT"},
+        {"ATTRIB absorbs one MTEXT", concat({ATTRIB, MTEXT, MTEXT}), "ATTRIB MTEXT"},
+        {"ATTDEF absorbs one MTEXT", concat({entity("ATTDEF"), MTEXT}), "ATTDEF"},
+        {"MTEXT only directly after", concat({ATTRIB, entity("HATCH"), MTEXT}),
+         "ATTRIB HATCH MTEXT"},
+        {"MTEXT alone", MTEXT, "MTEXT"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(types_of(load_dxf(entities_dxf(c.entities))), c.types) << c.what;
+    }
+}
+
+TEST(TextReader, PolylineCarriesItsVertices) {
+    DxfDrawing drawing = load_dxf(entities_dxf(
+        concat({entity("POLYLINE", {{66, "1"}, {10, "0"}, {20, "0"}, {39, "0.5"}}),
+                entity("VERTEX", {{10, "1"}, {20, "2"}}), entity("VERTEX", {{10, "3"}, {20, "4"}}),
+                entity("VERTEX", {{10, "5"}, {20, "6"}}), entity("VERTEX", {{10, "7"}, {20, "8"}}),
+                SEQEND})));
+    ASSERT_EQ(types_of(drawing), "POLYLINE");
+    const auto& poly = std::get<PolylineFields>(drawing.entities[0].fields);
+    ASSERT_EQ(poly.vertices.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(poly.vertices[i].x, 2.0 * static_cast<double>(i) + 1);
+        EXPECT_EQ(poly.vertices[i].y, 2.0 * static_cast<double>(i) + 2);
+    }
+    EXPECT_EQ(poly.thickness, 0.5);
+}
+
+TEST(TextReader, ApplicationGroupsAndEmbeddedObjectsAreNotFields) {
+    DxfDrawing drawing = load_dxf(entities_dxf(concat({
+        entity("LINE", {{5, "1F"},
+                        {102, "{ACAD_REACTORS"},
+                        {10, "99"},
+                        {330, "1A"},
+                        {102, "}"},
+                        {102, "{MYAPP"},
+                        {20, "99"},
+                        {102, "MYAPP}"},
+                        {10, "1"},
+                        {20, "2"},
+                        {101, "Embedded Object"},
+                        {10, "98"},
+                        {11, "97"}}),
+        entity("3DLINE", {{10, "4"}, {11, "5"}, {21, "6"}, {39, "0.25"}}),
+    })));
+    ASSERT_EQ(types_of(drawing), "LINE LINE");
+    const auto& line = std::get<LineFields>(drawing.entities[0].fields);
+    EXPECT_EQ(line.x1, 1.0);
+    EXPECT_EQ(line.y1, 2.0);
+    EXPECT_EQ(line.x2, 0.0);
+    EXPECT_EQ(drawing.entities[0].handle, "1F");
+    // The next entity starts afresh.
+    const auto& line3d = std::get<LineFields>(drawing.entities[1].fields);
+    EXPECT_EQ(line3d.x1, 4.0);
+    EXPECT_EQ(line3d.x2, 5.0);
+    EXPECT_EQ(line3d.y2, 6.0);
+    EXPECT_EQ(line3d.thickness, 0.25);
+}

@@ -1,0 +1,388 @@
+// The walk of the full conversion over block structures a hostile or merely large drawing may
+// hold, and the properties a reference hands on.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <unistd.h>
+#include <variant>
+
+#include "dxf/reader.h"
+#include "elmt_writer.h"
+#include "entity_writer/draw_context.h"
+#include "entity_writer/drawing_tables.h"
+#include "file_writer.h"
+#include "full_plan.h"
+#include "output_stream.h"
+#include "walk.h"
+
+namespace qm {
+namespace {
+
+// A text drawing: the LAYER and BLOCK_RECORD tables' entries, the blocks (name and content)
+// and the entities.
+struct DrawingText {
+    std::string layers;
+    std::string records;
+    std::string blocks;
+    std::string entities;
+
+    void block(const std::string& name, const std::string& content) {
+        blocks += "0\nBLOCK\n2\n" + name + "\n10\n0\n20\n0\n" + content + "0\nENDBLK\n";
+    }
+    std::string bytes() const {
+        std::string record_table =
+            records.empty() ? "" : "0\nTABLE\n2\nBLOCK_RECORD\n" + records + "0\nENDTAB\n";
+        return "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n" + layers + "0\nENDTAB\n" +
+               record_table + "0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n" + blocks +
+               "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+    }
+};
+
+std::string line_at(double x, const std::string& extra = "") {
+    std::string at = std::to_string(x);
+    return "0\nLINE\n8\n0\n" + extra + "10\n" + at + "\n20\n0\n11\n" + at + "\n21\n1\n";
+}
+
+std::string insert_of(const std::string& block, double x = 0, const std::string& extra = "") {
+    return "0\nINSERT\n8\n0\n2\n" + block + "\n10\n" + std::to_string(x) + "\n20\n0\n" + extra;
+}
+
+struct Converted {
+    std::variant<FullPlan, std::string> plan;
+    ConversionStats stats;
+    std::string element; // the description's lines
+};
+
+Converted convert(const std::string& bytes, std::uint64_t limit = DEFAULT_MAX_PRIMITIVES) {
+    dxf::LoadResult loaded = dxf::load_drawing_from_bytes(bytes);
+    const auto* drawing = std::get_if<dxf::DxfDrawing>(&loaded);
+    if (drawing == nullptr) {
+        ADD_FAILURE() << dxf::describe(std::get<dxf::Error>(loaded));
+        return {};
+    }
+    Converted result{plan_full_conversion(*drawing, limit), {}, {}};
+    const auto* plan = std::get_if<FullPlan>(&result.plan);
+    if (plan == nullptr) return result;
+    int fd = create_temporary_file();
+    Definition definition = start_definition("walk");
+    OutputStream out = make_output_stream(fd);
+    DocumentStream document = begin_document(definition.root, definition.description, out);
+    ElementSink sink(document, {});
+    PrimitiveList list;
+    walk_drawing(*drawing, {plan, {}}, list, sink, result.stats, nullptr);
+    (void)end_document(document);
+    off_t size = ::lseek(fd, 0, SEEK_END);
+    result.element.resize(static_cast<size_t>(size));
+    EXPECT_EQ(::pread(fd, result.element.data(), result.element.size(), 0), size);
+    ::close(fd);
+    return result;
+}
+
+const FullPlan& plan_of(const Converted& c) {
+    static const FullPlan NONE;
+    if (const auto* plan = std::get_if<FullPlan>(&c.plan)) return *plan;
+    ADD_FAILURE() << "refused: " << std::get<std::string>(c.plan);
+    return NONE;
+}
+
+size_t occurrences(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+TEST(FullWalk, ReferencesNestedAHundredThousandDeep) {
+    // B0 holds a line and B1 one unit to the right, B1 a line and B2, and so on: no recursion
+    // may follow the chain, and every level's line lands one further.
+    constexpr int DEPTH = 100'000;
+    DrawingText text;
+    for (int i = 0; i < DEPTH; ++i) {
+        std::string content = line_at(0);
+        if (i + 1 < DEPTH) content += insert_of("B" + std::to_string(i + 1), 1);
+        text.block("B" + std::to_string(i), content);
+    }
+    text.entities = insert_of("B0", 1);
+    Converted c = convert(text.bytes());
+    EXPECT_EQ(plan_of(c).primitive_bound, std::uint64_t{DEPTH});
+    EXPECT_EQ(c.stats[Counter::Primitives], std::uint64_t{DEPTH});
+    EXPECT_EQ(c.stats[Counter::Inserts], 1u);
+    EXPECT_EQ(occurrences(c.element, "<line x1=\"100000\""), 1u);
+}
+
+TEST(FullWalk, CyclesAreCutOnceAndWarnedOnce) {
+    DrawingText text;
+    text.block("SELF", line_at(0) + insert_of("SELF", 2) + insert_of("SELF", 4));
+    // FIRST -> SECOND -> THIRD -> FIRST, entered at FIRST and then at SECOND.
+    text.block("FIRST", line_at(10) + insert_of("SECOND"));
+    text.block("SECOND", line_at(11) + insert_of("THIRD"));
+    text.block("third", line_at(12) + insert_of("first"));
+    text.entities = insert_of("SELF") + insert_of("FIRST") + insert_of("SECOND", 100);
+    Converted c = convert(text.bytes());
+    const FullPlan& plan = plan_of(c);
+    ASSERT_EQ(plan.warnings.size(), 2u);
+    EXPECT_EQ(plan.warnings[0].text,
+              "block \"SELF\" refers to itself: it is drawn once, without the reference that "
+              "closes the loop");
+    EXPECT_EQ(plan.warnings[1].kind, DiagnosticKind::BlockCycle);
+    EXPECT_TRUE(plan.warnings[1].text.starts_with("block \"FIRST\" refers to itself"))
+        << plan.warnings[1].text;
+    // SELF once; FIRST, SECOND, THIRD; then SECOND and THIRD again, the cut reference
+    // drawing nothing wherever it is met.
+    EXPECT_EQ(c.stats[Counter::Primitives], 6u);
+    EXPECT_EQ(plan.primitive_bound, c.stats[Counter::Primitives]);
+    EXPECT_EQ(c.stats[Counter::Inserts], 3u);
+}
+
+TEST(FullWalk, MissingBlocksWarnOncePerName) {
+    DrawingText text;
+    text.block("HERE", line_at(0));
+    text.block("EMPTY", "");
+    text.entities = insert_of("GONE") + insert_of("here") + insert_of("gone", 3) +
+                    insert_of("GONE", 4) + insert_of("ALSO GONE") + insert_of("EMPTY");
+    Converted c = convert(text.bytes());
+    const FullPlan& plan = plan_of(c);
+    std::vector<std::string> texts;
+    for (const Diagnostic& warning : plan.warnings) texts.push_back(warning.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         "block \"GONE\" is not defined: 3 references to it are not drawn",
+                         "block \"ALSO GONE\" is not defined: its reference is not drawn"}));
+    EXPECT_EQ(c.stats[Counter::Primitives], 1u);
+    EXPECT_EQ(c.stats[Counter::Inserts], 6u);
+}
+
+TEST(FullWalk, ExpansionBeyondTheLimitIsRefusedBeforeDrawing) {
+    struct Case {
+        std::string name;
+        std::string bytes;
+        std::uint64_t limit;
+        std::string amount; // empty: allowed
+    };
+    const std::string array = "70\n32767\n71\n32767\n44\n1\n45\n1\n";
+    DrawingText widest;
+    widest.block("ONE", line_at(0));
+    widest.entities = insert_of("ONE", 0, array);
+    // Four levels of 32767 x 32767 copies: beyond 2^64.
+    DrawingText deepest;
+    deepest.block("L0", line_at(0));
+    for (int level = 1; level <= 4; ++level)
+        deepest.block("L" + std::to_string(level),
+                      insert_of("L" + std::to_string(level - 1), 0, array));
+    deepest.entities = insert_of("L4");
+    DrawingText exact;
+    exact.block("ONE", line_at(0) + line_at(1));
+    exact.entities = insert_of("ONE", 0, "70\n10\n71\n5\n44\n1\n45\n1\n") + line_at(9);
+    const Case cases[] = {
+        {"32767 x 32767 copies", widest.bytes(), DEFAULT_MAX_PRIMITIVES, "1073676289"},
+        {"nested arrays", deepest.bytes(), UINT64_MAX - 1, "more than 2^64"},
+        {"at the limit", exact.bytes(), 101, ""},
+        {"one over the limit", exact.bytes(), 100, "101"},
+    };
+    for (const Case& t : cases) {
+        Converted c = convert(t.bytes, t.limit);
+        if (t.amount.empty()) {
+            EXPECT_EQ(plan_of(c).primitive_bound, t.limit) << t.name;
+            EXPECT_EQ(c.stats[Counter::Primitives], t.limit) << t.name;
+            continue;
+        }
+        const auto* refusal = std::get_if<std::string>(&c.plan);
+        ASSERT_NE(refusal, nullptr) << t.name;
+        EXPECT_EQ(*refusal, "its block references would make " + t.amount +
+                                " primitives, more than the limit of " + std::to_string(t.limit) +
+                                " (--max-primitives)")
+            << t.name;
+    }
+}
+
+TEST(FullWalk, ABlockNamedByThousandsOfReferences) {
+    DrawingText text;
+    std::string ten;
+    for (int i = 0; i < 10; ++i) ten += line_at(i);
+    text.block("PART", ten);
+    text.block("ROW", insert_of("PART") + insert_of("PART", 20) + insert_of("PART", 40));
+    for (int i = 0; i < 5000; ++i) text.entities += insert_of(i % 2 ? "ROW" : "PART", i);
+    Converted c = convert(text.bytes());
+    EXPECT_EQ(plan_of(c).primitive_bound, 2500u * 10 + 2500u * 30);
+    EXPECT_EQ(c.stats[Counter::Primitives], plan_of(c).primitive_bound);
+}
+
+TEST(FullWalk, HiddenEntitiesInsideAndOutsideBlocks) {
+    DrawingText text;
+    text.layers = "0\nLAYER\n2\nOFF\n62\n-1\n70\n0\n0\nLAYER\n2\nCOLD\n62\n1\n70\n1\n";
+    // On layer "0", on its own shown layer, on an off one, invisible.
+    text.block("MIXED", line_at(0) + "0\nLINE\n8\nSHOWN\n10\n1\n20\n0\n11\n1\n21\n1\n" +
+                            "0\nLINE\n8\nOFF\n10\n2\n20\n0\n11\n2\n21\n1\n" +
+                            line_at(3, "60\n1\n"));
+    text.entities = insert_of("MIXED") +                  // 0 and SHOWN
+                    insert_of("MIXED", 10, "8\noff\n") +  // SHOWN only
+                    insert_of("MIXED", 20, "8\nCOLD\n") + // nothing
+                    "0\nLINE\n8\nDefPoints\n10\n0\n20\n0\n11\n1\n21\n1\n" + line_at(5, "60\n1\n");
+    Converted c = convert(text.bytes());
+    EXPECT_EQ(c.stats[Counter::Primitives], 3u);
+    EXPECT_EQ(c.stats[Counter::Inserts], 2u);
+    EXPECT_EQ(c.stats[Counter::Hidden], 3u);
+    EXPECT_EQ(c.stats[Counter::Lines], 0u);
+    EXPECT_EQ(occurrences(c.element, "<line x1=\"11\""), 1u);
+    EXPECT_EQ(occurrences(c.element, "<line x1=\"10\""), 0u);
+}
+
+TEST(FullWalk, PaperSpaceIsLeftOutAndCountedHidden) {
+    struct Case {
+        std::string name;
+        DrawingText text;
+        std::uint64_t lines, inserts, hidden, unsupported, primitives;
+    };
+    std::vector<Case> cases;
+    {
+        DrawingText t;
+        t.entities = line_at(0) + line_at(1, "67\n1\n") + line_at(2, "67\n0\n");
+        cases.push_back({"lines beside each other in both spaces", t, 2, 0, 1, 0, 2});
+    }
+    {
+        DrawingText t;
+        t.entities = "0\n3DSOLID\n8\n0\n67\n1\n0\n3DSOLID\n8\n0\n";
+        cases.push_back({"a type only counted, in paper space", t, 0, 0, 1, 1, 0});
+    }
+    {
+        DrawingText t;
+        for (const char* name :
+             {"*Paper_Space", "*PAPER_SPACE12", "$paper_space", "*Paper_Space_X"})
+            t.block(name, line_at(0));
+        t.entities = insert_of("*Paper_Space") + insert_of("*PAPER_SPACE12") +
+                     insert_of("$PAPER_SPACE") + insert_of("*Paper_Space_X");
+        cases.push_back({"references to paper layouts by name", t, 0, 1, 3, 0, 1});
+    }
+    {
+        DrawingText t;
+        t.records = "0\nBLOCK_RECORD\n2\nSheet\n340\n2A\n"
+                    "0\nBLOCK_RECORD\n2\nPART\n340\n0\n"
+                    "0\nBLOCK_RECORD\n2\n*Model_Space\n340\n1F\n";
+        t.block("SHEET", line_at(0));
+        t.block("PART", line_at(1));
+        t.block("*Model_Space", "");
+        t.entities = insert_of("SHEET") + insert_of("PART");
+        cases.push_back({"a block whose record names a layout", t, 0, 1, 1, 0, 1});
+    }
+    {
+        DrawingText t;
+        // Where the block is drawn decides, not the space its content was made in.
+        t.block("MADE IN PAPER", line_at(0, "67\n1\n"));
+        t.entities = insert_of("MADE IN PAPER") + insert_of("MADE IN PAPER", 5, "67\n1\n");
+        cases.push_back({"a block's content in paper space", t, 0, 1, 1, 0, 1});
+    }
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        Converted c = convert(t.text.bytes());
+        EXPECT_EQ(c.stats[Counter::Lines], t.lines);
+        EXPECT_EQ(c.stats[Counter::Inserts], t.inserts);
+        EXPECT_EQ(c.stats[Counter::Hidden], t.hidden);
+        EXPECT_EQ(c.stats[Counter::Unsupported], t.unsupported);
+        EXPECT_EQ(c.stats[Counter::Primitives], t.primitives);
+        // What is left out adds nothing to the bound either.
+        EXPECT_EQ(plan_of(c).primitive_bound, t.primitives);
+        EXPECT_TRUE(plan_of(c).warnings.empty());
+    }
+}
+
+TEST(FullWalk, TablesDrawTheBlockTheyName) {
+    // The reference's groups, then cells that reuse 2, 10 and 11 for their own values.
+    const auto table = [](const std::string& block, const std::string& direction,
+                          const std::string& extra = "") {
+        return "0\nACAD_TABLE\n8\n0\n" + extra + "100\nAcDbBlockReference\n2\n" + block +
+               "\n10\n5\n20\n7\n30\n0\n100\nAcDbTable\n" + direction +
+               "91\n1\n92\n1\n171\n1\n1\nCELL\n2\nMORE TEXT\n10\n99\n11\n99\n21\n99\n";
+    };
+    struct Case {
+        std::string name;
+        std::string entities;
+        std::uint64_t tables, hidden, primitives;
+        std::string line; // the block's line where it lands; empty for none
+    };
+    const Case cases[] = {
+        {"at its insertion point", table("*T1", ""), 1, 0, 1, R"(x1="5" y1="-7")"},
+        {"turned to its direction", table("*t1", "11\n0\n21\n1\n31\n0\n"), 1, 0, 1,
+         R"(x1="5" y1="-7" length1="1.5" end1="none" x2="4" y2="-7")"},
+        {"on a frozen layer", table("*T1", "", "8\nCOLD\n"), 0, 1, 0, ""},
+        {"in paper space", table("*T1", "", "67\n1\n"), 0, 1, 0, ""},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        DrawingText text;
+        text.layers = "0\nLAYER\n2\nCOLD\n62\n1\n70\n1\n";
+        text.block("*T1", line_at(0));
+        text.entities = t.entities;
+        Converted c = convert(text.bytes());
+        EXPECT_EQ(c.stats[Counter::Tables], t.tables);
+        EXPECT_EQ(c.stats[Counter::Hidden], t.hidden);
+        EXPECT_EQ(c.stats[Counter::Unsupported], 0u);
+        EXPECT_EQ(c.stats[Counter::Primitives], t.primitives);
+        EXPECT_EQ(plan_of(c).primitive_bound, t.primitives);
+        if (!t.line.empty()) {
+            EXPECT_EQ(occurrences(c.element, "<line " + t.line), 1u) << c.element;
+        }
+    }
+    // A table whose block is missing is named as a reference's would be.
+    DrawingText text;
+    text.entities = table("*T9", "");
+    Converted c = convert(text.bytes());
+    ASSERT_EQ(plan_of(c).warnings.size(), 1u);
+    EXPECT_EQ(plan_of(c).warnings[0].text,
+              "block \"*T9\" is not defined: its reference is not drawn");
+    EXPECT_EQ(c.stats[Counter::Tables], 1u);
+}
+
+TEST(FullWalk, PropertiesResolveThroughLayersAndReferences) {
+    DrawingText text;
+    text.layers = "0\nLAYER\n2\nRED\n62\n1\n6\nDASHED\n370\n50\n70\n0\n"
+                  "0\nLAYER\n2\nDIM\n62\n-3\n420\n1193046\n70\n0\n";
+    text.entities =
+        line_at(0, "6\nDASHED\n") + line_at(0, "6\nHIDDEN\n") + line_at(0, "6\nByBlock\n");
+    dxf::LoadResult loaded = dxf::load_drawing_from_bytes(text.bytes());
+    const auto& drawing = std::get<dxf::DxfDrawing>(loaded);
+    DrawingTables tables = make_drawing_tables(drawing);
+    auto id = [&](std::string_view name) {
+        for (size_t i = 0; i < drawing.names.size(); ++i)
+            if (drawing.names[i] == name) return static_cast<std::uint32_t>(i);
+        ADD_FAILURE() << name;
+        return 0u;
+    };
+    const std::uint32_t red = id("RED"), dim = id("DIM"), dashed = id("DASHED");
+    const std::uint32_t hidden = id("HIDDEN"), byblock = id("ByBlock");
+    const Inherited reference{red, 5, 0x00FF00, hidden, 35};
+    struct Case {
+        std::string name;
+        dxf::CommonFields common;
+        Inherited parent;
+        Inherited want;
+    };
+    const Case cases[] = {
+        {"all BYLAYER on its layer", {red, 0, -1, 256, -1, 0}, reference, {red, 1, -1, dashed, 50}},
+        {"layer 0 takes the reference's layer",
+         {0, 0, -1, 256, -1, 0},
+         reference,
+         {red, 1, -1, dashed, 50}},
+        {"BYBLOCK takes the reference's",
+         {dim, byblock, -1, 0, -2, 0},
+         reference,
+         {dim, 5, 0x00FF00, hidden, 35}},
+        {"an off layer's colour and true colour",
+         {dim, 0, -1, 256, -3, 0},
+         {},
+         {dim, 3, 0x123456, 0, -3}},
+        {"its own values",
+         {dim, hidden, 0xABCDEF, 4, 25, 0},
+         reference,
+         {dim, 4, 0xABCDEF, hidden, 25}},
+        {"at the top level", {0, 0, -1, 0, -2, 0}, {}, {0, 7, -1, 0, -3}},
+    };
+    for (const Case& t : cases) {
+        Inherited got = resolve_properties(drawing, tables, t.common, t.parent);
+        EXPECT_EQ(got.layer, t.want.layer) << t.name;
+        EXPECT_EQ(got.color, t.want.color) << t.name;
+        EXPECT_EQ(got.true_color, t.want.true_color) << t.name;
+        EXPECT_EQ(got.linetype, t.want.linetype) << t.name;
+        EXPECT_EQ(got.lineweight, t.want.lineweight) << t.name;
+    }
+}
+
+} // namespace
+} // namespace qm
