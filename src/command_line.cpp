@@ -157,7 +157,11 @@ void apply_value(const OptionRow& row, std::string_view value, RunOptions& optio
         set_named_once(options.terminal_layer, value, name);
         break;
     case OptionId::Scale:
-        refuse_twice(options.scale.has_value(), name);
+        refuse_twice(options.scale.has_value() || options.scale_auto, name);
+        if (value == "auto") {
+            options.scale_auto = true;
+            break;
+        }
         options.scale = scale_factor(value);
         if (!options.scale)
             option_failure("the value of " + dashed + " is not a positive finite number: " +

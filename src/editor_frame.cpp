@@ -41,7 +41,60 @@ std::optional<Span> editor_span(double low, double high) {
     return Span{size, hotspot};
 }
 
+// The box of what the editor draws for the primitive, widened by half its pen on every side.
+Box grown_box(const Primitive& p, const PrimitiveList& list, double half) {
+    Box box = primitive_box(p, list);
+    if (box.empty()) return box;
+    box.min_x -= half;
+    box.min_y -= half;
+    box.max_x += half;
+    box.max_y += half;
+    return box;
+}
+
 } // namespace
+
+double half_pen(const Style& style) {
+    switch (style.line_weight) {
+    case LineWeight::None:
+        return 0;
+    case LineWeight::Heavy:
+        return 1;
+    case LineWeight::Heaviest:
+        return 2.5;
+    case LineWeight::Thin:
+    case LineWeight::Normal:
+        break;
+    }
+    return 0.5;
+}
+
+void add_to_frame(FrameContent& frame, const Primitive& p, const PrimitiveList& list) {
+    switch (p.kind) {
+    case PrimitiveKind::Terminal:
+        frame.terminals.push_back({p.x, p.y, p.orientation});
+        return;
+    case PrimitiveKind::Line:
+        include_box(frame.drawn, stroke_box(p.x, p.y, p.x2, p.y2, half_pen(p.style)));
+        return;
+    case PrimitiveKind::Text:
+        // Texts have no pen. Their width is the estimate the other measures take, not yet the
+        // width of the face their font names, which is what the editor counts.
+        include_box(frame.drawn, primitive_box(p, list));
+        return;
+    case PrimitiveKind::Arc:
+    case PrimitiveKind::Ellipse:
+    case PrimitiveKind::Polygon:
+        include_box(frame.drawn, grown_box(p, list, half_pen(p.style)));
+        return;
+    }
+}
+
+void face_terminals(FrameContent& frame, const Box& content) {
+    for (FrameTerminal& terminal : frame.terminals)
+        if (terminal.orientation == 0)
+            terminal.orientation = nearest_side(content, terminal.x, terminal.y);
+}
 
 Box terminal_frame_box(const FrameTerminal& t) {
     Box box;

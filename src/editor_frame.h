@@ -5,6 +5,8 @@
 
 #include <optional>
 #include <span>
+#include <string_view>
+#include <vector>
 
 #include "primitive_box.h"
 
@@ -26,6 +28,26 @@ Box terminal_frame_box(const FrameTerminal& terminal);
 // The box of a straight stroke of the given half width with flat ends, as the editor counts a
 // line: across its length it reaches half the pen beyond the line, along it only to its ends.
 Box stroke_box(double x1, double y1, double x2, double y2, double half_width);
+
+// Half the width of the pen a style names, as the editor draws it at 100 %: a thin pen is
+// one pixel, so half a unit; a style with no outline has none.
+double half_pen(const Style& style);
+
+// What the editor's frame is made of, gathered primitive by primitive: the box of the drawn
+// content with its strokes, and the terminals apart from it, whose squares and legs count
+// instead of their points.
+struct FrameContent {
+    Box drawn;
+    // A terminal whose side is left to the content's box has orientation 0 until
+    // face_terminals gives it one.
+    std::vector<FrameTerminal> terminals;
+};
+
+void add_to_frame(FrameContent& frame, const Primitive& primitive, const PrimitiveList& list);
+
+// Every terminal without a side of its own faces the side of `content` nearest to it, as the
+// written terminal does.
+void face_terminals(FrameContent& frame, const Box& content);
 
 // The frame of the content's box (strokes included) and of the terminals' boxes: their box
 // grown to whole units, with 2 units of margin on every side, each side's span rounded up to

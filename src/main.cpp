@@ -15,14 +15,17 @@
 #include "conversion_stats.h"
 #include "diagnostic.h"
 #include "dxf/reader.h"
+#include "editor_frame.h"
 #include "elmt_writer.h"
 #include "fatal_stop.h"
 #include "file_writer.h"
 #include "full_plan.h"
 #include "library_run.h"
+#include "number_text.h"
 #include "os_support.h"
 #include "primitive_box.h"
 #include "run_options.h"
+#include "scale_choice.h"
 #include "shown_text.h"
 #include "svg_writer.h"
 #include "walk.h"
@@ -58,10 +61,25 @@ void print_elapsed(Clock::time_point start) {
     print_stdout("\nTime Elapsed: " + std::to_string(ms) + " ms\n");
 }
 
+// What --scale=auto chose, and why.
+std::string scale_line(const ScaleChoice& choice, bool terminals_asked) {
+    std::string line = "Scale: " + format_number(choice.scale);
+    switch (choice.outcome) {
+    case ScaleOutcome::Chosen:
+        return line + " (chosen so that the terminals lie on the grid)\n";
+    case ScaleOutcome::NoneFits:
+        return line + " (from $INSUNITS: no scale of the ladder puts the terminals on the grid)\n";
+    case ScaleOutcome::NoTerminals:
+        break;
+    }
+    if (!terminals_asked) return line + " (from $INSUNITS: no --terminals to put on the grid)\n";
+    return line + " (from $INSUNITS: no terminals to put on the grid)\n";
+}
+
 // The default run's types and the unsupported count; the full conversion's every type, the
-// hidden entities and the primitives besides.
+// hidden entities and the primitives besides; the terminals, and the scale --scale=auto chose.
 void print_report(const ConversionStats& stats, const RunOptions& options,
-                  Clock::time_point start) {
+                  const std::optional<ScaleChoice>& chosen, Clock::time_point start) {
     std::string report(REPORT_HEAD);
     for (const ConversionKind& kind : CONVERSION_KINDS)
         if (options.full || converted_by_default_run(kind))
@@ -70,6 +88,7 @@ void print_report(const ConversionStats& stats, const RunOptions& options,
     add_report_line(report, UNSUPPORTED_LABEL, stats[Counter::Unsupported]);
     if (options.full) add_report_line(report, PRIMITIVES_LABEL, stats[Counter::Primitives]);
     if (options.terminal_layer) add_report_line(report, TERMINALS_LABEL, stats[Counter::Terminals]);
+    if (chosen) report += scale_line(*chosen, options.terminal_layer.has_value());
     print_stdout(report);
     print_elapsed(start);
 }
@@ -84,12 +103,15 @@ void print_warnings(const RunOptions& options, const std::vector<Diagnostic>& wa
 }
 
 // The box of what the run draws, from a pass that converts every entity but writes nothing;
-// its warnings are left to the pass that writes.
+// its warnings are left to the pass that writes. When `frame` is given, what the editor's
+// frame counts is gathered into it, its terminals facing as they will be written.
 Box measure_content(const dxf::DxfDrawing& drawing, const WalkSettings& settings,
-                    PrimitiveList& list) {
+                    PrimitiveList& list, FrameContent* frame = nullptr) {
     MeasureSink measuring;
+    measuring.frame = frame;
     ConversionStats ignored;
     walk_drawing(drawing, settings, list, measuring, ignored, nullptr);
+    if (frame != nullptr) face_terminals(*frame, measuring.box);
     return measuring.box;
 }
 // Past this magnitude a coordinate loses its units digit and its text runs to sixteen digits
@@ -118,9 +140,11 @@ void refuse_far_reach(const Box& content, double scale, const std::string& input
                    " units from the origin, past the 1e15 that the element's numbers hold");
 }
 
-// The frame the element declares from now on.
-ElementFrame fit_frame(XmlNode& root, const Box& content, const std::string& input_path) {
-    std::optional<ElementFrame> frame = fitted_frame(content);
+// The frame the editor would save for the content, so that a save in it keeps ours; the
+// frame the element declares from now on.
+ElementFrame fit_frame(XmlNode& root, const Box& content, const FrameContent& counted,
+                       const std::string& input_path) {
+    std::optional<ElementFrame> frame = editor_frame(counted.drawn, counted.terminals);
     if (!frame)
         fatal_stop(shown_text(input_path) + ": the drawn content reaches " +
                    short_number(reach_of(content)) +
@@ -213,6 +237,32 @@ WalkSettings walk_settings(const RunOptions& options, const std::optional<FullPl
     return settings;
 }
 
+// The scale --scale=auto takes, from the drawing's unit and the terminals a pass at scale 1
+// finds; with --fit the hotspot goes to the first of them, which then lies on the origin.
+struct AutoScale {
+    ScaleChoice choice;
+    std::optional<dxf::Point2> origin; // in drawing coordinates
+};
+
+AutoScale auto_scale(const dxf::DxfDrawing& drawing, const WalkSettings& unscaled, bool fit) {
+    PrimitiveList list;
+    FrameContent counted;
+    measure_content(drawing, unscaled, list, &counted);
+    std::vector<dxf::Point2> points;
+    points.reserve(counted.terminals.size());
+    for (const FrameTerminal& terminal : counted.terminals)
+        points.push_back({terminal.x, terminal.y});
+    AutoScale result;
+    std::optional<dxf::Point2> hotspot;
+    if (fit && !points.empty()) {
+        hotspot = points.front();
+        // The element's y points down, the drawing's up.
+        result.origin = dxf::Point2{hotspot->x, -hotspot->y};
+    }
+    result.choice = choose_scale(insunits_scale(drawing.header.insunits), points, hotspot);
+    return result;
+}
+
 // Converts the drawing into the element's sink, and into `drawn` when a picture is asked
 // for, its warnings printed; the counts.
 ConversionStats write_element(const dxf::DxfDrawing& drawing, const WalkSettings& settings,
@@ -226,11 +276,12 @@ ConversionStats write_element(const dxf::DxfDrawing& drawing, const WalkSettings
     // The frame and the terminals' sides need the content's box before the header is
     // written: a first pass converts as the second does but only measures.
     Box content;
+    FrameContent counted;
     if (options.fit || options.terminal_layer || options.scale)
-        content = measure_content(drawing, settings, list);
+        content = measure_content(drawing, settings, list, options.fit ? &counted : nullptr);
     if (options.scale) refuse_far_reach(content, *options.scale, options.input_path);
     ElementFrame frame; // the header's
-    if (options.fit) frame = fit_frame(definition.root, content, options.input_path);
+    if (options.fit) frame = fit_frame(definition.root, content, counted, options.input_path);
     // The primitives go into the output file as they are made, which no one sees before the
     // run puts it in place: the document is never held whole. A failed write stops the run
     // only once every entity was converted, as if it had been written at the end.
@@ -298,11 +349,20 @@ int run_conversion(int argc, char** argv) {
         if (!options.stdout_mode && same_place(*picture, sink))
             fatal_stop("the picture would replace the element: " + shown_text(*options.svg_path));
     }
+    WalkSettings settings = walk_settings(options, plan);
+    std::optional<ScaleChoice> chosen;
+    if (options.scale_auto) {
+        AutoScale automatic = auto_scale(*drawing, settings, options.fit);
+        chosen = automatic.choice;
+        // From here on the run is the one --scale would make, the hotspot moved if need be.
+        options.scale = automatic.choice.scale;
+        settings = walk_settings(options, plan);
+        if (automatic.origin) settings.options.origin = *automatic.origin;
+    }
     std::optional<PictureSink> drawn;
-    ConversionStats stats =
-        write_element(*drawing, walk_settings(options, plan), options, sink, drawn);
+    ConversionStats stats = write_element(*drawing, settings, options, sink, drawn);
     if (!options.stdout_mode) {
-        print_report(stats, options, start);
+        print_report(stats, options, chosen, start);
         // Printed before the element is put in place: a standard output that cannot be
         // written stops the run with the earlier element file as it was.
         release_console();

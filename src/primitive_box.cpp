@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "entity_writer/geometry.h"
+#include "entity_writer/text_face.h"
 #include "entity_writer/text_metrics.h"
 
 namespace qm {
@@ -48,42 +49,36 @@ void include_arc(Box& box, const Primitive& p) {
 void include_text(Box& box, const Primitive& p) {
     double em = p.font_size * UNITS_PER_POINT;
     double cap = em * CAP_HEIGHT_EM;
+    double descent = em * DESCENT_EM;
+    double line_spacing = em * LINE_SPACING_EM;
     double widest = 0;
-    size_t lines = 0;
-    std::string_view rest = p.text;
-    for (;;) {
-        size_t feed = rest.find('\n');
-        widest = std::max(widest, estimated_text_width(rest.substr(0, feed), cap));
-        ++lines;
-        if (feed == std::string_view::npos) break;
-        rest.remove_prefix(feed + 1);
+    size_t lines = 1 + static_cast<size_t>(std::count(p.text.begin(), p.text.end(), '\n'));
+    if (p.known_face) {
+        // A face whose advances and heights are known: the box the editor draws it in.
+        const TextFace face =
+            choose_face(p.font_family, {}, {p.font_weight >= FONT_WEIGHT_BOLD, p.italic});
+        const FaceHeights heights = face_heights(face);
+        cap = em * heights.cap_height;
+        descent = -em * heights.line_descender;
+        line_spacing = em * (heights.line_ascender - heights.line_descender + heights.line_gap);
+        widest = text_advance(face, p.text) * em;
+    } else {
+        std::string_view rest = p.text;
+        for (;;) {
+            size_t feed = rest.find('\n');
+            widest = std::max(widest, estimated_text_width(rest.substr(0, feed), cap));
+            if (feed == std::string_view::npos) break;
+            rest.remove_prefix(feed + 1);
+        }
     }
     // Along the baseline u, and v down the screen; the rotation turns clockwise on screen,
     // which in y-down coordinates is the usual counter-clockwise matrix.
     double top = -cap;
-    double bottom = em * DESCENT_EM + static_cast<double>(lines - 1) * em * LINE_SPACING_EM;
+    double bottom = descent + static_cast<double>(lines - 1) * line_spacing;
     Affine2 turn = rotation_degrees(p.rotation);
     for (double u : {0.0, widest})
         for (double v : {top, bottom})
             include_point(box, p.x + u * turn.a - v * turn.b, p.y + u * turn.b + v * turn.a);
-}
-
-// Grown outward to a multiple of 10, or none past the element's integers.
-std::optional<std::int32_t> multiple_of_ten(double value, bool up) {
-    double grown = (up ? std::ceil(value / 10) : std::floor(value / 10)) * 10;
-    if (!(std::fabs(grown) <= 1e9)) return std::nullopt;
-    return static_cast<std::int32_t>(grown);
-}
-
-struct Span {
-    std::int32_t from = 0, size = 10;
-};
-
-std::optional<Span> fitted_span(double low, double high) {
-    auto from = multiple_of_ten(std::min(low, 0.0), false);
-    auto to = multiple_of_ten(std::max(high, 0.0), true);
-    if (!from || !to) return std::nullopt;
-    return Span{*from, *to == *from ? 10 : *to - *from};
 }
 
 } // namespace
@@ -126,15 +121,6 @@ Box primitive_box(const Primitive& p, const PrimitiveList& list) {
         break;
     }
     return box;
-}
-
-std::optional<ElementFrame> fitted_frame(const Box& content) {
-    Box box = content;
-    include_point(box, 0, 0);
-    auto across = fitted_span(box.min_x, box.max_x);
-    auto down = fitted_span(box.min_y, box.max_y);
-    if (!across || !down) return std::nullopt;
-    return ElementFrame{across->size, down->size, -across->from, -down->from};
 }
 
 char nearest_side(const Box& box, double x, double y) {

@@ -1,6 +1,6 @@
 #pragma once
 // Where the primitives reach in the element: the box of each one as the editor draws it, the
-// frame that holds them and the origin, and the side of that box a terminal faces.
+// element's frame, and the side of that box a terminal faces.
 
 #include <cstdint>
 #include <limits>
@@ -29,19 +29,13 @@ void include_box(Box& box, const Box& other);
 // its rotation). An arc of no sweep and a polygon without points give an empty box.
 Box primitive_box(const Primitive& primitive, const PrimitiveList& list);
 
-// The element's frame: the definition's width, height and hotspot.
+// The element's frame: the definition's width, height and hotspot (editor_frame.h).
 struct ElementFrame {
     std::int32_t width = 10;
     std::int32_t height = 10;
     std::int32_t hotspot_x = 0;
     std::int32_t hotspot_y = 0;
 };
-
-// The frame of the content's box together with the origin, grown outward to multiples of 10;
-// the hotspot is the origin's place in it. A side of no extent (all of it on the origin's
-// line) gets 10 units from the origin on. Empty when the frame's numbers go past a billion
-// units, which the element's integers might not hold.
-std::optional<ElementFrame> fitted_frame(const Box& content);
 
 // The side of the box nearest to the point ('n' top, 's' bottom, 'w' left, 'e' right). Of
 // equally near sides, those across the box's longer extent win (the ends of a long, thin

@@ -52,6 +52,7 @@ SinkReport sink_primitives(PrimitiveSink& sink, const PrimitiveList& list) {
 
 void MeasureSink::draw(const Primitive& primitive, const PrimitiveList& list) {
     include_box(box, primitive_box(primitive, list));
+    if (frame != nullptr) add_to_frame(*frame, primitive, list);
 }
 
 void SinkPair::draw(const Primitive& primitive, const PrimitiveList& list) {

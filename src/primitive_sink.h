@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "editor_frame.h"
 #include "entity_writer/primitive.h"
 #include "primitive_box.h"
 
@@ -40,6 +41,8 @@ class MeasureSink final : public PrimitiveSink {
   public:
     void draw(const Primitive& primitive, const PrimitiveList& list) override;
     Box box;
+    // When set, what the editor's frame counts joins it as well.
+    FrameContent* frame = nullptr;
 };
 
 // Hands every primitive to two backends, the first first.

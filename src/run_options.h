@@ -17,9 +17,10 @@ struct RunOptions {
     bool full = false; // --full: every entity CAD shows, block references expanded
     std::optional<std::uint64_t> max_primitives = {}; // --max-primitives: the expansion's limit
     bool monochrome = false; // --monochrome: the full conversion draws every primitive black
-    bool fit = false;        // --fit: the frame holds the drawn content and the origin
+    bool fit = false;        // --fit: the frame the editor saves around the drawn content
     std::optional<std::string> terminal_layer = {}; // --terminals: POINTs here are terminals
     std::optional<double> scale = {};               // --scale: every length multiplied
+    bool scale_auto = false; // --scale=auto: the scale from $INSUNITS that grids the terminals
 };
 
 // The range of --scale.
@@ -45,9 +46,9 @@ inline constexpr OptionRow OPTIONS[] = {
     {OptionId::MaxPrimitives, "max-primitives", "N",
      "refuse a full conversion above N primitives (10000000)"},
     {OptionId::Monochrome, "monochrome", "", "with --full, draw every primitive in black"},
-    {OptionId::Fit, "fit", "", "a frame around the drawn content and the origin"},
+    {OptionId::Fit, "fit", "", "the frame the editor saves around the drawn content"},
     {OptionId::Terminals, "terminals", "LAYER", "the POINTs on LAYER become terminals"},
-    {OptionId::Scale, "scale", "F", "every coordinate and length times F (1e-12 to 1e12)"},
+    {OptionId::Scale, "scale", "F", "every length times F (1e-12 to 1e12), or auto"},
 };
 
 } // namespace qm

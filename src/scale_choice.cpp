@@ -65,7 +65,9 @@ ScaleChoice choose_scale(double unit_scale, std::span<const dxf::Point2> termina
     if (!(unit_scale > 0 && std::isfinite(unit_scale))) return {ScaleOutcome::NoneFits, unit_scale};
     dxf::Point2 from = hotspot.value_or(dxf::Point2{});
     for (double factor : SCALE_LADDER) {
-        double scale = unit_scale * factor;
+        // A tenth is taken by dividing, which keeps a round unit's digits round: an inch's
+        // tenth is 2.54, not 2.5400000000000005.
+        double scale = factor < 1 ? unit_scale * (factor * 10) / 10 : unit_scale * factor;
         if (all_on_grid(scale, terminals, from)) return {ScaleOutcome::Chosen, scale};
     }
     return {ScaleOutcome::NoneFits, unit_scale};

@@ -181,7 +181,7 @@ struct Walk {
         root.entities = &drawing.entities;
         root.context.drawing = &drawing;
         root.context.options = options;
-        root.context.transform = scaled_root(options.scale);
+        root.context.transform = scaled_root(options.scale, options.origin);
         if (plan != nullptr) {
             root.targets = &plan->targets.back();
             root.context.tables = &plan->tables;

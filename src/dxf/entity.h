@@ -291,9 +291,13 @@ struct AttribFields {
     double x2 = 0, y2 = 0;       // second alignment point
     double height = 1;
     double rotation = 0;
-    std::int16_t flags = 0;     // 70: 1 invisible, 2 constant, 4 verify, 8 preset
-    std::int8_t horizontal = 0; // 72, as TEXT's
-    std::int8_t vertical = 0;   // 74, as TEXT's 73
+    std::int16_t flags = 0;              // 70: 1 invisible, 2 constant, 4 verify, 8 preset
+    std::int8_t horizontal = 0;          // 72, as TEXT's
+    std::int8_t vertical = 0;            // 74, as TEXT's 73
+    std::int8_t generation = 0;          // 71, as TEXT's
+    std::string_view style = "STANDARD"; // 7
+    double width_factor = 1;             // 41
+    double oblique = 0;                  // 51
 };
 inline constexpr auto ATTRIB_TABLE = field_table(std::to_array<FieldRow<AttribFields>>({
     {1, &AttribFields::value},
@@ -307,6 +311,10 @@ inline constexpr auto ATTRIB_TABLE = field_table(std::to_array<FieldRow<AttribFi
     {70, &AttribFields::flags},
     {72, &AttribFields::horizontal},
     {74, &AttribFields::vertical},
+    {71, &AttribFields::generation},
+    {7, &AttribFields::style},
+    {41, &AttribFields::width_factor},
+    {51, &AttribFields::oblique},
 }));
 // An ATTRIB folded into the INSERT before it, with its own common groups.
 struct Attribute {
@@ -636,6 +644,35 @@ inline constexpr auto LTYPE_TABLE = field_table(std::to_array<FieldRow<DxfLinety
     FieldRow<DxfLinetype>(49),
 }));
 
+// An entry of the STYLE table: how the texts that name it are drawn.
+struct DxfStyle {
+    std::string_view name = {};      // 2
+    std::string_view font_file = {}; // 3: an SHX or TrueType file, or a bare font name
+    std::string_view big_font = {};  // 4: the SHX font of Asian characters
+    double fixed_height = 0;         // 40: 0 when the texts give their own
+    double width_factor = 1;         // 41
+    double oblique = 0;              // 50: degrees from vertical
+    std::int16_t flags = 0;          // 70: 1 a shape file, not a text style
+    std::int8_t generation = 0;      // 71: 2 backwards, 4 upside down
+    // The ACAD extended data of a TrueType style: 1000 the family, 1071 its flags (italic
+    // bit 24, bold bit 25); -1 when not given.
+    std::string_view family = {};
+    std::int32_t font_flags = -1;
+
+    bool italic() const { return font_flags >= 0 && (font_flags & 0x01000000) != 0; }
+    bool bold() const { return font_flags >= 0 && (font_flags & 0x02000000) != 0; }
+};
+inline constexpr auto STYLE_TABLE = field_table(std::to_array<FieldRow<DxfStyle>>({
+    {2, &DxfStyle::name, FieldKind::Name},
+    {3, &DxfStyle::font_file},
+    {4, &DxfStyle::big_font},
+    {40, &DxfStyle::fixed_height},
+    {41, &DxfStyle::width_factor},
+    {50, &DxfStyle::oblique},
+    {70, &DxfStyle::flags},
+    {71, &DxfStyle::generation},
+}));
+
 // The header variables the drawing's look depends on.
 struct DxfHeader {
     std::int16_t insunits = 0; // $INSUNITS: 0 unitless, 1 in, 4 mm, 6 m, ...
@@ -671,6 +708,7 @@ struct DxfDrawing {
     std::vector<DxfLayer> layers;
     std::vector<DxfLinetype> linetypes;
     std::vector<DxfBlockRecord> block_records;
+    std::vector<DxfStyle> styles;
     DxfHeader header;
     std::vector<std::string_view> names = {std::string_view{}}; // CommonFields' layer, linetype
     std::vector<EntityExtras> extras;

@@ -26,6 +26,7 @@ struct DrawOptions {
     bool monochrome = false;         // every primitive black, texts "#000000"
     std::string_view terminal_layer; // POINTs on this layer are terminals; empty: none are
     double scale = 1;                // the drawing's lengths in the element multiplied by this
+    dxf::Point2 origin = {};         // the drawing point that becomes the element's origin
 };
 
 struct DrawingTables;

@@ -70,6 +70,8 @@ struct Primitive {
     std::int32_t color = 0;
     std::uint8_t font_weight = 0; // text: 0 light, 50 regular, 75 bold, up to 99
     bool italic = false;          // text
+    // Text: the family is a face of text_face.h, whose advances give the text's width.
+    bool known_face = false;
     // Terminal: the side a wire leaves from, 'n', 'e', 's' or 'w'; 0 when the side of the
     // content's box nearest to the terminal decides, once that box is known.
     char orientation = 0;

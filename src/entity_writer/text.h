@@ -14,19 +14,21 @@ namespace qm {
 // A TEXT as a "text" primitive: insertion point, rotation, colour, value and font.
 void write_text(const dxf::DxfEntity& entity, const Transform& t, PrimitiveList& out);
 
-// The full conversion's TEXT: placed as CAD places it. The alignment (72, 73) moves the
-// written start to the left end of the baseline, found from the alignment point with the
-// width estimate of text_metrics.h: 72/73 both 0 start at 10; aligned (3) and fit (5) run
-// from 10 to 11, aligned scaling the height to the length, fit keeping it (the editor cannot
-// stretch a text); every other alignment hangs on 11. Middle (4) centres the capitals and
-// descenders, the vertical modes (73) put the bottom of the descenders, the middle or the top
-// of the capitals on the point. The special codes are decoded; the width factor (41) widens
-// the estimate; mirrored text (71, a negative extrusion, a mirroring reference) covers the
-// same box reading forwards. Fonts are always the element's narrow face, whose width the
-// estimate describes.
+// The full conversion's TEXT: placed as CAD places it, in the face its style names
+// (text_style.h), laid out with that face's advances in the point size written. The alignment
+// (72, 73) moves the written start to the left end of the baseline: 72/73 both 0 start at 10;
+// aligned (3) and fit (5) run from 10 to 11, aligned at the size whose width spans them, fit
+// likewise but never taller than its height (the editor cannot stretch a text); every other
+// alignment hangs on 11. Middle (4) centres the capitals and descenders, the vertical modes
+// (73) put the bottom of the descenders, the middle or the top of the capitals on the point.
+// A width factor (41) other than 1 takes the face's twin of the other width or a smaller size,
+// whichever box comes nearer to CAD's; the oblique angle is not drawn. The special codes are
+// decoded; mirrored text (71, a negative extrusion, a mirroring reference) covers the same box
+// reading forwards.
 void draw_text(const dxf::DxfEntity& entity, const DrawContext& context, PrimitiveList& out);
 
-// An ATTRIB of a block reference, by the same rules; an invisible one (70 bit 1) draws nothing.
+// An ATTRIB of a block reference, by the same rules with its own style and width factor; an
+// invisible one (70 bit 1) draws nothing.
 void draw_attribute_text(const dxf::Attribute& attribute, const DrawContext& context,
                          PrimitiveList& out);
 

@@ -83,7 +83,10 @@ double estimated_text_width(std::string_view text_utf8, double height) {
 }
 
 double font_point_size(double height) {
-    const double size = height * POINTS_PER_HEIGHT;
+    return rounded_point_size(height * POINTS_PER_HEIGHT);
+}
+
+double rounded_point_size(double size) {
     if (!std::isfinite(size) || !(size > SMALLEST_POINT_SIZE)) return SMALLEST_POINT_SIZE;
     if (size >= LARGEST_POINT_SIZE) return LARGEST_POINT_SIZE;
     // Three significant digits: the capitals stay within half a percent of the height.

@@ -34,6 +34,8 @@ double estimated_text_width(std::string_view text_utf8, double height);
 inline constexpr double SMALLEST_POINT_SIZE = 0.01;
 inline constexpr double LARGEST_POINT_SIZE = 100000;
 double font_point_size(double height);
+// A point size to the same three significant digits, within the same range.
+double rounded_point_size(double points);
 
 // "<family>,<point size>,-1,5,0,0,0,0,0,0,normal" with the fractional point size of the height.
 std::string fractional_font_text(std::string_view family, double height);

@@ -39,8 +39,15 @@ Affine2 entity_plane_map(const dxf::CommonFields& common, const DrawContext& con
     return compose(context.transform.placement, ocs);
 }
 
+double across_scale(const Affine2& map, Vec2 x_axis, Vec2 y_axis) {
+    const Vec2 along = apply_linear(map, x_axis);
+    const double along_length = std::hypot(along.x, along.y);
+    if (!(along_length > 0) || !std::isfinite(along_length)) return 0;
+    return std::fabs(cross(times(along, 1 / along_length), apply_linear(map, y_axis)));
+}
+
 void append_text_box(PrimitiveList& out, const TextBox& box, const Affine2& map,
-                     std::string_view text, std::int32_t color) {
+                     std::string_view text, std::int32_t color, const SizedFace* sized) {
     if (text.empty()) return;
     Vec2 start = apply(map, box.start);
     Vec2 along = apply_linear(map, box.x_axis);
@@ -68,6 +75,14 @@ void append_text_box(PrimitiveList& out, const TextBox& box, const Affine2& map,
     p.rotation = editor_rotation(along);
     p.color = color;
     p.text = text;
+    if (sized != nullptr) {
+        p.font_family = sized->face.family;
+        p.font_size = sized->points;
+        p.font_weight = static_cast<std::uint8_t>(font_weight(sized->face));
+        p.italic = sized->face.italic;
+        p.known_face = true;
+        return;
+    }
     p.font_family = ELEMENT_FONT_FAMILY;
     p.font_size = font_point_size(height);
 }

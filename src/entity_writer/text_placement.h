@@ -11,6 +11,7 @@
 #include "entity_writer/draw_context.h"
 #include "entity_writer/geometry.h"
 #include "entity_writer/primitive.h"
+#include "entity_writer/text_face.h"
 
 namespace qm {
 
@@ -33,11 +34,22 @@ struct TextBox {
 // object coordinate system of its extrusion, then the context's placement.
 Affine2 entity_plane_map(const dxf::CommonFields& common, const DrawContext& context);
 
+// A face of text_face.h and the point size the element names it in.
+struct SizedFace {
+    TextFace face;
+    double points = 0;
+};
+
 // Appends the text primitive that covers the box under the map, reading forwards: where the
 // map (or the box) mirrors, the text starts from the other end or the other side of the box,
-// whichever leaves it reading rightwards. Its height is the box's height measured across its
-// mapped baseline; its colour 0xRRGGBB. An empty text appends nothing.
+// whichever leaves it reading rightwards. Its colour is 0xRRGGBB. Its font is the sized face
+// when one is given; else the element's narrow font, whose capitals are the box's height
+// measured across its mapped baseline. An empty text appends nothing.
 void append_text_box(PrimitiveList& out, const TextBox& box, const Affine2& map,
-                     std::string_view text, std::int32_t color);
+                     std::string_view text, std::int32_t color, const SizedFace* sized = nullptr);
+
+// How much the map enlarges lengths across the baseline of a box along x_axis with y_axis up:
+// what a text's size is multiplied by. 0 when the map flattens the box.
+double across_scale(const Affine2& map, Vec2 x_axis, Vec2 y_axis);
 
 } // namespace qm

@@ -27,10 +27,14 @@ inline Transform placed_by(const Transform& outer, const Affine2& inner) {
     return Transform{m, identity};
 }
 
-// The root transform of a drawing whose lengths are multiplied by the factor; a factor of 1
-// is the plain root.
-inline Transform scaled_root(double factor) {
-    return placed_by(ROOT_TRANSFORM, scaling(factor, factor));
+// The root transform of a drawing whose lengths are multiplied by the factor, the drawing
+// point `origin` moved to the element's origin first; a factor of 1 and no move is the plain
+// root.
+inline Transform scaled_root(double factor, dxf::Point2 origin = {}) {
+    Affine2 m = scaling(factor, factor);
+    // Only a move adds a translation, which would otherwise cost the scaled run its digits.
+    if (origin.x != 0 || origin.y != 0) m = compose(m, translation(Vec2{-origin.x, -origin.y}));
+    return placed_by(ROOT_TRANSFORM, m);
 }
 
 // The element point of a drawing point.

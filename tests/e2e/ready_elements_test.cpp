@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <regex>
 #include <string>
 
+#include "number_text.h"
 #include "run_program.h"
 #include "test_support.h"
 #include "xml_reader.h"
@@ -63,16 +65,17 @@ const Pairs LINE_AND_QUARTER_ARC = {
 
 } // namespace
 
-TEST(ReadyElements, FitFramesTheDrawnContentAndTheOriginMovingNothing) {
+TEST(ReadyElements, FitWritesTheEditorsFrameMovingNothing) {
     const std::string drawing = entities_dxf(LINE_AND_QUARTER_ARC);
     Element plain = element_of(drawing, {});
     Element fitted = element_of(drawing, {"--fit"});
-    // The line reaches (37, 23) down, the arc's sweep (0..50, -50..0): its whole circle would
-    // reach x = -50 as well.
-    EXPECT_EQ(fitted.frame["width"], "50");
+    // The line reaches (37, 23) down, the arc's sweep (0..50, -50..0), both half a thin pen
+    // further (the whole circle would reach x = -50 as well); whole units, 2 of margin, the
+    // rest of the multiple of 10 shared out.
+    EXPECT_EQ(fitted.frame["width"], "60");
     EXPECT_EQ(fitted.frame["height"], "80");
-    EXPECT_EQ(fitted.frame["hotspot_x"], "0");
-    EXPECT_EQ(fitted.frame["hotspot_y"], "50");
+    EXPECT_EQ(fitted.frame["hotspot_x"], "5");
+    EXPECT_EQ(fitted.frame["hotspot_y"], "53");
     EXPECT_EQ(plain.frame["width"], "10");
     // Nothing moved: the same primitives, attribute for attribute.
     ASSERT_EQ(fitted.primitives.size(), plain.primitives.size());
@@ -86,16 +89,69 @@ TEST(ReadyElements, FitFramesTheDrawnContentAndTheOriginMovingNothing) {
 
     // Scaled first, then framed; and in file mode the element file has the same frame.
     Element doubled = element_of(drawing, {"--fit", "--scale=2"});
-    EXPECT_EQ(doubled.frame["width"], "100");
-    EXPECT_EQ(doubled.frame["height"], "150");
-    EXPECT_EQ(doubled.frame["hotspot_x"], "0");
-    EXPECT_EQ(doubled.frame["hotspot_y"], "100");
+    EXPECT_EQ(doubled.frame["width"], "110");
+    EXPECT_EQ(doubled.frame["height"], "160");
+    EXPECT_EQ(doubled.frame["hotspot_x"], "5");
+    EXPECT_EQ(doubled.frame["hotspot_y"], "107");
     ScratchDir dir;
     write_file(dir / "sym.dxf", drawing);
     RunResult file_mode = run_quillmark({"sym.dxf", "--fit"}, dir.path);
     ASSERT_EQ(file_mode.status, 0) << file_mode.err;
     EXPECT_EQ(file_mode.err, "");
     EXPECT_EQ(parsed(read_file(dir / "sym.elmt")).frame, fitted.frame);
+}
+
+TEST(ReadyElements, FitWritesTheFramesTheEditorSaves) {
+    // Drawing coordinates (y up); the rows of the editor's measured frames, element y down.
+    auto line = [](double x1, double y1, double x2, double y2) {
+        return Pairs{{0, "LINE"},
+                     {10, qm::format_number(x1)},
+                     {20, qm::format_number(y1)},
+                     {11, qm::format_number(x2)},
+                     {21, qm::format_number(y2)}};
+    };
+    auto pin = [](double x, double y, std::optional<double> angle) {
+        Pairs p = {{0, "POINT"}, {8, "T"}, {10, qm::format_number(x)}, {20, qm::format_number(y)}};
+        if (angle) p.push_back({50, qm::format_number(*angle)});
+        return p;
+    };
+    auto both = [](Pairs a, const Pairs& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const Pairs diagonal = line(-20, 20, 20, -20);
+    struct Case {
+        const char* what;
+        Pairs pairs;
+        const char* frame; // width x height, and the hotspot where it was measured
+    };
+    const Case cases[] = {
+        {"short line", line(-1, 0, 1, 0), "10x10 (5,5)"},
+        {"line of 18", line(-9, 0, 9, 0), "30x10 (15,5)"},
+        {"line of 42", line(-21, 0, 21, 0), "50x10 (25,5)"},
+        {"slanted line", line(0, 0, 37, -23), "50x30 (6,3)"},
+        {"upright line", line(0, -20, 0, 20), "10x50 (5,25)"},
+        {"circle of 40", {{0, "CIRCLE"}, {40, "20"}}, "50x50 (25,25)"},
+        // The side nearest to the terminal: the box is a line, west wins the tie.
+        {"line, terminal at its end", both(line(0, 0, 40, 0), pin(0, 0, {})), "50x10 (6,4)"},
+        {"line, terminal facing n", both(line(0, 0, 40, 0), pin(0, 0, 90)), "50x20 (6,7)"},
+        {"line, terminal facing e", both(line(0, 0, 40, 0), pin(0, 0, 0)), "60x10 (13,4)"},
+        {"terminal alone facing s", pin(0, 0, 270), "10x20 (4,11)"},
+        // A terminal on the box's edge whose leg points out of it, then into it.
+        {"leg out below", both(diagonal, pin(0, -20, 90)), "50x60 (25,27)"},
+        {"leg out above", both(diagonal, pin(0, 20, 270)), "50x60 (25,33)"},
+        {"leg out left", both(diagonal, pin(-20, 0, 0)), "60x50 (33,25)"},
+        {"leg out right", both(diagonal, pin(20, 0, 180)), "60x50 (27,25)"},
+        // Facing the nearest side, its leg points in; only the size of this row was measured.
+        {"leg in, facing out", both(diagonal, pin(0, -20, {})), "50x50"},
+    };
+    for (const Case& c : cases) {
+        Element e = element_of(entities_dxf(c.pairs), {"--fit", "--terminals=T"});
+        std::string saved = e.frame["width"] + "x" + e.frame["height"];
+        if (std::string_view(c.frame).size() > saved.size())
+            saved += " (" + e.frame["hotspot_x"] + "," + e.frame["hotspot_y"] + ")";
+        EXPECT_EQ(saved, c.frame) << c.what;
+    }
 }
 
 TEST(ReadyElements, FitRefusesContentTooLargeForAFrame) {
@@ -200,9 +256,110 @@ TEST(ReadyElements, AnElementOfTerminalsAloneIsNotEmpty) {
     ASSERT_EQ(e.primitives.size(), 1u);
     // Its own box is a point, no taller than wide: it faces east.
     EXPECT_EQ(attribute(e.primitives[0], "orientation"), "e");
+    // Its square (10..16, -5..1) and its leg back to x = 5, as the editor frames them.
     EXPECT_EQ(e.frame["width"], "20");
     EXPECT_EQ(e.frame["height"], "10");
-    EXPECT_EQ(e.frame["hotspot_y"], "10");
+    EXPECT_EQ(e.frame["hotspot_x"], "-1");
+    EXPECT_EQ(e.frame["hotspot_y"], "7");
+}
+
+namespace {
+
+// A drawing whose $INSUNITS is the code given, the pairs its entities.
+std::string drawing_in_units(const char* insunits, const Pairs& entities) {
+    Pairs pairs = {{0, "SECTION"}, {2, "HEADER"},  {9, "$INSUNITS"}, {70, insunits},
+                   {0, "ENDSEC"},  {0, "SECTION"}, {2, "ENTITIES"}};
+    pairs.insert(pairs.end(), entities.begin(), entities.end());
+    pairs.insert(pairs.end(), {{0, "ENDSEC"}, {0, "EOF"}});
+    return text_dxf(pairs);
+}
+
+Pairs pins_at(const std::vector<std::pair<const char*, const char*>>& points) {
+    Pairs pairs = {{0, "LINE"}, {10, "0"}, {20, "0"}, {11, "5"}, {21, "-5"}};
+    for (auto [x, y] : points)
+        pairs.insert(pairs.end(), {{0, "POINT"}, {8, "T"}, {10, x}, {20, y}});
+    return pairs;
+}
+
+// The report's lines from the terminals' count to the time, and the terminals' points.
+struct AutoRun {
+    std::string report_tail;
+    std::vector<std::pair<double, double>> terminals;
+    Element element;
+};
+
+AutoRun auto_run(const std::string& drawing, std::vector<std::string> options) {
+    ScratchDir dir;
+    write_file(dir / "sym.dxf", drawing);
+    options.insert(options.begin(), "sym.dxf");
+    RunResult r = run_quillmark(options, dir.path);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    AutoRun run;
+    size_t from = r.out.find("Currently Unsupported: ");
+    size_t to = r.out.find("\nTime Elapsed: ");
+    if (from != std::string::npos && to != std::string::npos)
+        run.report_tail = r.out.substr(r.out.find('\n', from) + 1, to - r.out.find('\n', from));
+    run.element = parsed(read_file(dir / "sym.elmt"));
+    for (const qm::XmlElement& p : run.element.primitives)
+        if (p.name == "terminal")
+            run.terminals.emplace_back(std::stod(attribute(p, "x")), std::stod(attribute(p, "y")));
+    return run;
+}
+
+bool on_grid(double v) {
+    return std::fmod(v, 10) == 0;
+}
+
+} // namespace
+
+TEST(ReadyElements, ScaleAutoPutsTheTerminalsOnTheGrid) {
+    // Millimetres on a 2.5 mm pitch, the first pin half a pitch off the origin.
+    const std::string drawing =
+        drawing_in_units("4", pins_at({{"1.25", "1.25"}, {"3.75", "1.25"}, {"1.25", "-6.25"}}));
+    // With --fit the hotspot goes to the first pin: from it, four units a millimetre do.
+    AutoRun fitted = auto_run(drawing, {"--terminals=T", "--scale=auto", "--fit"});
+    EXPECT_EQ(fitted.report_tail,
+              "Terminals: 3\nScale: 4 (chosen so that the terminals lie on the grid)\n\n");
+    ASSERT_EQ(fitted.terminals.size(), 3u);
+    EXPECT_EQ(fitted.terminals[0], std::make_pair(0.0, 0.0));
+    for (auto [x, y] : fitted.terminals) EXPECT_TRUE(on_grid(x) && on_grid(y)) << x << "," << y;
+    // The editor's frame around it, the hotspot (the origin's place) on the first pin: the
+    // line reaches from x = -5 to 15, the pins' squares and legs from y = -2 to 34.
+    EXPECT_EQ(fitted.element.frame["width"], "30");
+    EXPECT_EQ(fitted.element.frame["height"], "40");
+    EXPECT_EQ(fitted.element.frame["hotspot_x"], "10");
+    EXPECT_EQ(fitted.element.frame["hotspot_y"], "4");
+    // The line, moved and scaled with the rest: from (0, 0) to (5, -5) millimetres.
+    EXPECT_EQ(attribute(fitted.element.primitives[0], "x1"), "-5");
+    EXPECT_EQ(attribute(fitted.element.primitives[0], "y2"), "25");
+
+    // Without --fit the origin stays the hotspot, from which the pins need forty.
+    AutoRun kept = auto_run(drawing, {"--terminals", "T", "--scale", "auto"});
+    EXPECT_EQ(kept.report_tail,
+              "Terminals: 3\nScale: 40 (chosen so that the terminals lie on the grid)\n\n");
+    ASSERT_EQ(kept.terminals.size(), 3u);
+    EXPECT_EQ(kept.terminals[0], std::make_pair(50.0, -50.0));
+    for (auto [x, y] : kept.terminals) EXPECT_TRUE(on_grid(x) && on_grid(y)) << x << "," << y;
+}
+
+TEST(ReadyElements, ScaleAutoKeepsTheUnitsScaleWhenNoFactorFits) {
+    // A tenth of an inch drawn in millimetres: no round factor makes 2.54 a multiple of 10.
+    AutoRun off = auto_run(drawing_in_units("4", pins_at({{"0", "0"}, {"2.54", "0"}})),
+                           {"--terminals=T", "--scale=auto"});
+    EXPECT_EQ(off.report_tail, "Terminals: 2\nScale: 1 (from $INSUNITS: no scale of the ladder "
+                               "puts the terminals on the grid)\n\n");
+    ASSERT_EQ(off.terminals.size(), 2u);
+    EXPECT_EQ(off.terminals[1].first, 2.54);
+
+    // Inches become millimetres whatever the terminals, and none asked for is said so.
+    AutoRun inches = auto_run(drawing_in_units("1", pins_at({})), {"--scale=auto"});
+    EXPECT_EQ(inches.report_tail,
+              "Scale: 25.4 (from $INSUNITS: no --terminals to put on the grid)\n\n");
+    EXPECT_EQ(attribute(inches.element.primitives[0], "x2"), "127");
+    AutoRun bare = auto_run(drawing_in_units("1", pins_at({})), {"--scale=auto", "--terminals=T"});
+    EXPECT_EQ(bare.report_tail,
+              "Terminals: 0\nScale: 25.4 (from $INSUNITS: no terminals to put on the grid)\n\n");
 }
 
 TEST(ReadyElements, ScaleMultipliesEveryLengthAndTextHeight) {
@@ -361,12 +518,13 @@ TEST(ReadyElements, FullConversionTerminalsInsideBlockReferences) {
     RunResult r = run_quillmark({"sym.dxf", "--full", "--terminals=PINS", "--fit"}, dir.path);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\nTerminals: 3\n\nTime Elapsed: "), std::string::npos) << r.out;
-    // The dot the other POINT draws, of diameter 1 at (-10, 0), reaches half a unit below.
+    // The terminals' squares and legs reach from x = -22 (the west one's square) to 9 and
+    // from y = -17 (the north one's square) to 4.
     Element framed = parsed(read_file(dir / "sym.elmt"));
-    EXPECT_EQ(framed.frame["width"], "30");
+    EXPECT_EQ(framed.frame["width"], "40");
     EXPECT_EQ(framed.frame["height"], "30");
-    EXPECT_EQ(framed.frame["hotspot_x"], "20");
-    EXPECT_EQ(framed.frame["hotspot_y"], "20");
+    EXPECT_EQ(framed.frame["hotspot_x"], "26");
+    EXPECT_EQ(framed.frame["hotspot_y"], "21");
 }
 
 TEST(ReadyElements, NoncharactersBecomeTheReplacementCharacter) {

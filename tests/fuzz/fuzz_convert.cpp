@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -12,11 +13,13 @@
 #include "conversion_stats.h"
 #include "diagnostic.h"
 #include "dxf/reader.h"
+#include "editor_frame.h"
 #include "elmt_writer.h"
 #include "full_plan.h"
 #include "output_stream.h"
 #include "primitive_box.h"
 #include "primitive_sink.h"
+#include "scale_choice.h"
 #include "walk.h"
 
 namespace {
@@ -64,18 +67,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto& drawing = std::get<qm::dxf::DxfDrawing>(loaded);
     qm::ConversionStats stats;
     qm::DocumentStream document = qm::begin_document(definition.root, definition.description, out);
-    // Inputs of odd length run as with --fit --terminals=0 --scale=3: a measuring pass first.
+    // Inputs of odd length run as with --fit --terminals=0 --scale=auto: a pass at scale 1 for
+    // the terminals, the scale chosen (3 taken when none is) with the first terminal moved to
+    // the origin, a measuring pass, then the one that writes.
     qm::WalkSettings settings;
     qm::Box content;
     std::vector<qm::Diagnostic> warnings;
     if (size % 2 == 1) {
-        settings.options.scale = 3;
         settings.options.terminal_layer = "0";
-        qm::MeasureSink measuring;
         qm::ConversionStats ignored;
+        qm::FrameContent found;
+        qm::MeasureSink finding;
+        finding.frame = &found;
+        qm::walk_drawing(drawing, settings, list, finding, ignored, nullptr);
+        std::vector<qm::dxf::Point2> points;
+        for (const qm::FrameTerminal& t : found.terminals) points.push_back({t.x, t.y});
+        std::optional<qm::dxf::Point2> first;
+        if (!points.empty()) first = points.front();
+        qm::ScaleChoice choice =
+            qm::choose_scale(qm::insunits_scale(drawing.header.insunits), points, first);
+        settings.options.scale = choice.outcome == qm::ScaleOutcome::Chosen ? choice.scale : 3;
+        if (first) settings.options.origin = {first->x, -first->y};
+        qm::FrameContent counted;
+        qm::MeasureSink measuring;
+        measuring.frame = &counted;
         qm::walk_drawing(drawing, settings, list, measuring, ignored, nullptr);
         content = measuring.box;
-        (void)qm::fitted_frame(content);
+        qm::face_terminals(counted, content);
+        (void)qm::editor_frame(counted.drawn, counted.terminals);
     }
     qm::ElementSink sink(document, content);
     qm::walk_drawing(drawing, settings, list, sink, stats, &warnings);

@@ -16,8 +16,16 @@ from xml.etree import ElementTree
 SKIP = 77
 FAILURES = []
 
-# The editor's capitals: a point is 4/3 element units, capitals 1467/2048 of the em.
-CAP_PER_POINT = 4.0 / 3.0 * 1467.0 / 2048.0
+# The editor's capitals: a point is 4/3 element units, capitals this share of the em in the
+# family the font text names (its Liberation twin's); 1467/2048 for a font without a weight,
+# which the width estimate describes.
+UNITS_PER_POINT = 4.0 / 3.0
+CAP_EM = {"Arial": 1409 / 2048, "Arial Narrow": 1409 / 2048, "Times New Roman": 1341 / 2048,
+          "Courier New": 1349 / 2048}
+# The font files the families resolve to on a Linux system with the usual font packages.
+LIBERATION = {"Arial": "LiberationSans", "Arial Narrow": "LiberationSansNarrow",
+              "Times New Roman": "LiberationSerif", "Courier New": "LiberationMono"}
+FONT_FOLDERS = ["/usr/share/fonts/truetype/liberation", "/usr/share/fonts/truetype/liberation2"]
 
 
 def check(condition, what):
@@ -40,11 +48,44 @@ def texts(primitives):
     for p in primitives:
         if p.tag != "text":
             continue
-        size = float(p.get("font").split(",")[1])
+        font = p.get("font").split(",")
+        size = float(font[1])
+        cap = CAP_EM.get(font[0], 1467 / 2048) if font[4] != "0" else 1467 / 2048
         out.append({"x": float(p.get("x")), "y": -float(p.get("y")),
                     "rotation": float(p.get("rotation")), "text": p.get("text"),
-                    "height": size * CAP_PER_POINT, "color": p.get("color")})
+                    "height": size * UNITS_PER_POINT * cap, "color": p.get("color"),
+                    "family": font[0], "points": size, "bold": font[4] == "75",
+                    "italic": font[5] == "1"})
     return out
+
+
+def font_width():
+    """The width a text draws in, measured from the font file its family resolves to, or None
+    when fontTools or the font files are missing."""
+    try:
+        from fontTools.ttLib import TTFont
+    except ImportError:
+        return None
+    cache = {}
+
+    def face(t):
+        style = {(False, False): "Regular", (True, False): "Bold", (False, True): "Italic",
+                 (True, True): "BoldItalic"}[(t["bold"], t["italic"])]
+        name = "%s-%s.ttf" % (LIBERATION.get(t["family"], "LiberationSans"), style)
+        if name not in cache:
+            found = [os.path.join(d, name) for d in FONT_FOLDERS
+                     if os.path.exists(os.path.join(d, name))]
+            cache[name] = TTFont(found[0]) if found else None
+        return cache[name]
+
+    def width(t):
+        font = face(t)
+        if font is None:
+            return None
+        cmap, hmtx = font.getBestCmap(), font["hmtx"]
+        units = sum(hmtx[cmap.get(ord(c), ".notdef")][0] for c in t["text"])
+        return units / font["head"].unitsPerEm * t["points"] * UNITS_PER_POINT
+    return width
 
 
 def polygon_points(p):
@@ -93,12 +134,14 @@ def check_texts(ezdxf, binary, folder):
     ends = ((0.0, 0.0), (24.0, 7.0))
     msp.add_text(value, dxfattribs={"height": height}).set_placement(*ends, align=A.ALIGNED)
     msp.add_text(value, dxfattribs={"height": height}).set_placement(*ends, align=A.FIT)
+    squeezed, tight = "24V AC/DC", ((0.0, 30.0), (8.0, 30.0))
+    msp.add_text(squeezed, dxfattribs={"height": height}).set_placement(*tight, align=A.FIT)
     coded = "%%c10 %%p0.5 45%%D %%uunder%%u"
     msp.add_text(coded, dxfattribs={"height": 0.1}).set_placement((0, -10))
     msp.add_text("100%%%", dxfattribs={"height": 0.4}).set_placement((0, -20))
     got = texts(convert(binary, doc, folder, "texts"))
-    check(len(got) == len(aligns) + 4, "texts: %d primitives" % len(got))
-    if len(got) != len(aligns) + 4:
+    check(len(got) == len(aligns) + 5, "texts: %d primitives" % len(got))
+    if len(got) != len(aligns) + 5:
         return
 
     # ezdxf's vertical placement of each alignment: its baseline, with its own font's
@@ -133,13 +176,27 @@ def check_texts(ezdxf, binary, folder):
     for name in ("TOP_RIGHT", "MIDDLE_RIGHT"):
         check(abs(starts[name] + width) < 1e-6, "%s start %.6f" % (name, starts[name]))
 
-    aligned, fitted, special, percent = got[len(aligns):]
+    aligned, fitted, pressed, special, percent = got[len(aligns):]
     length = math.dist(*ends)
     slope = math.degrees(math.atan2(ends[1][1] - ends[0][1], ends[1][0] - ends[0][0]))
     for name, t in (("aligned", aligned), ("fit", fitted)):
         check(math.dist((t["x"], t["y"]), ends[0]) < 1e-9, "%s starts at %s" % (name, t))
         check(same_angle(-t["rotation"], slope), "%s rotation %s" % (name, t["rotation"]))
-    check(abs(fitted["height"] - height) < 0.01 * height, "fit keeps its height")
+    check(abs(fitted["height"] - height) < 0.01 * height, "fit with room keeps its height")
+    # Squeezed between its points, a fit text is set smaller, never taller than given.
+    check(math.dist((pressed["x"], pressed["y"]), tight[0]) < 1e-9, "squeezed fit start")
+    check(pressed["height"] < height * 1.005, "squeezed fit height %.3f" % pressed["height"])
+    # Measured in the font files the families resolve to: right-aligned texts end at their
+    # point within 2 % of their height, aligned and fit texts span their points within 5 %.
+    width_of = font_width()
+    if width_of is not None and width_of(got[0]) is not None:
+        for align, t in zip(aligns, got):
+            if align.name.endswith("RIGHT"):
+                end = starts[align.name] + width_of(t)
+                check(abs(end) < 0.02 * height, "%s ends %.3f from its point" % (align.name, end))
+        for name, t, span in (("aligned", aligned, length), ("squeezed fit", pressed, 8.0)):
+            w = width_of(t)
+            check(abs(w - span) < 0.05 * span, "%s spans %.3f of %.3f" % (name, w, span))
     # Aligned: the same text, grown until its estimated width fills the two points.
     check(abs(aligned["height"] / height * width - length) < 0.01 * length,
           "aligned height %.3f" % aligned["height"])

@@ -2,7 +2,7 @@
 """Elements ready to place, checked against an independent DXF library (ezdxf): drawings it
 writes are converted with --fit, --terminals and --scale, and the element's frame, terminals
 and scaled primitives are compared with the library's own reading of the drawing: its bounding
-box of the entities, its POINT locations and angles, and its own scaling of every entity.
+box of the entities (with the editor's rule for the frame), its POINT locations and angles, and its own scaling of every entity.
 
 Usage: ready_elements_interop.py QUILLMARK_BINARY
 Exit status 77 (reported as skipped) when ezdxf is not installed.
@@ -74,34 +74,64 @@ def element_box(ezdxf, entities):
     return (ext.extmin.x, -ext.extmax.y), (ext.extmax.x, -ext.extmin.y)
 
 
+def editor_span(low, high):
+    """One axis of the frame the editor saves: whole units, 2 of margin, a multiple of 10,
+    the rest shared out with the odd unit after; (size, hotspot)."""
+    first, last = math.floor(low), math.ceil(high)
+    size = -(-(last - first + 4) // 10) * 10
+    return size, -first + (size - (last - first)) // 2
+
+
+def terminal_box(x, y, side):
+    """The square and the leg the editor counts for a terminal, in element coordinates."""
+    xs, ys = [x - 2, x + 4], [y - 2, y + 4]
+    leg = {"n": (0, 7), "s": (0, -7), "e": (-7, 0), "w": (7, 0)}[side]
+    xs.append(x + leg[0])
+    ys.append(y + leg[1])
+    return min(xs), min(ys), max(xs), max(ys)
+
+
 def check_frame_and_terminals(ezdxf, binary, doc, path):
     faults = []
     msp = doc.modelspace()
     points = [e for e in msp if e.dxftype() == "POINT"]
     shapes = [e for e in msp if e.dxftype() != "POINT"]
-    (x0, y0), (x1, y1) = element_box(ezdxf, shapes)
+    (sx0, sy0), (sx1, sy1) = element_box(ezdxf, shapes)
+    (x0, y0), (x1, y1) = (sx0, sy0), (sx1, sy1)
     for e in points:
         x0, x1 = min(x0, e.dxf.location.x), max(x1, e.dxf.location.x)
         y0, y1 = min(y0, -e.dxf.location.y), max(y1, -e.dxf.location.y)
-    left, top = math.floor(min(x0, 0) / 10) * 10, math.floor(min(y0, 0) / 10) * 10
-    right, bottom = math.ceil(max(x1, 0) / 10) * 10, math.ceil(max(y1, 0) / 10) * 10
-    expected = {"width": right - left, "height": bottom - top,
-                "hotspot_x": -left, "hotspot_y": -top}
+    sides = []
+    for e in points:
+        x, y = e.dxf.location.x, -e.dxf.location.y
+        if e.dxf.hasattr("angle"):
+            sides.append(side_of_angle(e.dxf.angle))
+        else:
+            sides.append(nearest_side(((x0, y0), (x1, y1)), x, y))
+    # The shapes' strokes reach at most half a thin pen past the library's box, and, across a
+    # slanted line, less: either frame will do.
+    expected = {name: set() for name in ("width", "height", "hotspot_x", "hotspot_y")}
+    for pen in (0, 0.5):
+        fx0, fy0, fx1, fy1 = sx0 - pen, sy0 - pen, sx1 + pen, sy1 + pen
+        for e, side in zip(points, sides):
+            tx0, ty0, tx1, ty1 = terminal_box(e.dxf.location.x, -e.dxf.location.y, side)
+            fx0, fy0, fx1, fy1 = min(fx0, tx0), min(fy0, ty0), max(fx1, tx1), max(fy1, ty1)
+        width, hotspot_x = editor_span(fx0, fx1)
+        height, hotspot_y = editor_span(fy0, fy1)
+        for name, value in (("width", width), ("height", height), ("hotspot_x", hotspot_x),
+                            ("hotspot_y", hotspot_y)):
+            expected[name].add(str(value))
     root = run(binary, path, "--fit", "--terminals=" + LAYER)
-    for name, value in expected.items():
-        if root.get(name) != str(value):
-            faults.append("%s: %s, the library's box gives %d" % (name, root.get(name), value))
+    for name, values in expected.items():
+        if root.get(name) not in values:
+            faults.append("%s: %s, the library's box gives %s" % (name, root.get(name),
+                                                                  " or ".join(sorted(values))))
 
     terminals = [node for node in root.find("description") if node.tag == "terminal"]
     if len(terminals) != len(points):
         return faults + ["%d terminals for %d POINTs" % (len(terminals), len(points))]
-    box = ((x0, y0), (x1, y1))
-    for node, e in zip(terminals, points):
+    for node, e, side in zip(terminals, points, sides):
         x, y = e.dxf.location.x, -e.dxf.location.y
-        if e.dxf.hasattr("angle"):
-            side = side_of_angle(e.dxf.angle)
-        else:
-            side = nearest_side(box, x, y)
         got = (float(node.get("x")), float(node.get("y")), node.get("orientation"))
         if abs(got[0] - x) > TOLERANCE or abs(got[1] - y) > TOLERANCE or got[2] != side:
             faults.append("terminal %s, the POINT gives (%g, %g, %s)" % (got, x, y, side))

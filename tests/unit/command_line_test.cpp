@@ -36,6 +36,7 @@ std::string summary(const CommandLine& command) {
     if (o.fit) add("fit");
     if (o.terminal_layer) add("terminals=" + *o.terminal_layer);
     if (o.scale) add("scale=" + std::to_string(*o.scale));
+    if (o.scale_auto) add("scale=auto");
     if (o.stdout_mode) add("-v");
     for (const std::string& arg : command.ignored) add("ignored:" + arg);
     return s;
@@ -127,6 +128,8 @@ TEST(CommandLine, OptionForms) {
         {{"--scale=1e12"}, "scale=1000000000000.000000"},
         {{"--scale=1e-12"}, "scale=0.000000"},
         {{"--scale=2", "3"}, "scale=2.000000 ignored:3"},
+        {{"--scale=auto"}, "scale=auto"},
+        {{"--scale", "auto", "--fit"}, "fit scale=auto"},
         {{"--name", "K1", "extra"}, "name=K1 ignored:extra"},
         // A switch never takes the next argument.
         {{"--fit", "extra"}, "fit ignored:extra"},
@@ -166,6 +169,9 @@ TEST(CommandLine, UsageErrors) {
         {{"--name=a", "--name", "b"}, "option --name is given twice"},
         {{"--terminals=A", "--terminals", "B"}, "option --terminals is given twice"},
         {{"--scale", "2", "--scale=2"}, "option --scale is given twice"},
+        {{"--scale=auto", "--scale", "2"}, "option --scale is given twice"},
+        {{"--scale=2", "--scale=auto"}, "option --scale is given twice"},
+        {{"--scale=AUTO"}, positive + "AUTO"},
         {{"--svg=a.svg", "--svg=b.svg"}, "option --svg is given twice"},
         {{"--full", "--max-primitives=1e6"}, "the value of --max-primitives " + whole + "1e6"},
         {{"--full", "--max-primitives", "-1"}, "the value of --max-primitives " + whole + "-1"},

@@ -135,3 +135,31 @@ TEST(EditorFrame, NothingDrawnAndNumbersPastTheFrame) {
 }
 
 } // namespace
+
+// What a measuring pass gathers: strokes by the pen each style names, terminals apart from
+// the content, those without a side facing the side of the written content's box.
+TEST(EditorFrame, GatheredContentCountsPensAndKeepsTerminalsApart) {
+    PrimitiveList list;
+    add_line(list, {0, 0}, {10, 0}, Style{.line_weight = LineWeight::Heaviest});
+    add_curve_box(list, PrimitiveKind::Ellipse, 20, -5, 10, 10,
+                  Style{.line_weight = LineWeight::Heavy});
+    add_curve_box(list, PrimitiveKind::Ellipse, -8, -2, 2, 2,
+                  Style{.line_weight = LineWeight::None, .filling = Filling::Solid});
+    Primitive& pin = list.items.emplace_back();
+    pin.kind = PrimitiveKind::Terminal;
+    pin.x = 40;
+    pin.y = 0;
+    FrameContent frame;
+    for (const Primitive& p : list.items) add_to_frame(frame, p, list);
+    EXPECT_EQ(frame.drawn.min_x, -8); // no outline: the fill's own box
+    EXPECT_EQ(frame.drawn.min_y, -6);
+    EXPECT_EQ(frame.drawn.max_x, 31);
+    EXPECT_EQ(frame.drawn.max_y, 6);
+    ASSERT_EQ(frame.terminals.size(), 1u);
+    EXPECT_EQ(frame.terminals[0].orientation, 0);
+    Box written;
+    include_point(written, -8, -5);
+    include_point(written, 40, 5);
+    face_terminals(frame, written);
+    EXPECT_EQ(frame.terminals[0].orientation, 'e');
+}

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "entity_writer/geometry.h"
+#include "entity_writer/text_face.h"
 #include "entity_writer/text_metrics.h"
 #include "primitive_box.h"
 
@@ -133,36 +134,19 @@ TEST(PrimitiveBox, TextsByTheirEstimatedExtentTurned) {
     expect_box(box_of(text("", 0)), {10, 20 - cap, 10, 20 + descent});
 }
 
-TEST(PrimitiveBox, FrameGrownToTensAroundContentAndOrigin) {
-    struct Case {
-        const char* label;
-        Box content;
-        ElementFrame frame; // width, height, hotspot_x, hotspot_y
-    };
-    const Case cases[] = {
-        {"from the origin", box_through({{0, 0}, {37, 23}}), {40, 30, 0, 0}},
-        {"around the origin", box_through({{-20, -20}, {20, 20}}), {40, 40, 20, 20}},
-        {"far away, origin kept", box_through({{100, 50}, {120, 80}}), {120, 80, 0, 0}},
-        {"up and left", box_through({{-13, -7}, {-2, -1}}), {20, 10, 20, 10}},
-        {"on the tens already", box_through({{-10, 0}, {30, 20}}), {40, 20, 10, 0}},
-        {"fractions grow outward", box_through({{-0.5, 0.25}, {10.01, 9.99}}), {30, 10, 10, 0}},
-        {"on the origin's line", box_through({{0, 0}, {37, 0}}), {40, 10, 0, 0}},
-        {"nothing drawn", Box{}, {10, 10, 0, 0}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        std::optional<ElementFrame> frame = fitted_frame(c.content);
-        ASSERT_TRUE(frame.has_value());
-        EXPECT_EQ(frame->width, c.frame.width);
-        EXPECT_EQ(frame->height, c.frame.height);
-        EXPECT_EQ(frame->hotspot_x, c.frame.hotspot_x);
-        EXPECT_EQ(frame->hotspot_y, c.frame.hotspot_y);
+// A text in a face whose advances are known covers that face's width and heights.
+TEST(PrimitiveBox, TextsInAKnownFaceByItsMetrics) {
+    for (const TextFace face : {choose_face("arial.ttf"), choose_face("timesbd.ttf")}) {
+        SCOPED_TRACE(face.family);
+        Primitive p = text("Hello\nab", 0);
+        p.font_family = face.family;
+        p.font_weight = static_cast<std::uint8_t>(font_weight(face));
+        p.known_face = true;
+        const FaceHeights h = face_heights(face);
+        const double line_step = 4 * (h.line_ascender - h.line_descender + h.line_gap);
+        expect_box(box_of(p), {10, 20 - 4 * h.cap_height, 10 + 4 * text_advance(face, "Hello"),
+                               20 - 4 * h.line_descender + line_step});
     }
-    // Past what the element's integers hold: no frame.
-    EXPECT_FALSE(fitted_frame(box_through({{0, 0}, {3e9, 1}})).has_value());
-    EXPECT_FALSE(fitted_frame(box_through({{-1e300, 0}, {1, 1}})).has_value());
-    const double INF = std::numeric_limits<double>::infinity();
-    EXPECT_FALSE(fitted_frame(box_through({{0, 0}, {1, INF}})).has_value());
 }
 
 TEST(TerminalSide, NearestSideOfTheBox) {

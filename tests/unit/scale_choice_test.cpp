@@ -53,6 +53,9 @@ TEST(ScaleChoice, SmallestFactorThatPutsEveryTerminalOnTheGrid) {
         EXPECT_EQ(choice.outcome, c.outcome);
         EXPECT_DOUBLE_EQ(choice.scale, c.scale);
     }
+    // A tenth of an inch is written 2.54 in the report and the element, not with a tail.
+    const Points inch_pins = {{0, 0}, {500.0 / 127, 0}};
+    EXPECT_EQ(choose_scale(insunits_scale(1), inch_pins).scale, 2.54);
 }
 
 TEST(ScaleChoice, UnitScaleOfTheDrawing) {

@@ -59,3 +59,38 @@ TEST(DrawingModel, LayerAndLinetypeTables) {
         EXPECT_EQ(hidden.plot, 0);
     }
 }
+
+// A TrueType style's family and flags come from the ACAD extended data only; a shape file
+// entry is kept but is no text style.
+TEST(DrawingModel, StyleTable) {
+    const Pairs pairs = {
+        {0, "SECTION"},     {2, "TABLES"},     {0, "TABLE"},       {2, "STYLE"},
+        {0, "STYLE"},       {2, "Labels"},     {70, "0"},          {40, "0"},
+        {41, "0.8"},        {50, "15"},        {71, "2"},          {3, "arialbd.ttf"},
+        {4, "bigfont.shx"}, {1001, "OTHER"},   {1000, "Not it"},   {1071, "1"},
+        {1001, "ACAD"},     {1000, "Arial"},   {1071, "50331682"}, {0, "STYLE"},
+        {2, "ROMANS"},      {3, "romans.shx"}, {40, "2.5"},        {0, "ENDTAB"},
+        {0, "ENDSEC"},      {0, "EOF"},
+    };
+    for (const std::string& bytes :
+         {text_dxf(pairs), binary_dxf(pairs, CodeWidth::One), binary_dxf(pairs, CodeWidth::Two)}) {
+        DxfDrawing drawing = load_dxf(bytes);
+        ASSERT_EQ(drawing.styles.size(), 2u);
+        const DxfStyle& labels = drawing.styles[0];
+        EXPECT_EQ(labels.name, "Labels");
+        EXPECT_EQ(labels.font_file, "arialbd.ttf");
+        EXPECT_EQ(labels.big_font, "bigfont.shx");
+        EXPECT_EQ(labels.width_factor, 0.8);
+        EXPECT_EQ(labels.oblique, 15);
+        EXPECT_EQ(labels.generation, 2);
+        EXPECT_EQ(labels.family, "Arial");
+        EXPECT_TRUE(labels.bold());
+        EXPECT_TRUE(labels.italic());
+        const DxfStyle& romans = drawing.styles[1];
+        EXPECT_EQ(romans.font_file, "romans.shx");
+        EXPECT_EQ(romans.fixed_height, 2.5);
+        EXPECT_EQ(romans.width_factor, 1);
+        EXPECT_TRUE(romans.family.empty());
+        EXPECT_FALSE(romans.bold() || romans.italic());
+    }
+}
