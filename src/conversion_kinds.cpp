@@ -78,7 +78,7 @@ using C = Counter;
 
 } // namespace
 
-const std::array<ConversionKind, 19> CONVERSION_KINDS = {{
+const std::array<ConversionKind, 20> CONVERSION_KINDS = {{
     {E::Circle, "CIRCLE", "Circles", C::Circles, write_circle, draw_circle, one},
     {E::Line, "LINE", "Lines", C::Lines, write_line, draw_line, one},
     {E::Arc, "ARC", "Arcs", C::Arcs, write_arc, draw_arc, one},
@@ -102,6 +102,7 @@ const std::array<ConversionKind, 19> CONVERSION_KINDS = {{
     {E::Trace, "TRACE", "Traces", C::Traces, nullptr, draw_trace, one},
     {E::Face3d, "3DFACE", "3DFaces", C::Faces3d, nullptr, draw_face3d, face_edges},
     {E::Point, "POINT", "Points", C::Points, nullptr, draw_point, point_figure_pieces},
+    {E::AcadTable, "ACAD_TABLE", "Tables", C::Tables, nullptr, nullptr, none},
 }};
 
 const std::array<const ConversionKind*, TYPE_COUNT> KIND_OF_TYPE = [] {

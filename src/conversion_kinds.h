@@ -30,7 +30,8 @@ struct ConversionKind {
     Counter counter;
     // The default run's writer; none where the default run does not convert the type.
     EntityWriter write;
-    // The full conversion's writer. None for INSERT and DIMENSION, which the walk expands, and
+    // The full conversion's writer. None for INSERT, DIMENSION and ACAD_TABLE, which the walk
+    // expands, and
     // for ATTDEF, whose row counts the ATTRIB texts of references; any other entity of such a
     // row is counted as unsupported.
     DrawWriter draw;
@@ -43,7 +44,7 @@ inline bool converted_by_default_run(const ConversionKind& kind) {
 
 // Every type with a row, in the order of the report: the default run's nine first. Rows that
 // share a counter share its report line, under the first row's label.
-extern const std::array<ConversionKind, 19> CONVERSION_KINDS;
+extern const std::array<ConversionKind, 20> CONVERSION_KINDS;
 
 // The row of each type, by the type's number; none for the types without one.
 inline constexpr size_t TYPE_COUNT = static_cast<size_t>(dxf::EntityType::Other) + 1;

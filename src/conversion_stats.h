@@ -28,7 +28,8 @@ enum class Counter : std::uint8_t {
     Traces,
     Faces3d,
     Points,
-    Hidden, // on a layer that is off or frozen, on Defpoints, or invisible
+    Tables,
+    Hidden, // on a layer that is off or frozen, on Defpoints, invisible, or in paper space
     Unsupported,
     Primitives,
     Terminals,

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "conversion_kinds.h"
+#include "dxf/tag.h"
 #include "entity_writer/expansion_count.h"
 
 namespace qm {
@@ -18,6 +20,8 @@ namespace {
 std::string_view referenced_block(const DxfEntity& entity) {
     if (entity.type() == EntityType::Insert)
         return std::get<dxf::InsertFields>(entity.fields).block;
+    if (entity.type() == EntityType::AcadTable)
+        return std::get<dxf::AcadTableFields>(entity.fields).block;
     return std::get<dxf::DimensionFields>(entity.fields).block;
 }
 
@@ -40,6 +44,32 @@ bool is_pattern_hatch(const DxfEntity& entity) {
     return f.solid != 1 && !same_table_name(f.pattern, "SOLID") && !f.pattern_lines.empty();
 }
 
+bool digits_only(std::string_view text) {
+    return text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The blocks of paper layouts: *Paper_Space and the inactive layouts' *Paper_Space0, 1, ...
+// (R12: $PAPER_SPACE), and any other block whose BLOCK_RECORD names a layout, model space's
+// own excepted.
+std::vector<bool> paper_layout_blocks(const dxf::DxfDrawing& drawing) {
+    std::unordered_set<std::string> layouts;
+    for (const dxf::DxfBlockRecord& record : drawing.block_records) {
+        std::string_view handle = dxf::trim_blanks(record.layout);
+        if (handle.find_first_not_of('0') != std::string_view::npos)
+            layouts.insert(upper_name(record.name));
+    }
+    std::vector<bool> paper(drawing.blocks.size());
+    for (size_t i = 0; i < drawing.blocks.size(); ++i) {
+        std::string name = upper_name(drawing.blocks[i].name);
+        constexpr std::string_view PAPER = "*PAPER_SPACE";
+        if (name == "*MODEL_SPACE" || name == "$MODEL_SPACE") continue;
+        paper[i] =
+            (name.starts_with(PAPER) && digits_only(std::string_view(name).substr(PAPER.size()))) ||
+            name == "$PAPER_SPACE" || layouts.contains(name);
+    }
+    return paper;
+}
+
 std::string quoted(std::string_view name) {
     return "\"" + std::string(name) + "\"";
 }
@@ -50,6 +80,7 @@ std::variant<FullPlan, std::string> plan_full_conversion(const dxf::DxfDrawing& 
                                                          std::uint64_t max_primitives) {
     FullPlan plan;
     plan.tables = make_drawing_tables(drawing);
+    plan.paper_layout = paper_layout_blocks(drawing);
     std::unordered_map<std::string, std::uint32_t> block_of_name;
     for (size_t i = 0; i < drawing.blocks.size(); ++i)
         block_of_name.emplace(upper_name(drawing.blocks[i].name), static_cast<std::uint32_t>(i));
@@ -70,9 +101,10 @@ std::variant<FullPlan, std::string> plan_full_conversion(const dxf::DxfDrawing& 
 
     const auto gather = [&](const std::vector<DxfEntity>& entities, BlockContent& content,
                             BlockContent& pattern_content, std::vector<std::uint32_t>& targets,
-                            std::vector<std::uint32_t>* ordinals) {
+                            std::vector<std::uint32_t>* ordinals, bool top_level) {
         for (const DxfEntity& entity : entities) {
-            bool hidden = hidden_anywhere(drawing, plan.tables, entity);
+            bool hidden = hidden_anywhere(drawing, plan.tables, entity) ||
+                          (top_level && in_paper_space(entity.common));
             const ConversionKind* kind = kind_of(entity.type());
             if (!hidden && kind != nullptr && (kind->draw != nullptr || is_reference(kind->type)))
                 content.primitives += kind->estimate(entity);
@@ -82,7 +114,10 @@ std::variant<FullPlan, std::string> plan_full_conversion(const dxf::DxfDrawing& 
             if (!hidden) {
                 std::string upper = upper_name(referenced_block(entity));
                 auto found = block_of_name.find(upper);
-                if (found != block_of_name.end()) {
+                if (found != block_of_name.end() && plan.paper_layout[found->second]) {
+                    // Kept, for the walk to count it hidden; its layout adds nothing.
+                    target = found->second;
+                } else if (found != block_of_name.end()) {
                     target = found->second;
                     std::uint64_t copies = 1;
                     if (entity.type() == EntityType::Insert) {
@@ -104,8 +139,8 @@ std::variant<FullPlan, std::string> plan_full_conversion(const dxf::DxfDrawing& 
     };
     for (size_t i = 0; i < block_count; ++i)
         gather(drawing.blocks[i].entities, contents[i], patterns[i], plan.targets[i],
-               &ordinal_of_use[i]);
-    gather(drawing.entities, top, top_patterns, plan.targets.back(), nullptr);
+               &ordinal_of_use[i], false);
+    gather(drawing.entities, top, top_patterns, plan.targets.back(), nullptr, true);
 
     ExpansionCount count = count_expansion(contents, top);
     plan.primitive_bound = count.total;

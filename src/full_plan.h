@@ -1,6 +1,7 @@
 #pragma once
 // What the full conversion needs before anything is drawn: each reference's block, the
-// references that close a cycle, and the number of primitives the whole expansion makes.
+// references that close a cycle, the blocks that are paper layouts, and the number of
+// primitives the whole expansion makes.
 
 #include <cstdint>
 #include <string>
@@ -19,9 +20,13 @@ inline constexpr std::uint64_t MAX_PATTERN_LINES = 20'000;
 
 struct FullPlan {
     DrawingTables tables;
-    // Per block, then for the top level last: the target of each reference (INSERT or
-    // DIMENSION) in entity order; NO_BLOCK for one whose block is missing or that closes a cycle.
+    // Per block, then for the top level last: the target of each reference (INSERT,
+    // DIMENSION or ACAD_TABLE) in entity order; NO_BLOCK for one whose block is missing or that
+    // closes a cycle.
     std::vector<std::vector<std::uint32_t>> targets;
+    // Per block: the block of a paper layout, which a reference does not draw; CAD's model
+    // view shows model space only.
+    std::vector<bool> paper_layout;
     std::uint64_t primitive_bound = 0; // saturated at UINT64_MAX
     // The most lines each pattern hatch may draw: what the limit leaves over the estimate,
     // shared among the pattern hatches the expansion draws, and at most MAX_PATTERN_LINES.
@@ -35,9 +40,16 @@ inline constexpr std::uint32_t NO_BLOCK = UINT32_MAX;
 std::variant<FullPlan, std::string> plan_full_conversion(const dxf::DxfDrawing& drawing,
                                                          std::uint64_t max_primitives);
 
-// An entity that draws a block: INSERT or DIMENSION.
+// An entity that draws a block: INSERT, DIMENSION or ACAD_TABLE.
 inline bool is_reference(dxf::EntityType type) {
-    return type == dxf::EntityType::Insert || type == dxf::EntityType::Dimension;
+    return type == dxf::EntityType::Insert || type == dxf::EntityType::Dimension ||
+           type == dxf::EntityType::AcadTable;
+}
+
+// In the active paper layout (group 67 = 1). It counts only where the entity stands in the
+// ENTITIES section: a block's content is drawn wherever its reference stands.
+inline bool in_paper_space(const dxf::CommonFields& common) {
+    return common.space == 1;
 }
 
 // Marked invisible (group 60).

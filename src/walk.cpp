@@ -1,5 +1,6 @@
 #include "walk.h"
 
+#include <cmath>
 #include <string>
 #include <unordered_set>
 
@@ -144,8 +145,8 @@ struct Walk {
         }
     }
 
-    // Under the full conversion, an entity that is hidden or a block reference: counted, and
-    // a reference expanded onto the stack. False for any other entity.
+    // Under the full conversion, an entity that is hidden (paper space included) or a block
+    // reference: counted, and a reference expanded onto the stack. False for any other entity.
     bool hidden_or_expanded(std::vector<Frame>& stack, const DxfEntity& entity, bool top) {
         Frame& frame = stack.back();
         const EntityType type = entity.type();
@@ -155,7 +156,9 @@ struct Walk {
         std::uint32_t layer =
             effective_layer(plan->tables, entity.common.layer, frame.context.inherited);
         LayerShown shown = layer_shown(plan->tables, layer);
-        if (invisible(drawing, entity.common) || shown == LayerShown::Frozen ||
+        const bool in_paper = (top && in_paper_space(entity.common)) ||
+                              (reference && target != NO_BLOCK && plan->paper_layout[target]);
+        if (in_paper || invisible(drawing, entity.common) || shown == LayerShown::Frozen ||
             (shown == LayerShown::Off && !reference)) {
             if (top) ++stats[Counter::Hidden];
             return true;
@@ -239,6 +242,12 @@ struct Walk {
             child.placement.row_spacing = f.row_spacing;
             child.columns = copy_count(f.columns);
             child.rows = copy_count(f.rows);
+        } else if (entity.type() == EntityType::AcadTable) {
+            // A table is a block reference turned to its horizontal direction.
+            const auto& f = std::get<dxf::AcadTableFields>(entity.fields);
+            child.placement.insertion = {f.x, f.y, 0};
+            child.placement.rotation =
+                std::atan2(f.direction_y, f.direction_x) * DEGREES_PER_RADIAN;
         } else {
             const auto& f = std::get<dxf::DimensionFields>(entity.fields);
             child.placement.insertion = {f.x, f.y, 0};

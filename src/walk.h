@@ -3,7 +3,7 @@
 // the sink, and it is counted. The default run walks the top level with the default run's
 // kinds under the plain root transform. The full conversion walks every kind CAD would show,
 // block references expanded under their transforms, properties inherited through them,
-// hidden layers left out.
+// hidden layers and paper space left out.
 
 #include <vector>
 

@@ -183,7 +183,7 @@ void follow_app_group(const Tag& tag, bool& inside) {
 }
 
 CommonFields EntityAssembler::pack_common(const CommonGroups& g) {
-    CommonFields packed{g.layer, g.linetype, g.true_color, g.color, g.lineweight, 0};
+    CommonFields packed{g.layer, g.linetype, g.true_color, g.color, g.lineweight, 0, g.space};
     if (g.linetype_scale != 1 || g.invisible != 0 || g.extrusion_x != 0 || g.extrusion_y != 0 ||
         g.extrusion_z != 1) {
         drawing.extras.push_back(
@@ -199,11 +199,14 @@ void EntityAssembler::close_fold() {
         poly.vertices = stored(drawing.arena, poly_vertices);
         if (poly_bulged) poly.bulges = stored(drawing.arena, poly_bulges);
         if (poly_widened) poly.widths = stored(drawing.arena, poly_widths);
+        if (poly_mesh) poly.mesh_vertices = stored(drawing.arena, mesh_vertices);
         poly_vertices.clear();
         poly_bulges.clear();
+        mesh_vertices.clear();
         poly_bulged = false;
         poly_widths.clear();
         poly_widened = false;
+        poly_mesh = false;
     } else if (fold == Fold::InsertAttribs) {
         auto& insert = std::get<InsertFields>((*out)[folding_index].fields);
         insert.attributes = stored(drawing.arena, attributes);
@@ -231,13 +234,17 @@ void EntityAssembler::finish_entity() {
             poly_widths.push_back(w);
             poly_widened = poly_widened || w.x != 0 || w.y != 0;
         }
+        if (poly_mesh)
+            mesh_vertices.push_back(
+                {vertex.flags, {vertex.corner1, vertex.corner2, vertex.corner3, vertex.corner4}});
         break;
     case Role::AbsorbedAttrib:
         attribute.common = pack_common(common);
         attributes.push_back(attribute);
         break;
     case Role::Known:
-        out->push_back(DxfEntity{OtherFields{other_name}, {}});
+        // Only its space is read: it decides whether the entity is in the model.
+        out->push_back(DxfEntity{OtherFields{other_name}, {}, CommonFields{.space = common.space}});
         break;
     case Role::Typed:
     case Role::Polyline:
@@ -280,6 +287,8 @@ void EntityAssembler::finish_entity() {
         if (role == Role::Polyline) {
             folding_index = out->size() - 1;
             fold = Fold::PolylineVertices;
+            const std::int16_t flags = std::get<PolylineFields>(out->back().fields).flags;
+            poly_mesh = (flags & (POLYGON_MESH_FLAG | POLYFACE_MESH_FLAG)) != 0;
         } else if (role == Role::Insert && attribs_follow) {
             folding_index = out->size() - 1;
             fold = Fold::InsertAttribs;
@@ -318,6 +327,7 @@ void EntityAssembler::begin(std::string_view name) {
     override_variable = 0;
     leader_part = MultileaderPart::Entity;
     leader_lines.clear();
+    table_seen = 0;
     hatch_part = HatchPart::Head;
     paths.clear();
     lines.clear();
@@ -583,6 +593,15 @@ void EntityAssembler::multileader_group(const Tag& tag) {
 }
 
 void EntityAssembler::group(const Tag& tag) {
+    if (role == Role::Known && !embedded) {
+        if (tag.code == 102)
+            follow_app_group(tag, in_app_group);
+        else if (tag.code == 101)
+            embedded = true;
+        else if (tag.code == 67 && !in_app_group)
+            common.space = static_cast<std::int16_t>(tag.integer);
+        return;
+    }
     if (role == Role::None || role == Role::Unknown || role == Role::Absorbed ||
         role == Role::Known)
         return;
@@ -642,6 +661,8 @@ void EntityAssembler::group(const Tag& tag) {
                 hatch_group(tag);
             } else if constexpr (std::is_same_v<F, MultileaderFields>) {
                 multileader_group(tag);
+            } else if constexpr (std::is_same_v<F, AcadTableFields>) {
+                table_group(f, tag);
             } else if constexpr (!std::is_same_v<F, OtherFields>) {
                 const auto& table = table_of(static_cast<const F*>(nullptr));
                 const auto* row = table.find(tag.code);
@@ -654,6 +675,34 @@ void EntityAssembler::group(const Tag& tag) {
         return;
     default:
         return;
+    }
+}
+
+void EntityAssembler::table_group(AcadTableFields& table, const Tag& tag) {
+    // The reference's groups come first; the cells after them reuse the codes.
+    static constexpr std::int16_t CODES[] = {2, 10, 20, 11, 21};
+    for (size_t i = 0; i < std::size(CODES); ++i) {
+        if (tag.code != CODES[i]) continue;
+        const auto bit = static_cast<std::uint8_t>(1u << i);
+        if ((table_seen & bit) != 0) return;
+        table_seen |= bit;
+        switch (tag.code) {
+        case 2:
+            table.block = store.name(tag.text);
+            return;
+        case 10:
+            table.x = tag.real;
+            return;
+        case 20:
+            table.y = tag.real;
+            return;
+        case 11:
+            table.direction_x = tag.real;
+            return;
+        default:
+            table.direction_y = tag.real;
+            return;
+        }
     }
 }
 

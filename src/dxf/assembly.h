@@ -133,6 +133,8 @@ struct EntityAssembler {
     bool poly_bulged = false;
     std::vector<Point2> poly_widths;
     bool poly_widened = false;
+    bool poly_mesh = false; // the POLYLINE is a mesh: its vertices' flags and corners are kept
+    std::vector<MeshVertex> mesh_vertices;
     std::vector<Attribute> attributes;
 
     // Lists of the entity being read.
@@ -161,6 +163,7 @@ struct EntityAssembler {
     std::vector<MultileaderLine> leader_lines;
     size_t first_line_of_leader = 0; // of the leader being read, in leader_lines
     MultileaderLine landing;         // the landing of the leader being read
+    std::uint8_t table_seen = 0;     // ACAD_TABLE: the groups already read, one bit each
 
     // HATCH
     HatchPart hatch_part = HatchPart::Head;
@@ -195,6 +198,7 @@ struct EntityAssembler {
     void extended_data(const Tag& tag);
     void multileader_group(const Tag& tag);
     void hatch_group(const Tag& tag);
+    void table_group(AcadTableFields& table, const Tag& tag);
     void hatch_polyline_group(const Tag& tag);
     void hatch_edge_group(const Tag& tag);
     void spline_edge_group(const Tag& tag);

@@ -31,6 +31,7 @@ struct CommonFields {
     std::int16_t color = 256;     // 62: 0 BYBLOCK, 256 BYLAYER, negative on a layer = off
     std::int16_t lineweight = -1; // 370: -1 BYLAYER, -2 BYBLOCK, -3 default, else mm x 100
     std::uint32_t extras = 0;     // 1 + index into DxfDrawing::extras; 0: the defaults
+    std::int16_t space = 0;       // 67: 1 paper space, else model space
 };
 struct EntityExtras {
     double linetype_scale = 1;                                // 48
@@ -45,6 +46,7 @@ struct CommonGroups {
     std::int16_t color = 256;
     std::int16_t lineweight = -1;
     std::int16_t invisible = 0;
+    std::int16_t space = 0;
     double linetype_scale = 1;
     double extrusion_x = 0, extrusion_y = 0, extrusion_z = 1;
 };
@@ -57,6 +59,7 @@ inline constexpr auto COMMON_TABLE =
         {370, &CommonGroups::lineweight},
         {48, &CommonGroups::linetype_scale},
         {60, &CommonGroups::invisible},
+        {67, &CommonGroups::space},
         {210, &CommonGroups::extrusion_x},
         {220, &CommonGroups::extrusion_y},
         {230, &CommonGroups::extrusion_z},
@@ -196,28 +199,48 @@ inline constexpr auto LWPOLYLINE_TABLE = field_table(std::to_array<FieldRow<LwPo
     {70, &LwPolylineFields::flags},
 }));
 
+// What a mesh's VERTEX adds to its point: a polyface's face record names its corners.
+struct MeshVertex {
+    std::int16_t flags = 0;       // 70: 16 frame control point, 64 mesh vertex, 128 polyface vertex
+    std::int32_t corners[4] = {}; // 71-74: 1-based, negative when the edge it starts is hidden
+};
+
 // The vertices are the 10/20 and 42 of the VERTEX entities folded into the POLYLINE.
 struct PolylineFields {
     std::span<const Point2> vertices = {};
     double thickness = 0;
     std::span<const double> bulges = {}; // one per vertex, or empty when every bulge is 0
-    std::int16_t flags = 0;              // 70: 1 closed, 8 3-D polyline, 16 mesh, 64 polyface
+    std::int16_t flags = 0; // 70: 1 closed (in M), 8 3-D polyline, 16 mesh, 32 mesh closed in N,
+                            // 64 polyface
     // Per vertex the start (x) and end (y) width of its segment, or empty when every one is 0.
     std::span<const Point2> widths = {};
     double start_width = 0, end_width = 0; // 40/41: for a VERTEX that gives none
+    // A polygon mesh's vertex counts in M and N (a polyface's vertex and face counts) and its
+    // smooth surface's.
+    std::int32_t mesh_m = 0, mesh_n = 0;     // 71, 72
+    std::int32_t smooth_m = 0, smooth_n = 0; // 73, 74
+    // Of a mesh (16 or 64) only: one per vertex.
+    std::span<const MeshVertex> mesh_vertices = {};
 };
 inline constexpr auto POLYLINE_TABLE = field_table(std::to_array<FieldRow<PolylineFields>>({
     {39, &PolylineFields::thickness},
     {40, &PolylineFields::start_width},
     {41, &PolylineFields::end_width},
     {70, &PolylineFields::flags},
+    {71, &PolylineFields::mesh_m},
+    {72, &PolylineFields::mesh_n},
+    {73, &PolylineFields::smooth_m},
+    {74, &PolylineFields::smooth_n},
 }));
+inline constexpr std::int16_t POLYGON_MESH_FLAG = 16, POLYFACE_MESH_FLAG = 64;
 // What a folded VERTEX gives its POLYLINE; a width it does not give is NaN.
 struct VertexFields {
     double x = 0, y = 0;
     double bulge = 0;
     double start_width = std::numeric_limits<double>::quiet_NaN();
     double end_width = std::numeric_limits<double>::quiet_NaN();
+    std::int16_t flags = 0;
+    std::int32_t corner1 = 0, corner2 = 0, corner3 = 0, corner4 = 0;
 };
 inline constexpr auto VERTEX_TABLE = field_table(std::to_array<FieldRow<VertexFields>>({
     {10, &VertexFields::x},
@@ -225,6 +248,11 @@ inline constexpr auto VERTEX_TABLE = field_table(std::to_array<FieldRow<VertexFi
     {40, &VertexFields::start_width},
     {41, &VertexFields::end_width},
     {42, &VertexFields::bulge},
+    {70, &VertexFields::flags},
+    {71, &VertexFields::corner1},
+    {72, &VertexFields::corner2},
+    {73, &VertexFields::corner3},
+    {74, &VertexFields::corner4},
 }));
 
 struct SplineFields {
@@ -543,6 +571,14 @@ inline constexpr auto MULTILEADER_CONTEXT_TABLE =
         {290, &MultileaderFields::has_text},
         {304, &MultileaderFields::text, FieldKind::Text},
     }));
+// A table (ACAD_TABLE): a block reference whose anonymous block holds the table's picture.
+// Its cells reuse 2, 10, 11 and others with other meanings, so the assembler keeps the first
+// of each.
+struct AcadTableFields {
+    std::string_view block = {};             // 2
+    double x = 0, y = 0;                     // 10/20: the insertion point
+    double direction_x = 1, direction_y = 0; // 11/21: the table's horizontal direction
+};
 
 // Every other type the reader knows, by its DXF name.
 struct OtherFields {
@@ -554,7 +590,7 @@ using EntityFields =
     std::variant<LineFields, CircleFields, ArcFields, EllipseFields, TextFields, SolidFields,
                  LwPolylineFields, PolylineFields, SplineFields, PointFields, TraceFields,
                  Face3dFields, InsertFields, AttribFields, MtextFields, HatchFields,
-                 DimensionFields, LeaderFields, MultileaderFields, OtherFields>;
+                 DimensionFields, LeaderFields, MultileaderFields, AcadTableFields, OtherFields>;
 
 enum class EntityType : std::uint8_t {
     Line,
@@ -576,6 +612,7 @@ enum class EntityType : std::uint8_t {
     Dimension,
     Leader,
     Multileader,
+    AcadTable,
     Other, // every other type the reader knows
 };
 
@@ -597,10 +634,10 @@ static_assert(
     FIELDS_AT<EntityType::Dimension, DimensionFields> &&
     FIELDS_AT<EntityType::Leader, LeaderFields> &&
     FIELDS_AT<EntityType::Multileader, MultileaderFields> &&
-    FIELDS_AT<EntityType::Other, OtherFields>);
+    FIELDS_AT<EntityType::AcadTable, AcadTableFields> && FIELDS_AT<EntityType::Other, OtherFields>);
 
-// The types by DXF name. A type the default run does not know (HATCH) is passed over there,
-// as if it were unknown, and not counted.
+// The types by DXF name. A type the default run does not know (HATCH, ACAD_TABLE) is passed
+// over there, as if it were unknown, and not counted.
 struct EntityKind {
     std::string_view name = {};
     EntityType type;
@@ -626,6 +663,7 @@ inline constexpr EntityKind ENTITY_KINDS[] = {
     {"DIMENSION", EntityType::Dimension},
     {"LEADER", EntityType::Leader},
     {"MULTILEADER", EntityType::Multileader, false},
+    {"ACAD_TABLE", EntityType::AcadTable, false},
     {"3DLINE", EntityType::Line}, // a legacy type with LINE's groups
 };
 
@@ -679,6 +717,17 @@ inline constexpr auto LAYER_TABLE = field_table<COMMON_SLOTS>(std::to_array<Fiel
     {70, &DxfLayer::flags},
     {290, &DxfLayer::plot},
 }));
+
+// An entry of the BLOCK_RECORD table.
+struct DxfBlockRecord {
+    std::string_view name = {};   // 2
+    std::string_view layout = {}; // 340: the handle of the layout drawn by the block, "0" if none
+};
+inline constexpr auto BLOCK_RECORD_TABLE =
+    field_table<COMMON_SLOTS>(std::to_array<FieldRow<DxfBlockRecord>>({
+        {2, &DxfBlockRecord::name, FieldKind::Name},
+        {340, &DxfBlockRecord::layout},
+    }));
 
 // An entry of the LTYPE table.
 struct DxfLinetype {
@@ -761,6 +810,7 @@ struct DxfDrawing {
     std::vector<DxfBlock> blocks;
     std::vector<DxfLayer> layers;
     std::vector<DxfLinetype> linetypes;
+    std::vector<DxfBlockRecord> block_records;
     std::vector<DxfStyle> styles;
     DxfHeader header;
     std::vector<std::string_view> names = {std::string_view{}}; // CommonFields' layer, linetype

@@ -24,6 +24,9 @@ void TableReader::begin(std::string_view table, std::string_view type) {
     } else if (table == "STYLE" && type == "STYLE") {
         drawing.styles.emplace_back();
         entry = Entry::Style;
+    } else if (table == "BLOCK_RECORD" && type == "BLOCK_RECORD") {
+        drawing.block_records.emplace_back();
+        entry = Entry::BlockRecord;
     }
 }
 
@@ -54,6 +57,8 @@ void TableReader::group(const Tag& tag) {
         style_group(tag);
     } else if (entry == Entry::Layer) {
         apply_field(LAYER_TABLE, drawing.layers.back(), tag, store);
+    } else if (entry == Entry::BlockRecord) {
+        apply_field(BLOCK_RECORD_TABLE, drawing.block_records.back(), tag, store);
     } else if (tag.code == 49) {
         pattern.push_back(tag.real);
     } else {

@@ -9,12 +9,18 @@
 
 namespace qm::dxf {
 
-// Reads the entries of the LAYER, LTYPE and STYLE tables; entries of other tables are passed
-// over.
+// Reads the entries of the LAYER, LTYPE, STYLE and BLOCK_RECORD tables; entries of other
+// tables are passed over.
 struct TableReader {
     DxfDrawing& drawing;
     TextStore& store;
-    enum class Entry : std::uint8_t { None, Layer, Linetype, Style } entry = Entry::None;
+    enum class Entry : std::uint8_t {
+        None,
+        Layer,
+        Linetype,
+        Style,
+        BlockRecord
+    } entry = Entry::None;
     bool in_app_group = false;
     // Inside a style's ACAD extended data, and whether its family was read.
     bool in_acad_data = false;

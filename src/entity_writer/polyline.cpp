@@ -2,6 +2,7 @@
 
 #include "entity_writer/conventions.h"
 #include "entity_writer/entity_style.h"
+#include "entity_writer/mesh.h"
 #include "entity_writer/ocs_placement.h"
 #include "entity_writer/polygon.h"
 #include "entity_writer/wide_polyline.h"
@@ -27,10 +28,7 @@ void draw_polyline(const dxf::DxfEntity& entity, const DrawContext& context, Pri
     const auto& f = std::get<dxf::PolylineFields>(entity.fields);
     // A mesh's vertices are a grid or a list of faces, not a path: joined in order they would
     // draw lines that are not in the drawing.
-    if ((f.flags & (POLYGON_MESH | POLYFACE_MESH)) != 0) {
-        out.refusal = "meshes are not drawn";
-        return;
-    }
+    if ((f.flags & (POLYGON_MESH | POLYFACE_MESH)) != 0) return draw_mesh(entity, context, out);
     const Style style = entity_style(entity.common, context);
     const bool closed = (f.flags & CLOSED) != 0;
     // A 3-D polyline's vertices are world points and it has no bulges: its projection.

@@ -11,8 +11,8 @@ namespace qm {
 void write_polyline(const dxf::DxfEntity& entity, const Transform& t, PrimitiveList& out);
 
 // Under the full conversion: a 2-D POLYLINE as an LWPOLYLINE is drawn; a 3-D one (70 bit 8)
-// as the polygon of its world vertices projected on the plane. Widths draw filled bands. Polygon
-// and polyface meshes (16, 64) are refused.
+// as the polygon of its world vertices projected on the plane. Widths draw filled bands; a
+// polygon or polyface mesh (16, 64) is drawn as its edges (mesh.h).
 void draw_polyline(const dxf::DxfEntity& entity, const DrawContext& context, PrimitiveList& out);
 
 } // namespace qm

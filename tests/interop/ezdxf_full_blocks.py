@@ -339,7 +339,21 @@ def cycles(ezdxf, doc):
     return {"Inserts": 4}
 
 
-DRAWINGS = [nested, arrays, attributes, hidden, dimensions, cycles]
+def paper_space(ezdxf, doc):
+    """The active layout's entities stand in ENTITIES with a 67 of 1, another layout's in its
+    *Paper_Space0 block; ezdxf's model space holds neither."""
+    part_block(doc)
+    msp = doc.modelspace()
+    msp.add_line((0, 0), (5, 0))
+    msp.add_blockref("PART", (10, 0))
+    sheet = doc.layout("Layout1")
+    sheet.add_line((0, 0), (0, 5))
+    sheet.add_blockref("PART", (20, 0))
+    doc.layouts.new("Sheet2").add_circle((3, 3), 1)
+    return {"Lines": 1, "Inserts": 1, "Hidden": 2}
+
+
+DRAWINGS = [nested, arrays, attributes, hidden, dimensions, cycles, paper_space]
 # What each drawing must warn about, in this order.
 WARNINGS = {
     "cycles": ['block "SELF" refers to itself', 'block "FIRST" refers to itself',

@@ -112,6 +112,16 @@ def reference_pieces(ezdxf, entity, doc):
             else:
                 pieces += reference_pieces(ezdxf, part, doc)
         return pieces
+    if kind == "POLYLINE" and (entity.is_polygon_mesh or entity.is_poly_face_mesh):
+        # The library's faces, each edge but those it marks invisible, seen from above.
+        pieces = []
+        for face in entity.virtual_entities():
+            corners = [face.dxf.get("vtx%d" % i) for i in range(4)]
+            for edge in range(4):
+                if not face.dxf.get("invisible", 0) & (1 << edge):
+                    a, b = corners[edge], corners[(edge + 1) % 4]
+                    pieces.append([(a.x, a.y), (b.x, b.y)])
+        return pieces
     flat = [(v.x, v.y) for v in path.make_path(entity).flattening(FLATTENING)]
     return [flat]
 
@@ -209,6 +219,28 @@ def drawings(ezdxf):
     ml.add_leader_line(mleader.ConnectionSide.left, [Vec2(-10, 10)])
     ml.build(insert=Vec2(10, 5))
     yield "multileader", doc, TOLERANCE, [("text", "text", "Note")]
+
+    doc, msp = new()
+    grid = msp.add_polymesh(size=(3, 4))
+    for m in range(3):
+        for n in range(4):
+            grid.set_mesh_vertex((m, n), (n * 2, m * 3 + n * 0.5, m))
+    closed = msp.add_polymesh(size=(4, 3))
+    closed.dxf.flags |= 1 | 32  # closed in M and in N
+    for m in range(4):
+        for n in range(3):
+            angle = math.pi / 2 * m
+            closed.set_mesh_vertex((m, n), (20 + (n + 1) * math.cos(angle),
+                                            (n + 1) * math.sin(angle), n))
+    faces = msp.add_polyface()
+    faces.append_face([(0, 20, 0), (4, 20, 0), (4, 24, 1), (0, 24, 0)])
+    faces.append_face([(4, 20, 0), (8, 20, 0), (8, 24, 0), (4, 24, 1)])
+    faces.append_face([(8, 20, 0), (10, 22, 3), (8, 24, 0)])
+    # The edge the first two share is hidden on both sides: no line at x = 4.
+    first, second, _ = [v for v in faces.vertices if v.is_face_record]
+    first.dxf.vtx1 = -first.dxf.vtx1
+    second.dxf.vtx3 = -second.dxf.vtx3
+    yield "polygon_and_polyface_meshes", doc, TOLERANCE, [("polygon", "closed", "true")]
 
     # The figures on which both readings agree: the library draws the cross and the x twice as
     # long (to the size, not half of it) and turns a figure by the negative of its angle.

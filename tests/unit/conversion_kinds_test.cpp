@@ -39,6 +39,7 @@ TEST(ConversionKinds, EachTypeHasItsRow) {
         {EntityType::Trace, "Traces", Counter::Traces, false},
         {EntityType::Face3d, "3DFaces", Counter::Faces3d, false},
         {EntityType::Point, "Points", Counter::Points, false},
+        {EntityType::AcadTable, "Tables", Counter::Tables, false},
     };
     ASSERT_EQ(std::size(rows), CONVERSION_KINDS.size());
     for (size_t i = 0; i < std::size(rows); ++i) {
@@ -52,9 +53,9 @@ TEST(ConversionKinds, EachTypeHasItsRow) {
         EXPECT_EQ(kind.counter, want.counter) << name;
         EXPECT_EQ(converted_by_default_run(kind), want.default_run) << name;
         // Under --full a row is drawn by its writer, unless the walk expands it or only counts it.
-        const bool expanded_or_counted = want.type == EntityType::Insert ||
-                                         want.type == EntityType::Dimension ||
-                                         want.type == EntityType::Attdef;
+        const bool expanded_or_counted =
+            want.type == EntityType::Insert || want.type == EntityType::Dimension ||
+            want.type == EntityType::AcadTable || want.type == EntityType::Attdef;
         EXPECT_EQ(kind.draw == nullptr, expanded_or_counted) << name;
         EXPECT_NE(kind.estimate, nullptr) << name;
     }

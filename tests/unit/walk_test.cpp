@@ -18,9 +18,11 @@
 namespace qm {
 namespace {
 
-// A text drawing: the LAYER table's entries, the blocks (name and content) and the entities.
+// A text drawing: the LAYER and BLOCK_RECORD tables' entries, the blocks (name and content)
+// and the entities.
 struct DrawingText {
     std::string layers;
+    std::string records;
     std::string blocks;
     std::string entities;
 
@@ -28,8 +30,10 @@ struct DrawingText {
         blocks += "0\nBLOCK\n2\n" + name + "\n10\n0\n20\n0\n" + content + "0\nENDBLK\n";
     }
     std::string bytes() const {
-        return "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n" + layers +
-               "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n" + blocks +
+        std::string record_table =
+            records.empty() ? "" : "0\nTABLE\n2\nBLOCK_RECORD\n" + records + "0\nENDTAB\n";
+        return "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n" + layers + "0\nENDTAB\n" +
+               record_table + "0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n" + blocks +
                "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
     }
 };
@@ -253,6 +257,111 @@ TEST(FullWalk, HiddenEntitiesInsideAndOutsideBlocks) {
     EXPECT_EQ(c.stats[Counter::Lines], 0u);
     EXPECT_EQ(occurrences(c.element, "<line x1=\"11\""), 1u);
     EXPECT_EQ(occurrences(c.element, "<line x1=\"10\""), 0u);
+}
+
+TEST(FullWalk, PaperSpaceIsLeftOutAndCountedHidden) {
+    struct Case {
+        std::string name;
+        DrawingText text;
+        std::uint64_t lines, inserts, hidden, unsupported, primitives;
+    };
+    std::vector<Case> cases;
+    {
+        DrawingText t;
+        t.entities = line_at(0) + line_at(1, "67\n1\n") + line_at(2, "67\n0\n");
+        cases.push_back({"lines beside each other in both spaces", t, 2, 0, 1, 0, 2});
+    }
+    {
+        DrawingText t;
+        t.entities = "0\n3DSOLID\n8\n0\n67\n1\n0\n3DSOLID\n8\n0\n";
+        cases.push_back({"a type only counted, in paper space", t, 0, 0, 1, 1, 0});
+    }
+    {
+        DrawingText t;
+        for (const char* name :
+             {"*Paper_Space", "*PAPER_SPACE12", "$paper_space", "*Paper_Space_X"})
+            t.block(name, line_at(0));
+        t.entities = insert_of("*Paper_Space") + insert_of("*PAPER_SPACE12") +
+                     insert_of("$PAPER_SPACE") + insert_of("*Paper_Space_X");
+        cases.push_back({"references to paper layouts by name", t, 0, 1, 3, 0, 1});
+    }
+    {
+        DrawingText t;
+        t.records = "0\nBLOCK_RECORD\n2\nSheet\n340\n2A\n"
+                    "0\nBLOCK_RECORD\n2\nPART\n340\n0\n"
+                    "0\nBLOCK_RECORD\n2\n*Model_Space\n340\n1F\n";
+        t.block("SHEET", line_at(0));
+        t.block("PART", line_at(1));
+        t.block("*Model_Space", "");
+        t.entities = insert_of("SHEET") + insert_of("PART");
+        cases.push_back({"a block whose record names a layout", t, 0, 1, 1, 0, 1});
+    }
+    {
+        DrawingText t;
+        // Where the block is drawn decides, not the space its content was made in.
+        t.block("MADE IN PAPER", line_at(0, "67\n1\n"));
+        t.entities = insert_of("MADE IN PAPER") + insert_of("MADE IN PAPER", 5, "67\n1\n");
+        cases.push_back({"a block's content in paper space", t, 0, 1, 1, 0, 1});
+    }
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        Converted c = convert(t.text.bytes());
+        EXPECT_EQ(c.stats[Counter::Lines], t.lines);
+        EXPECT_EQ(c.stats[Counter::Inserts], t.inserts);
+        EXPECT_EQ(c.stats[Counter::Hidden], t.hidden);
+        EXPECT_EQ(c.stats[Counter::Unsupported], t.unsupported);
+        EXPECT_EQ(c.stats[Counter::Primitives], t.primitives);
+        // What is left out adds nothing to the bound either.
+        EXPECT_EQ(plan_of(c).primitive_bound, t.primitives);
+        EXPECT_TRUE(plan_of(c).warnings.empty());
+    }
+}
+
+TEST(FullWalk, TablesDrawTheBlockTheyName) {
+    // The reference's groups, then cells that reuse 2, 10 and 11 for their own values.
+    const auto table = [](const std::string& block, const std::string& direction,
+                          const std::string& extra = "") {
+        return "0\nACAD_TABLE\n8\n0\n" + extra + "100\nAcDbBlockReference\n2\n" + block +
+               "\n10\n5\n20\n7\n30\n0\n100\nAcDbTable\n" + direction +
+               "91\n1\n92\n1\n171\n1\n1\nCELL\n2\nMORE TEXT\n10\n99\n11\n99\n21\n99\n";
+    };
+    struct Case {
+        std::string name;
+        std::string entities;
+        std::uint64_t tables, hidden, primitives;
+        std::string line; // the block's line where it lands; empty for none
+    };
+    const Case cases[] = {
+        {"at its insertion point", table("*T1", ""), 1, 0, 1, R"(x1="5" y1="-7")"},
+        {"turned to its direction", table("*t1", "11\n0\n21\n1\n31\n0\n"), 1, 0, 1,
+         R"(x1="5" y1="-7" length1="1.5" end1="none" x2="4" y2="-7")"},
+        {"on a frozen layer", table("*T1", "", "8\nCOLD\n"), 0, 1, 0, ""},
+        {"in paper space", table("*T1", "", "67\n1\n"), 0, 1, 0, ""},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        DrawingText text;
+        text.layers = "0\nLAYER\n2\nCOLD\n62\n1\n70\n1\n";
+        text.block("*T1", line_at(0));
+        text.entities = t.entities;
+        Converted c = convert(text.bytes());
+        EXPECT_EQ(c.stats[Counter::Tables], t.tables);
+        EXPECT_EQ(c.stats[Counter::Hidden], t.hidden);
+        EXPECT_EQ(c.stats[Counter::Unsupported], 0u);
+        EXPECT_EQ(c.stats[Counter::Primitives], t.primitives);
+        EXPECT_EQ(plan_of(c).primitive_bound, t.primitives);
+        if (!t.line.empty()) {
+            EXPECT_EQ(occurrences(c.element, "<line " + t.line), 1u) << c.element;
+        }
+    }
+    // A table whose block is missing is named as a reference's would be.
+    DrawingText text;
+    text.entities = table("*T9", "");
+    Converted c = convert(text.bytes());
+    ASSERT_EQ(plan_of(c).warnings.size(), 1u);
+    EXPECT_EQ(plan_of(c).warnings[0].text,
+              "block \"*T9\" is not defined: its reference is not drawn");
+    EXPECT_EQ(c.stats[Counter::Tables], 1u);
 }
 
 TEST(FullWalk, PropertiesResolveThroughLayersAndReferences) {

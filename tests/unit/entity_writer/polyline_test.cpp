@@ -224,6 +224,4 @@ TEST(FullShapes, BulgesDrawTheirArcsWithinTheToleranceAndMirrorWithTheExtrusion)
     EXPECT_EQ(
         draw(draw_polyline, entity_of(dxf::PolylineFields{square, 0, {}, 8}, true), s.context),
         R"(polygon x1="0" y1="-0" x2="1" y2="-0" x3="1" y3="-1" x4="0" y4="-1" closed="false")");
-    EXPECT_EQ(draw(draw_polyline, entity_of(dxf::PolylineFields{square, 0, {}, 16}), s.context),
-              "refused: meshes are not drawn");
 }
