@@ -29,8 +29,17 @@ std::uint64_t one(const DxfEntity&) {
 std::uint64_t none(const DxfEntity&) {
     return 0;
 }
+// A single-line attribute is one text; a multi-line one is laid out as an MTEXT, whose lines
+// and rules hold at least one byte of its text.
+std::uint64_t attribute_pieces(const dxf::AttribFields& f) {
+    if (f.mtext == nullptr) return 1;
+    return std::uint64_t{f.mtext->text.size()} + f.tag.size() + 1;
+}
 std::uint64_t attribute_texts(const DxfEntity& entity) {
-    return std::get<dxf::InsertFields>(entity.fields).attributes.size();
+    std::uint64_t pieces = 0;
+    for (const dxf::Attribute& attribute : std::get<dxf::InsertFields>(entity.fields).attributes)
+        pieces += attribute_pieces(attribute.fields);
+    return pieces;
 }
 std::uint64_t polyline_pieces(const DxfEntity& entity) {
     const auto& f = std::get<dxf::PolylineFields>(entity.fields);

@@ -28,7 +28,7 @@ void write_text(const dxf::DxfEntity& entity, const Transform& t, PrimitiveList&
 void draw_text(const dxf::DxfEntity& entity, const DrawContext& context, PrimitiveList& out);
 
 // An ATTRIB of a block reference, by the same rules with its own style and width factor; an
-// invisible one (70 bit 1) draws nothing.
+// invisible one (70 bit 1) draws nothing. The multi-line form is its MTEXT (mtext.h).
 void draw_attribute_text(const dxf::Attribute& attribute, const DrawContext& context,
                          PrimitiveList& out);
 
