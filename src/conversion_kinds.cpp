@@ -30,7 +30,7 @@ std::uint64_t none(const DxfEntity&) {
     return 0;
 }
 // A single-line attribute is one text; a multi-line one is laid out as an MTEXT, whose lines
-// and rules hold at least one byte of its text.
+// and rules hold at least one byte of its text (or of the tag an ATTDEF may show instead).
 std::uint64_t attribute_pieces(const dxf::AttribFields& f) {
     if (f.mtext == nullptr) return 1;
     return std::uint64_t{f.mtext->text.size()} + f.tag.size() + 1;
@@ -40,6 +40,9 @@ std::uint64_t attribute_texts(const DxfEntity& entity) {
     for (const dxf::Attribute& attribute : std::get<dxf::InsertFields>(entity.fields).attributes)
         pieces += attribute_pieces(attribute.fields);
     return pieces;
+}
+std::uint64_t attribute_definition(const DxfEntity& entity) {
+    return attribute_pieces(std::get<dxf::AttribFields>(entity.fields));
 }
 std::uint64_t polyline_pieces(const DxfEntity& entity) {
     const auto& f = std::get<dxf::PolylineFields>(entity.fields);
@@ -89,7 +92,7 @@ const std::array<ConversionKind, 18> CONVERSION_KINDS = {{
     {E::Hatch, "HATCH", "Hatches", C::Hatches, nullptr, draw_hatch, hatch_pieces},
     {E::Dimension, "DIMENSION", "Dimensions", C::Dimensions, nullptr, nullptr, none},
     {E::Leader, "LEADER", "Leaders", C::Leaders, nullptr, draw_leader, leader_pieces},
-    {E::Attdef, "ATTDEF", "Attributes", C::Attributes, nullptr, nullptr, none},
+    {E::Attdef, "ATTDEF", "Attributes", C::Attributes, nullptr, nullptr, attribute_definition},
     {E::Trace, "TRACE", "Traces", C::Traces, nullptr, draw_trace, one},
     {E::Face3d, "3DFACE", "3DFaces", C::Faces3d, nullptr, draw_face3d, face_edges},
     {E::Point, "POINT", "Points", C::Points, nullptr, draw_point, point_figure_pieces},

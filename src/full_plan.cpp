@@ -63,7 +63,9 @@ std::variant<FullPlan, std::string> plan_full_conversion(const dxf::DxfDrawing& 
         for (const DxfEntity& entity : entities) {
             bool hidden = hidden_anywhere(drawing, plan.tables, entity);
             const ConversionKind* kind = kind_of(entity.type());
-            if (!hidden && kind != nullptr && (kind->draw != nullptr || is_reference(kind->type)))
+            if (!hidden && kind != nullptr &&
+                (kind->draw != nullptr || is_reference(kind->type) ||
+                 kind->type == EntityType::Attdef))
                 content.primitives += kind->estimate(entity);
             if (!is_reference(entity.type())) continue;
             std::uint32_t target = NO_BLOCK;

@@ -222,9 +222,9 @@ void draw_text(const dxf::DxfEntity& entity, const DrawContext& context, Primiti
 
 namespace {
 
-constexpr std::int16_t INVISIBLE = 1;
+constexpr std::int16_t INVISIBLE = 1, CONSTANT = 2;
 
-// An attribute showing `shown` in its place and look.
+// An attribute showing `shown` (its value, or an ATTDEF's tag) in its place and look.
 void draw_attribute(const dxf::AttribFields& f, std::string_view shown,
                     const dxf::CommonFields& common, const DrawContext& context,
                     PrimitiveList& out) {
@@ -247,6 +247,16 @@ void draw_attribute(const dxf::AttribFields& f, std::string_view shown,
                      common, context, out);
 }
 
+// A tag as the text of an MTEXT: its backslashes and braces are not codes.
+std::string literal_mtext(std::string_view text) {
+    std::string literal;
+    for (char c : text) {
+        if (c == '\\' || c == '{' || c == '}') literal += '\\';
+        literal += c;
+    }
+    return literal;
+}
+
 } // namespace
 
 void draw_attribute_text(const dxf::Attribute& attribute, const DrawContext& context,
@@ -254,6 +264,18 @@ void draw_attribute_text(const dxf::Attribute& attribute, const DrawContext& con
     const dxf::AttribFields& f = attribute.fields;
     if (f.flags & INVISIBLE) return;
     draw_attribute(f, f.mtext != nullptr ? f.mtext->text : f.value, attribute.common, context, out);
+}
+
+void draw_attribute_definition(const dxf::DxfEntity& entity, const DrawContext& context, bool top,
+                               PrimitiveList& out) {
+    const auto& f = std::get<dxf::AttribFields>(entity.fields);
+    if (top) {
+        const std::string tag = f.mtext != nullptr ? literal_mtext(f.tag) : std::string(f.tag);
+        draw_attribute(f, tag, entity.common, context, out);
+    } else if ((f.flags & CONSTANT) != 0 && (f.flags & INVISIBLE) == 0) {
+        draw_attribute(f, f.mtext != nullptr ? f.mtext->text : f.value, entity.common, context,
+                       out);
+    }
 }
 
 void write_text(const dxf::DxfEntity& entity, const Transform& t, PrimitiveList& out) {

@@ -32,4 +32,11 @@ void draw_text(const dxf::DxfEntity& entity, const DrawContext& context, Primiti
 void draw_attribute_text(const dxf::Attribute& attribute, const DrawContext& context,
                          PrimitiveList& out);
 
+// An ATTDEF as CAD shows it. Outside any block (`top`) it shows its tag, in its place and look,
+// invisible or not. Inside a block it is the template of the references' ATTRIBs and draws
+// nothing, unless it is constant (70 bit 2): no ATTRIB stands for that one, and its value is
+// drawn with the block unless it is invisible.
+void draw_attribute_definition(const dxf::DxfEntity& entity, const DrawContext& context, bool top,
+                               PrimitiveList& out);
+
 } // namespace qm

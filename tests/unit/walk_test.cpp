@@ -336,6 +336,22 @@ TEST(FullWalk, MultiLineAttributesAreLaidOutAsTheirMtext) {
     EXPECT_LT(std::stod(got[0].substr(got[0].find('@') + 1)), 50) << got[0];
 }
 
+// Outside any block an ATTDEF shows its tag; in a block only a constant one is drawn, with its
+// value: the others are the templates of the references' ATTRIBs.
+TEST(FullWalk, AttributeDefinitionsAsCadShowsThem) {
+    const std::string plain = "0\nATTDEF\n8\n0\n10\n1\n20\n2\n40\n2\n1\nvalue\n2\nTAG\n";
+    const std::string constant = "0\nATTDEF\n8\n0\n10\n1\n20\n2\n40\n2\n1\nfixed\n2\nC\n70\n2\n";
+    const std::string hidden = "0\nATTDEF\n8\n0\n10\n1\n20\n2\n40\n2\n1\nnone\n2\nI\n70\n3\n";
+    DrawingText text;
+    text.block("SYM", plain + constant + hidden);
+    text.entities = insert_of("SYM", 10) + plain + multi_line_attribute("ATTDEF", "3\n\n2\nML\n");
+    Converted c = convert(text.bytes());
+    EXPECT_EQ(texts_of(c.element),
+              (std::vector<std::string>{"fixed@11,-2,2.18", "TAG@1,-2,2.18", "ML@50,-22.5,2.73"}));
+    EXPECT_EQ(c.stats[Counter::Attributes], 2u);
+    EXPECT_EQ(c.stats[Counter::Unsupported], 0u);
+}
+
 // The text of a dimension is the MTEXT of its picture block, laid out as that MTEXT alone.
 TEST(FullWalk, DimensionTextIsItsBlocksMtext) {
     const std::string mtext = "0\nMTEXT\n8\n0\n10\n5\n20\n1\n40\n2.5\n71\n5\n1\n\\A1;12.5\n";
