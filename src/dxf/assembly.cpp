@@ -535,8 +535,10 @@ bool EntityAssembler::attribute_group(AttribFields& f, const Tag& tag) {
     return false;
 }
 
+// An embedded object without text leaves the attribute its single line.
 void EntityAssembler::finish_attribute(AttribFields& f) {
     if (attribute_part != AttributePart::Mtext && attribute_part != AttributePart::Beyond) return;
+    if (chunks.empty()) return;
     attribute_mtext.text = store.text(chunks);
     void* room = drawing.arena.allocate(sizeof(MtextFields), alignof(MtextFields));
     f.mtext = std::construct_at(static_cast<MtextFields*>(room), attribute_mtext);
