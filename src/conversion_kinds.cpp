@@ -29,8 +29,20 @@ std::uint64_t one(const DxfEntity&) {
 std::uint64_t none(const DxfEntity&) {
     return 0;
 }
+// A single-line attribute is one text; a multi-line one is laid out as an MTEXT, whose lines
+// and rules hold at least one byte of its text (or of the tag an ATTDEF may show instead).
+std::uint64_t attribute_pieces(const dxf::AttribFields& f) {
+    if (f.mtext == nullptr) return 1;
+    return std::uint64_t{f.mtext->text.size()} + f.tag.size() + 1;
+}
 std::uint64_t attribute_texts(const DxfEntity& entity) {
-    return std::get<dxf::InsertFields>(entity.fields).attributes.size();
+    std::uint64_t pieces = 0;
+    for (const dxf::Attribute& attribute : std::get<dxf::InsertFields>(entity.fields).attributes)
+        pieces += attribute_pieces(attribute.fields);
+    return pieces;
+}
+std::uint64_t attribute_definition(const DxfEntity& entity) {
+    return attribute_pieces(std::get<dxf::AttribFields>(entity.fields));
 }
 // A band per segment and a line between two of them.
 std::uint64_t wide_pieces(std::size_t vertices) {
@@ -98,7 +110,7 @@ const std::array<ConversionKind, 20> CONVERSION_KINDS = {{
     // Counted with the leaders: the report keeps its lines.
     {E::Multileader, "MULTILEADER", "Leaders", C::Leaders, nullptr, draw_multileader,
      multileader_pieces},
-    {E::Attdef, "ATTDEF", "Attributes", C::Attributes, nullptr, nullptr, none},
+    {E::Attdef, "ATTDEF", "Attributes", C::Attributes, nullptr, nullptr, attribute_definition},
     {E::Trace, "TRACE", "Traces", C::Traces, nullptr, draw_trace, one},
     {E::Face3d, "3DFACE", "3DFaces", C::Faces3d, nullptr, draw_face3d, face_edges},
     {E::Point, "POINT", "Points", C::Points, nullptr, draw_point, point_figure_pieces},

@@ -31,9 +31,9 @@ struct ConversionKind {
     // The default run's writer; none where the default run does not convert the type.
     EntityWriter write;
     // The full conversion's writer. None for INSERT, DIMENSION and ACAD_TABLE, which the walk
-    // expands, and
-    // for ATTDEF, whose row counts the ATTRIB texts of references; any other entity of such a
-    // row is counted as unsupported.
+    // expands, and for ATTDEF, which the walk draws as it stands at the top level or in a block
+    // (its row counts the ATTRIB texts of references too); any other entity of such a row is
+    // counted as unsupported.
     DrawWriter draw;
     PrimitiveEstimate estimate;
 };

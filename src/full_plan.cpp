@@ -106,7 +106,9 @@ std::variant<FullPlan, std::string> plan_full_conversion(const dxf::DxfDrawing& 
             bool hidden = hidden_anywhere(drawing, plan.tables, entity) ||
                           (top_level && in_paper_space(entity.common));
             const ConversionKind* kind = kind_of(entity.type());
-            if (!hidden && kind != nullptr && (kind->draw != nullptr || is_reference(kind->type)))
+            if (!hidden && kind != nullptr &&
+                (kind->draw != nullptr || is_reference(kind->type) ||
+                 kind->type == EntityType::Attdef))
                 content.primitives += kind->estimate(entity);
             if (!hidden && is_pattern_hatch(entity)) ++pattern_content.primitives;
             if (!is_reference(entity.type())) continue;

@@ -112,6 +112,9 @@ struct Walk {
             }
             clear(list);
             kind->write(entity, context.transform, list);
+        } else if (entity.type() == EntityType::Attdef) {
+            clear(list);
+            draw_attribute_definition(entity, context, top, list);
         } else {
             if (kind == nullptr || kind->draw == nullptr) {
                 if (top) ++stats[Counter::Unsupported];

@@ -239,6 +239,7 @@ void EntityAssembler::finish_entity() {
                 {vertex.flags, {vertex.corner1, vertex.corner2, vertex.corner3, vertex.corner4}});
         break;
     case Role::AbsorbedAttrib:
+        finish_attribute(attribute.fields);
         attribute.common = pack_common(common);
         attributes.push_back(attribute);
         break;
@@ -277,6 +278,8 @@ void EntityAssembler::finish_entity() {
                 const auto found = linked_column_widths.find(std::string(handle));
                 if (found != linked_column_widths.end()) mtext->linked_column_width = found->second;
             }
+        } else if (auto* attdef = std::get_if<AttribFields>(&fields)) {
+            finish_attribute(*attdef);
         } else if (auto* hatch = std::get_if<HatchFields>(&fields)) {
             finish_hatch_path();
             finish_pattern_line();
@@ -331,6 +334,8 @@ void EntityAssembler::begin(std::string_view name) {
     hatch_part = HatchPart::Head;
     paths.clear();
     lines.clear();
+    attribute_part = AttributePart::Text;
+    single_line_kept = false;
 
     Classified c = classify(name, fields);
     other_name = c.other_name;
@@ -592,6 +597,71 @@ void EntityAssembler::multileader_group(const Tag& tag) {
     }
 }
 
+AttribFields* EntityAssembler::attribute_fields() {
+    if (role == Role::AbsorbedAttrib) return &attribute.fields;
+    if (role == Role::Typed) return std::get_if<AttribFields>(&fields);
+    return nullptr;
+}
+
+// The multi-line form of an attribute (R2018): after the subclass marker come 71 (2 multi-line,
+// 4 a constant multi-line ATTDEF), 72 and 11/21, or an extended record (100 AcDbXrecord) whose
+// 10, 40 and 2 are not the attribute's; then 101 and the MTEXT's own groups up to the next
+// entity. True when the group is taken here.
+bool EntityAssembler::attribute_group(AttribFields& f, const Tag& tag) {
+    if (attribute_part == AttributePart::Beyond) return true;
+    if (attribute_part == AttributePart::Mtext) {
+        if (tag.code == 101) {
+            attribute_part = AttributePart::Beyond;
+        } else if (tag.code < 1000 && tag.code != 102 &&
+                   !apply_field(MTEXT_TABLE, attribute_mtext, tag, store) &&
+                   (tag.code == 1 || tag.code == 3)) {
+            chunks += tag.text;
+        }
+        return true;
+    }
+    if (in_app_group || tag.code == 102) return false;
+    if (tag.code == 100) {
+        const std::string_view marker = trim_blanks(tag.text);
+        if (marker == "AcDbAttribute" || marker == "AcDbAttributeDefinition")
+            attribute_part = AttributePart::Attribute;
+        else if (marker == "AcDbXrecord")
+            attribute_part = AttributePart::Xrecord;
+        return true;
+    }
+    if (tag.code == 101) {
+        if (single_line_kept) {
+            f.generation = single_line.generation;
+            f.horizontal = single_line.horizontal;
+            f.x2 = single_line.x2;
+            f.y2 = single_line.y2;
+        }
+        // What the MTEXT leaves out, it has from the attribute.
+        attribute_mtext = {};
+        attribute_mtext.x = f.x;
+        attribute_mtext.y = f.y;
+        attribute_mtext.height = f.height;
+        attribute_mtext.rotation = f.rotation;
+        attribute_mtext.style = f.style;
+        attribute_part = AttributePart::Mtext;
+        return true;
+    }
+    if (attribute_part == AttributePart::Xrecord) return true;
+    if (attribute_part == AttributePart::Attribute && tag.code == 71 && !single_line_kept) {
+        single_line = {f.generation, f.horizontal, f.x2, f.y2};
+        single_line_kept = true;
+    }
+    return false;
+}
+
+// An embedded object without text leaves the attribute its single line.
+void EntityAssembler::finish_attribute(AttribFields& f) {
+    if (attribute_part != AttributePart::Mtext && attribute_part != AttributePart::Beyond) return;
+    if (chunks.empty()) return;
+    attribute_mtext.text = store.text(chunks);
+    void* room = drawing.arena.allocate(sizeof(MtextFields), alignof(MtextFields));
+    f.mtext = std::construct_at(static_cast<MtextFields*>(room), attribute_mtext);
+}
+
 void EntityAssembler::group(const Tag& tag) {
     if (role == Role::Known && !embedded) {
         if (tag.code == 102)
@@ -605,6 +675,7 @@ void EntityAssembler::group(const Tag& tag) {
     if (role == Role::None || role == Role::Unknown || role == Role::Absorbed ||
         role == Role::Known)
         return;
+    if (AttribFields* f = attribute_fields(); f != nullptr && attribute_group(*f, tag)) return;
     if (role == Role::Typed) {
         if (auto* mtext = std::get_if<MtextFields>(&fields)) {
             if (embedded) {

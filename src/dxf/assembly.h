@@ -124,6 +124,19 @@ struct EntityAssembler {
     bool attribs_follow = false;
     VertexFields vertex;
     Attribute attribute;
+    // Where an ATTRIB's or ATTDEF's groups are: its text's, after its subclass marker, in the
+    // extended record of the multi-line form, or in the MTEXT after 101 (and past that MTEXT's
+    // own embedded object).
+    enum class AttributePart : std::uint8_t { Text, Attribute, Xrecord, Mtext, Beyond };
+    AttributePart attribute_part = AttributePart::Text;
+    // The groups that the multi-line form reuses, as they were before it: put back at its 101.
+    struct SingleLineGroups {
+        std::int8_t generation = 0, horizontal = 0;
+        double x2 = 0, y2 = 0;
+    };
+    SingleLineGroups single_line;
+    bool single_line_kept = false;
+    MtextFields attribute_mtext;
 
     Fold fold = Fold::None;
     bool after_attribute = false; // the entity before was an ATTRIB or ATTDEF
@@ -193,6 +206,9 @@ struct EntityAssembler {
     void close_fold();
     void vertex_group(const Tag& tag);
     void gather(const Tag& tag);
+    AttribFields* attribute_fields();
+    bool attribute_group(AttribFields& f, const Tag& tag);
+    void finish_attribute(AttribFields& f);
     void mtext_embedded_group(MtextFields& mtext, const Tag& tag);
     void mtext_xdata_group(MtextFields& mtext, const Tag& tag);
     void extended_data(const Tag& tag);

@@ -299,8 +299,12 @@ struct Face3dFields {
 inline constexpr auto FACE3D_TABLE =
     field_table(corner_rows<Face3dFields>({70, &Face3dFields::invisible_edges}));
 
+struct MtextFields;
+
 // An ATTDEF, and the text of an ATTRIB. ATTRIB and ATTDEF put the vertical alignment in 74
-// (73 is the field length).
+// (73 is the field length). A multi-line one (R2018) holds an MTEXT after its 101: the groups
+// before it that reuse 71, 72 and 11/21 are its own, not the text's, and its 1 is only the
+// first line.
 struct AttribFields {
     std::string_view value = {}; // 1 (an ATTDEF's default)
     std::string_view tag = {};   // 2
@@ -315,6 +319,7 @@ struct AttribFields {
     std::string_view style = "STANDARD"; // 7
     double width_factor = 1;             // 41
     double oblique = 0;                  // 51
+    const MtextFields* mtext = nullptr;  // the multi-line form's text, in the drawing's arena
 };
 inline constexpr auto ATTRIB_TABLE = field_table(std::to_array<FieldRow<AttribFields>>({
     {1, &AttribFields::value},
@@ -413,6 +418,8 @@ inline constexpr auto MTEXT_TABLE = field_table(std::to_array<FieldRow<MtextFiel
     {48, &MtextFields::column_width},
     {49, &MtextFields::column_gutter},
 }));
+
+static_assert(std::is_trivially_destructible_v<MtextFields>); // kept in the arena
 
 // One edge of a hatch boundary path.
 struct HatchEdge {

@@ -48,11 +48,11 @@ Affine2 mtext_frame(const dxf::MtextFields& f, const dxf::EntityExtras& extras) 
 }
 
 // The MTEXT as in a text style of that face and width factor.
-void draw_in_face(const dxf::DxfEntity& entity, const DrawContext& context, PrimitiveList& out,
-                  const TextFace& face, double width_factor) {
-    const auto& f = std::get<dxf::MtextFields>(entity.fields);
+void draw_in_face(const dxf::MtextFields& f, const dxf::CommonFields& common,
+                  const DrawContext& context, PrimitiveList& out, const TextFace& face,
+                  double width_factor) {
     const dxf::EntityExtras extras =
-        context.drawing ? context.drawing->extras_of(entity.common) : dxf::EntityExtras{};
+        context.drawing ? context.drawing->extras_of(common) : dxf::EntityExtras{};
     const MtextParams params{
         .text = f.text,
         .height = f.height,
@@ -75,7 +75,7 @@ void draw_in_face(const dxf::DxfEntity& entity, const DrawContext& context, Prim
 
     const Affine2 map = compose(context.transform.placement, mtext_frame(f, extras));
     const double scale = across_scale(map, Vec2{1, 0}, Vec2{0, 1});
-    const std::int32_t entity_color = entity_text_color(entity.common, context);
+    const std::int32_t entity_color = entity_text_color(common, context);
     const auto color_of = [&](const MtextColor& c) -> std::int32_t {
         if (context.options.monochrome || c.kind == MtextColor::Kind::Entity) return entity_color;
         if (c.kind == MtextColor::Kind::True) return c.value & 0xFFFFFF;
@@ -108,12 +108,16 @@ void draw_in_face(const dxf::DxfEntity& entity, const DrawContext& context, Prim
 
 } // namespace
 
-void draw_mtext(const dxf::DxfEntity& entity, const DrawContext& context, PrimitiveList& out) {
-    const auto& f = std::get<dxf::MtextFields>(entity.fields);
+void draw_mtext_fields(const dxf::MtextFields& f, const dxf::CommonFields& common,
+                       const DrawContext& context, PrimitiveList& out) {
     const dxf::DxfStyle* style =
         context.drawing != nullptr ? find_style(*context.drawing, f.style) : nullptr;
-    draw_in_face(entity, context, out, face_of_style(style),
+    draw_in_face(f, common, context, out, face_of_style(style),
                  style != nullptr ? style->width_factor : 1);
+}
+
+void draw_mtext(const dxf::DxfEntity& entity, const DrawContext& context, PrimitiveList& out) {
+    draw_mtext_fields(std::get<dxf::MtextFields>(entity.fields), entity.common, context, out);
 }
 
 } // namespace qm

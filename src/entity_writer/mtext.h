@@ -15,4 +15,9 @@ namespace qm {
 // of 90/63.
 void draw_mtext(const dxf::DxfEntity& entity, const DrawContext& context, PrimitiveList& out);
 
+// The same for the groups of an MTEXT that another entity holds (a multi-line attribute's),
+// with that entity's common groups.
+void draw_mtext_fields(const dxf::MtextFields& fields, const dxf::CommonFields& common,
+                       const DrawContext& context, PrimitiveList& out);
+
 } // namespace qm

@@ -6,6 +6,7 @@
 
 #include "entity_writer/conventions.h"
 #include "entity_writer/entity_style.h"
+#include "entity_writer/mtext.h"
 #include "entity_writer/text_codes.h"
 #include "entity_writer/text_metrics.h"
 #include "entity_writer/text_placement.h"
@@ -219,11 +220,21 @@ void draw_text(const dxf::DxfEntity& entity, const DrawContext& context, Primiti
                      entity.common, context, out);
 }
 
-void draw_attribute_text(const dxf::Attribute& attribute, const DrawContext& context,
-                         PrimitiveList& out) {
-    const dxf::AttribFields& f = attribute.fields;
-    if (f.flags & 1) return;
-    draw_single_line({f.value,
+namespace {
+
+constexpr std::int16_t INVISIBLE = 1, CONSTANT = 2;
+
+// An attribute showing `shown` (its value, or an ATTDEF's tag) in its place and look.
+void draw_attribute(const dxf::AttribFields& f, std::string_view shown,
+                    const dxf::CommonFields& common, const DrawContext& context,
+                    PrimitiveList& out) {
+    if (f.mtext != nullptr) {
+        dxf::MtextFields mtext = *f.mtext;
+        mtext.text = shown;
+        draw_mtext_fields(mtext, common, context, out);
+        return;
+    }
+    draw_single_line({shown,
                       {f.x, f.y},
                       {f.x2, f.y2},
                       f.height,
@@ -233,7 +244,38 @@ void draw_attribute_text(const dxf::Attribute& attribute, const DrawContext& con
                       f.vertical,
                       f.generation,
                       f.style},
-                     attribute.common, context, out);
+                     common, context, out);
+}
+
+// A tag as the text of an MTEXT: its backslashes and braces are not codes.
+std::string literal_mtext(std::string_view text) {
+    std::string literal;
+    for (char c : text) {
+        if (c == '\\' || c == '{' || c == '}') literal += '\\';
+        literal += c;
+    }
+    return literal;
+}
+
+} // namespace
+
+void draw_attribute_text(const dxf::Attribute& attribute, const DrawContext& context,
+                         PrimitiveList& out) {
+    const dxf::AttribFields& f = attribute.fields;
+    if (f.flags & INVISIBLE) return;
+    draw_attribute(f, f.mtext != nullptr ? f.mtext->text : f.value, attribute.common, context, out);
+}
+
+void draw_attribute_definition(const dxf::DxfEntity& entity, const DrawContext& context, bool top,
+                               PrimitiveList& out) {
+    const auto& f = std::get<dxf::AttribFields>(entity.fields);
+    if (top) {
+        const std::string tag = f.mtext != nullptr ? literal_mtext(f.tag) : std::string(f.tag);
+        draw_attribute(f, tag, entity.common, context, out);
+    } else if ((f.flags & CONSTANT) != 0 && (f.flags & INVISIBLE) == 0) {
+        draw_attribute(f, f.mtext != nullptr ? f.mtext->text : f.value, entity.common, context,
+                       out);
+    }
 }
 
 void write_text(const dxf::DxfEntity& entity, const Transform& t, PrimitiveList& out) {

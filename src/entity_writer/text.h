@@ -28,8 +28,15 @@ void write_text(const dxf::DxfEntity& entity, const Transform& t, PrimitiveList&
 void draw_text(const dxf::DxfEntity& entity, const DrawContext& context, PrimitiveList& out);
 
 // An ATTRIB of a block reference, by the same rules with its own style and width factor; an
-// invisible one (70 bit 1) draws nothing.
+// invisible one (70 bit 1) draws nothing. The multi-line form is its MTEXT (mtext.h).
 void draw_attribute_text(const dxf::Attribute& attribute, const DrawContext& context,
                          PrimitiveList& out);
+
+// An ATTDEF as CAD shows it. Outside any block (`top`) it shows its tag, in its place and look,
+// invisible or not. Inside a block it is the template of the references' ATTRIBs and draws
+// nothing, unless it is constant (70 bit 2): no ATTRIB stands for that one, and its value is
+// drawn with the block unless it is invisible.
+void draw_attribute_definition(const dxf::DxfEntity& entity, const DrawContext& context, bool top,
+                               PrimitiveList& out);
 
 } // namespace qm

@@ -229,6 +229,67 @@ def check_attributes(ezdxf, binary, folder):
         check(same_angle(-t["rotation"], attrib.dxf.rotation), "attribute rotation")
         check(abs(t["height"] - attrib.dxf.height) < 0.01 * attrib.dxf.height,
               "attribute height %s" % t["height"])
+    check_multi_line_attribute(ezdxf, binary, folder)
+    check_dimension_text(ezdxf, binary, folder)
+
+
+def check_multi_line_attribute(ezdxf, binary, folder):
+    """An R2018 multi-line ATTRIB: its lines where ezdxf's MTEXT of it puts them."""
+    from ezdxf.entities import MText
+    from ezdxf.tools.text import plain_mtext
+
+    doc = ezdxf.new("R2018")
+    block = doc.blocks.new("NOTE")
+    block.add_line((0, 0), (4, 0))
+    insert = doc.modelspace().add_blockref("NOTE", (50, 20))
+    attrib = insert.add_attrib("NOTE", "x", (50, 25), dxfattribs={"height": 2.5})
+    mtext = MText.new(dxfattribs={"insert": (50, 25), "char_height": 2.5,
+                                  "attachment_point": 1})
+    mtext.text = r"first line\Psecond line"
+    attrib.set_mtext(mtext)
+    rows = lines_of(texts(convert(binary, doc, folder, "multi_line_attribute")))
+    virtual = attrib.virtual_mtext_entity()
+    want = plain_mtext(virtual.text, split=True)
+    read = ["".join(t["text"] for t in row) for row in rows]
+    check(read == want, "multi-line attribute reads %r, ezdxf %r" % (read, want))
+    if len(rows) != 2:
+        return
+    x, y = tuple(virtual.dxf.insert)[:2]
+    height = virtual.dxf.char_height
+    first, second = rows[0][0], rows[1][0]
+    check(all(abs(row[0]["x"] - x) < 1e-9 for row in rows), "attribute lines start at %s" % x)
+    check(abs(first["y"] + height - y) < 1e-9, "first line's capitals hang from %s" % y)
+    check(abs(first["y"] - second["y"] - 5 / 3 * height) < 1e-9, "attribute line spacing")
+    check(all(abs(row[0]["height"] - height) < 0.01 * height for row in rows),
+          "attribute line heights %s" % [row[0]["height"] for row in rows])
+
+
+def check_dimension_text(ezdxf, binary, folder):
+    """A linear dimension's text: the MTEXT ezdxf puts in its picture block, centred there."""
+    doc = ezdxf.new("R2010", setup=True)
+    msp = doc.modelspace()
+    dim = msp.add_linear_dim(base=(0, 5), p1=(0, 0), p2=(30, 0), dimstyle="EZDXF")
+    dim.render()
+    block = doc.blocks.get(dim.dimension.dxf.geometry)
+    mtexts = [e for e in block if e.dxftype() == "MTEXT"]
+    check(len(mtexts) == 1, "dimension block: %d MTEXTs" % len(mtexts))
+    got = texts(convert(binary, doc, folder, "dimension_text"))
+    check(len(got) == 1, "dimension texts: %d" % len(got))
+    if len(mtexts) != 1 or len(got) != 1:
+        return
+    mtext, t = mtexts[0], got[0]
+    check(t["text"] == mtext.plain_text(), "dimension text %r, ezdxf %r" % (t["text"],
+                                                                            mtext.plain_text()))
+    height = mtext.dxf.char_height
+    check(abs(t["height"] - height) < 0.01 * height, "dimension text height %s" % t["height"])
+    x, y = tuple(mtext.dxf.insert)[:2]
+    attachment = mtext.dxf.get("attachment_point", 1)
+    # Its capitals' vertical middle, or top, or bottom on the insertion point by the attachment.
+    want_y = {0: y - height, 1: y - height / 2, 2: y}[(attachment - 1) // 3]
+    check(abs(t["y"] - want_y) < 0.02 * height, "dimension text baseline %s, want %s"
+          % (t["y"], want_y))
+    check(t["x"] < x if attachment % 3 != 1 else abs(t["x"] - x) < 1e-9,
+          "dimension text starts at %s, insertion %s" % (t["x"], x))
 
 
 # Multi-line texts ----------------------------------------------------------------------------

@@ -418,5 +418,99 @@ TEST(FullWalk, PropertiesResolveThroughLayersAndReferences) {
     }
 }
 
+// The texts of an element, one "text@x,y,font size" each, in the order written.
+std::vector<std::string> texts_of(const std::string& element) {
+    std::vector<std::string> out;
+    const auto value = [&](size_t from, const std::string& name) {
+        const size_t at = element.find(" " + name + "=\"", from) + name.size() + 3;
+        return element.substr(at, element.find('"', at) - at);
+    };
+    for (size_t at = element.find("<text "); at != std::string::npos;
+         at = element.find("<text ", at + 1)) {
+        const std::string font = value(at, "font");
+        const size_t comma = font.find(',');
+        out.push_back(value(at, "text") + "@" + value(at, "x") + "," + value(at, "y") + "," +
+                      font.substr(comma + 1, font.find(',', comma + 1) - comma - 1));
+    }
+    return out;
+}
+
+// The multi-line attribute of R2018 as written by an independent DXF library: after its
+// subclass marker 71 (2: multi-line), 72 and 11/21, then 101 and the MTEXT's own groups.
+std::string multi_line_attribute(const std::string& entity, const std::string& tag_groups) {
+    return "0\n" + entity +
+           "\n8\n0\n100\nAcDbText\n10\n50\n20\n25\n40\n2.5\n1\nfirst line\n11\n50\n21\n25\n"
+           "100\n" +
+           (entity == "ATTRIB" ? "AcDbAttribute" : "AcDbAttributeDefinition") + "\n280\n0\n" +
+           tag_groups +
+           "70\n0\n74\n3\n71\n2\n72\n0\n11\n50\n21\n25\n101\nEmbedded Object\n10\n50\n20\n25\n"
+           "40\n2.5\n41\n0\n71\n1\n72\n5\n1\nfirst line\\Psecond line\n";
+}
+
+TEST(FullWalk, MultiLineAttributesAreLaidOutAsTheirMtext) {
+    // Its first line's capitals hang from the insertion point (attachment 1), the second line
+    // 5/3 of the height below; 71 = 2 is not the text's backwards flag, nor is the 11 after it
+    // an alignment point, so the lines start at 50.
+    const std::vector<std::string> two_lines = {"first line@50,-22.5,2.73",
+                                                "second line@50,-18.333333333333332,2.73"};
+    DrawingText text;
+    text.block("SYM", line_at(0));
+    text.entities =
+        insert_of("SYM", 0, "66\n1\n") + multi_line_attribute("ATTRIB", "2\nTAG\n") + "0\nSEQEND\n";
+    Converted c = convert(text.bytes());
+    EXPECT_EQ(texts_of(c.element), two_lines);
+    EXPECT_EQ(c.stats[Counter::Attributes], 1u);
+
+    // The form with an extended record: its 10, 40 and 2 are not the attribute's.
+    const std::string xrecord = "100\nAcDbXrecord\n280\n1\n70\n2\n10\n0\n20\n0\n40\n1\n2\nTAG\n";
+    std::string attribute = multi_line_attribute("ATTRIB", "2\nTAG\n");
+    const std::string groups = "74\n3\n71\n2\n72\n0\n11\n50\n21\n25\n";
+    attribute.replace(attribute.find(groups), groups.size(), xrecord);
+    text.entities = insert_of("SYM", 0, "66\n1\n") + attribute + "0\nSEQEND\n";
+    EXPECT_EQ(texts_of(convert(text.bytes()).element), two_lines);
+
+    // A single-line attribute that writes its 71 after the marker keeps it: backwards, its box
+    // lies left of the point.
+    std::string single = multi_line_attribute("ATTRIB", "2\nTAG\n");
+    single.resize(single.find("101\n"));
+    text.entities = insert_of("SYM", 0, "66\n1\n") + single + "0\nSEQEND\n";
+    const std::vector<std::string> got = texts_of(convert(text.bytes()).element);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_LT(std::stod(got[0].substr(got[0].find('@') + 1)), 50) << got[0];
+}
+
+// Outside any block an ATTDEF shows its tag; in a block only a constant one is drawn, with its
+// value: the others are the templates of the references' ATTRIBs.
+TEST(FullWalk, AttributeDefinitionsAsCadShowsThem) {
+    const std::string plain = "0\nATTDEF\n8\n0\n10\n1\n20\n2\n40\n2\n1\nvalue\n2\nTAG\n";
+    const std::string constant = "0\nATTDEF\n8\n0\n10\n1\n20\n2\n40\n2\n1\nfixed\n2\nC\n70\n2\n";
+    const std::string hidden = "0\nATTDEF\n8\n0\n10\n1\n20\n2\n40\n2\n1\nnone\n2\nI\n70\n3\n";
+    DrawingText text;
+    text.block("SYM", plain + constant + hidden);
+    text.entities = insert_of("SYM", 10) + plain + multi_line_attribute("ATTDEF", "3\n\n2\nML\n");
+    Converted c = convert(text.bytes());
+    EXPECT_EQ(texts_of(c.element),
+              (std::vector<std::string>{"fixed@11,-2,2.18", "TAG@1,-2,2.18", "ML@50,-22.5,2.73"}));
+    EXPECT_EQ(c.stats[Counter::Attributes], 2u);
+    EXPECT_EQ(c.stats[Counter::Unsupported], 0u);
+}
+
+// The text of a dimension is the MTEXT of its picture block, laid out as that MTEXT alone.
+TEST(FullWalk, DimensionTextIsItsBlocksMtext) {
+    const std::string mtext = "0\nMTEXT\n8\n0\n10\n5\n20\n1\n40\n2.5\n71\n5\n1\n\\A1;12.5\n";
+    DrawingText alone;
+    alone.entities = mtext;
+    const std::vector<std::string> want = texts_of(convert(alone.bytes()).element);
+    ASSERT_EQ(want.size(), 1u);
+    EXPECT_EQ(want[0].substr(0, want[0].find('@')), "12.5");
+
+    DrawingText text;
+    text.block("*D1", line_at(0) + mtext);
+    text.entities = "0\nDIMENSION\n8\n0\n2\n*D1\n70\n32\n1\n<>\n42\n12.5\n";
+    Converted c = convert(text.bytes());
+    EXPECT_EQ(texts_of(c.element), want);
+    EXPECT_EQ(c.stats[Counter::Dimensions], 1u);
+}
+
 } // namespace
 } // namespace qm

@@ -198,6 +198,63 @@ TEST(DrawingModel, MtextColumnsInBothForms) {
     EXPECT_EQ(second.width, 42);
 }
 
+// A multi-line attribute keeps the MTEXT after its 101 beside its own fields, which the groups
+// it reuses do not overwrite; the MTEXT takes what it leaves out from the attribute.
+TEST(DrawingModel, MultiLineAttributeKeepsItsMtext) {
+    const Pairs head = {{100, "AcDbText"}, {10, "3"}, {20, "4"}, {40, "2"}, {50, "30"},
+                        {1, "first"},      {72, "1"}, {11, "3"}, {21, "4"}, {100, "AcDbAttribute"},
+                        {2, "TAG"},        {70, "0"}};
+    const Pairs reused = {{71, "2"}, {72, "0"}, {11, "9"}, {21, "9"}};
+    const Pairs xrecord = {{100, "AcDbXrecord"}, {70, "2"}, {10, "9"}, {40, "9"}, {2, "DEF"}};
+    const Pairs embedded = {{101, "Embedded Object"},
+                            {10, "3"},
+                            {20, "4"},
+                            {41, "20"},
+                            {3, "first\\Psec"},
+                            {1, "ond"},
+                            {101, "Embedded Object"},
+                            {1, "columns"}};
+    struct Case {
+        std::string what;
+        Pairs groups;
+        std::string text; // the MTEXT's, empty for none
+        int generation;
+    };
+    const Case cases[] = {
+        {"71, 72 and 11/21 before 101", concat({head, reused, embedded}), "first\\Psecond", 0},
+        {"the extended record", concat({head, xrecord, embedded}), "first\\Psecond", 0},
+        {"no 101: 71 is the text's", concat({head, reused}), "", 2},
+        {"101 without text", concat({head, reused, {{101, "Embedded Object"}}}), "", 0},
+    };
+    for (const Case& c : cases) {
+        for (const bool attdef : {false, true}) {
+            const Pairs groups = attdef ? entity("ATTDEF", c.groups)
+                                        : concat({entity("INSERT", {{2, "B"}, {66, "1"}}),
+                                                  entity("ATTRIB", c.groups), entity("SEQEND")});
+            DxfDrawing drawing = load_dxf(entities_dxf(groups));
+            ASSERT_EQ(drawing.entities.size(), 1u) << c.what;
+            const auto& insert = std::get_if<InsertFields>(&drawing.entities[0].fields);
+            const AttribFields& f = insert != nullptr && !insert->attributes.empty()
+                                        ? insert->attributes[0].fields
+                                        : std::get<AttribFields>(drawing.entities[0].fields);
+            EXPECT_EQ(f.tag, "TAG") << c.what;
+            EXPECT_EQ(f.value, "first") << c.what;
+            EXPECT_EQ(f.generation, c.generation) << c.what;
+            const bool reused_kept = c.generation != 0;
+            EXPECT_EQ(f.horizontal, reused_kept ? 0 : 1) << c.what;
+            EXPECT_EQ(f.x2, reused_kept ? 9 : 3) << c.what;
+            EXPECT_EQ(f.height, 2) << c.what;
+            ASSERT_EQ(f.mtext != nullptr, !c.text.empty()) << c.what;
+            if (f.mtext == nullptr) continue;
+            EXPECT_EQ(f.mtext->text, c.text) << c.what;
+            EXPECT_EQ(f.mtext->width, 20) << c.what;
+            EXPECT_EQ(f.mtext->height, 2) << c.what;
+            EXPECT_EQ(f.mtext->rotation, 30) << c.what;
+            EXPECT_EQ(f.mtext->x, 3) << c.what;
+        }
+    }
+}
+
 TEST(TextReader, FoldingRules) {
     struct Case {
         const char* what;
