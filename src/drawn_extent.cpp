@@ -39,9 +39,17 @@ using dxf::Point2;
 // Points of an entity, mapped from its object coordinate system when it has one of its own.
 struct Reach {
     Extent& extent;
-    Affine2 map;
+    Affine2 map = IDENTITY;
+    bool mapped = false; // most entities have no system of their own: no map to apply
 
+    void in_object_system(const dxf::DxfDrawing& drawing, const dxf::CommonFields& common) {
+        if (common.extras == 0) return;
+        const dxf::EntityExtras extras = drawing.extras_of(common);
+        map = ocs_to_plane(Vec3{extras.extrusion_x, extras.extrusion_y, extras.extrusion_z});
+        mapped = true;
+    }
     void point(double x, double y) {
+        if (!mapped) return extent.include(x, y);
         const Vec2 p = apply(map, Vec2{x, y});
         extent.include(p.x, p.y);
     }
@@ -90,12 +98,6 @@ struct Reach {
     }
 };
 
-Affine2 object_map(const dxf::DxfDrawing& drawing, const dxf::CommonFields& common) {
-    if (common.extras == 0) return IDENTITY;
-    const dxf::EntityExtras extras = drawing.extras_of(common);
-    return ocs_to_plane(Vec3{extras.extrusion_x, extras.extrusion_y, extras.extrusion_z});
-}
-
 void include_hatch_edges(Reach& reach, std::span<const dxf::HatchEdge> edges) {
     for (const dxf::HatchEdge& edge : edges) {
         switch (edge.type) {
@@ -122,7 +124,7 @@ void include_hatch_edges(Reach& reach, std::span<const dxf::HatchEdge> edges) {
 } // namespace
 
 void include_entity(Extent& extent, const dxf::DxfDrawing& drawing, const dxf::DxfEntity& entity) {
-    Reach reach{extent, IDENTITY};
+    Reach reach{extent};
     std::visit(
         [&](const auto& f) {
             using F = std::decay_t<decltype(f)>;
@@ -152,11 +154,11 @@ void include_entity(Extent& extent, const dxf::DxfDrawing& drawing, const dxf::D
                 // 3-D polylines and meshes are in the world's coordinates.
                 constexpr std::int16_t IN_WORLD =
                     8 | dxf::POLYGON_MESH_FLAG | dxf::POLYFACE_MESH_FLAG;
-                if ((f.flags & IN_WORLD) == 0) reach.map = object_map(drawing, entity.common);
+                if ((f.flags & IN_WORLD) == 0) reach.in_object_system(drawing, entity.common);
                 reach.bulged(f.vertices, f.bulges, (f.flags & 1) != 0);
             } else {
                 // The rest in their object coordinate system.
-                reach.map = object_map(drawing, entity.common);
+                reach.in_object_system(drawing, entity.common);
                 if constexpr (std::is_same_v<F, dxf::CircleFields>) {
                     reach.round(f.x, f.y, f.radius);
                 } else if constexpr (std::is_same_v<F, dxf::ArcFields>) {
@@ -179,7 +181,8 @@ void include_entity(Extent& extent, const dxf::DxfDrawing& drawing, const dxf::D
                 } else if constexpr (std::is_same_v<F, dxf::InsertFields>) {
                     // The attribute texts stand where they were placed, not in the block.
                     for (const dxf::Attribute& attribute : f.attributes) {
-                        Reach text{extent, object_map(drawing, attribute.common)};
+                        Reach text{extent};
+                        text.in_object_system(drawing, attribute.common);
                         text.point(attribute.fields.x, attribute.fields.y);
                     }
                 }
