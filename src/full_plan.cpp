@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "conversion_kinds.h"
+#include "drawn_extent.h"
 #include "dxf/tag.h"
 #include "entity_writer/expansion_count.h"
 
@@ -68,6 +69,70 @@ std::vector<bool> paper_layout_blocks(const dxf::DxfDrawing& drawing) {
             name == "$PAPER_SPACE" || layouts.contains(name);
     }
     return paper;
+}
+
+// The box of what the expansion draws: each block's once, depth first without recursion (a
+// chain of any depth is fine), the references that close a cycle already cut from `targets`.
+Extent expansion_extent(const dxf::DxfDrawing& drawing, const FullPlan& plan) {
+    const size_t block_count = drawing.blocks.size();
+    enum class State : std::uint8_t { Unseen, Open, Done };
+    std::vector<State> state(block_count, State::Unseen);
+    std::vector<Extent> extent(block_count);
+    // A holder of references: a block (or the top level, at block_count) and how far through
+    // its entities and reference targets it is.
+    struct Visit {
+        size_t holder;
+        size_t next = 0;
+        size_t next_target = 0;
+    };
+    const auto entities_of = [&](size_t holder) -> const std::vector<DxfEntity>& {
+        return holder == block_count ? drawing.entities : drawing.blocks[holder].entities;
+    };
+    Extent top;
+    std::vector<Visit> stack{{block_count}};
+    while (!stack.empty()) {
+        Visit& visit = stack.back();
+        const std::vector<DxfEntity>& entities = entities_of(visit.holder);
+        Extent& own = visit.holder == block_count ? top : extent[visit.holder];
+        if (visit.next == entities.size()) {
+            if (visit.holder != block_count) state[visit.holder] = State::Done;
+            stack.pop_back();
+            continue;
+        }
+        const DxfEntity& entity = entities[visit.next];
+        const bool top_level = visit.holder == block_count;
+        const bool hidden = hidden_anywhere(drawing, plan.tables, entity) ||
+                            (top_level && in_paper_space(entity.common));
+        if (!is_reference(entity.type())) {
+            ++visit.next;
+            const ConversionKind* kind = kind_of(entity.type());
+            if (!hidden && kind != nullptr && kind->draw != nullptr)
+                include_entity(own, drawing, entity);
+            continue;
+        }
+        const std::uint32_t target = plan.targets[visit.holder][visit.next_target];
+        if (hidden || target == NO_BLOCK || plan.paper_layout[target] ||
+            state[target] == State::Done) {
+            ++visit.next;
+            ++visit.next_target;
+            if (!hidden && target != NO_BLOCK && !plan.paper_layout[target]) {
+                include_reference(own, extent[target], drawing, drawing.blocks[target], entity);
+            }
+            if (!hidden && entity.type() == EntityType::Insert)
+                include_entity(own, drawing, entity); // its attribute texts
+            continue;
+        }
+        if (state[target] == State::Open) {
+            // A cycle the plan did not cut cannot happen; skip rather than loop.
+            ++visit.next;
+            ++visit.next_target;
+            continue;
+        }
+        // Its block first; this reference is taken again once the block is done.
+        state[target] = State::Open;
+        stack.push_back({target});
+    }
+    return top;
 }
 
 std::string quoted(std::string_view name) {
@@ -161,6 +226,7 @@ std::variant<FullPlan, std::string> plan_full_conversion(const dxf::DxfDrawing& 
     }
     for (const CutReference& cut : count.cut)
         plan.targets[cut.block][ordinal_of_use[cut.block][cut.use]] = NO_BLOCK;
+    plan.drawn_side = expansion_extent(drawing, plan).larger_side();
     for (std::size_t block : count.cyclic_blocks)
         plan.warnings.push_back(drawing_diagnostic(
             DiagnosticKind::BlockCycle, "block " + quoted(drawing.blocks[block].name) +

@@ -32,6 +32,9 @@ struct FullPlan {
     // shared among the pattern hatches the expansion draws, and at most MAX_PATTERN_LINES.
     std::uint64_t pattern_lines = 0;
     std::vector<Diagnostic> warnings; // cycles cut and blocks missing
+    // The larger side of what the expansion draws, in drawing units, roughly (drawn_extent.h);
+    // 0 when nothing is drawn, infinite when a coordinate is.
+    double drawn_side = 0;
 };
 
 inline constexpr std::uint32_t NO_BLOCK = UINT32_MAX;

@@ -126,25 +126,16 @@ Box measure_content(const dxf::DxfDrawing& drawing, const WalkSettings& settings
 // the absolute tolerance: it only matters for curves huge against everything else drawn (a
 // bulge of a million), which would otherwise be cut into the most chords an arc may have.
 constexpr double RELATIVE_TOLERANCE = 1e-5;
-// The tolerance of the pass that finds the drawing's size: every curve at its coarsest steps.
-constexpr double COARSE_TOLERANCE = 1e300;
 
 std::string points_refusal(std::uint64_t limit) {
     return "its curves would write more than " + std::to_string(limit) +
            " polygon points, the limit (--max-primitives)";
 }
 
-// The full conversion's chord tolerance, from a first pass at the coarsest steps; none when
-// even that pass writes more points than the limit (the true curves would write more).
-std::optional<double> full_tolerance(const dxf::DxfDrawing& drawing, WalkSettings settings) {
-    settings.options.curve_tolerance = COARSE_TOLERANCE;
-    MeasureSink measuring;
-    ConversionStats ignored;
-    PrimitiveList list;
-    if (!walk_drawing(drawing, settings, list, measuring, ignored, nullptr)) return std::nullopt;
-    const Box& box = measuring.box;
-    if (box.empty()) return CURVE_TOLERANCE;
-    const double side = std::max(box.max_x - box.min_x, box.max_y - box.min_y);
+// The full conversion's chord tolerance, from the plan's rough size of the drawing: a side
+// that is not finite gives none of its own.
+double full_tolerance(const FullPlan& plan, double scale) {
+    const double side = plan.drawn_side * std::fabs(scale);
     return std::isfinite(side) ? std::max(CURVE_TOLERANCE, RELATIVE_TOLERANCE * side)
                                : CURVE_TOLERANCE;
 }
@@ -404,11 +395,7 @@ int run_conversion(int argc, char** argv) {
         settings = walk_settings(options, plan);
         if (automatic.origin) settings.options.origin = *automatic.origin;
     }
-    if (plan) {
-        std::optional<double> tolerance = full_tolerance(*drawing, settings);
-        if (!tolerance) refuse_points(options, settings.options.max_points, sink);
-        settings.options.curve_tolerance = *tolerance;
-    }
+    if (plan) settings.options.curve_tolerance = full_tolerance(*plan, settings.options.scale);
     std::optional<PictureSink> drawn;
     ConversionStats stats = write_element(*drawing, settings, options, sink, drawn);
     if (!options.stdout_mode) {

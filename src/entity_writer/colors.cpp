@@ -248,9 +248,20 @@ static_assert(NAME_COUNT <= 256, "a ColorName is one byte");
 static_assert(COLOR_NAMES[static_cast<size_t>(ColorName::White)].name == "white" &&
               COLOR_NAMES[static_cast<size_t>(ColorName::Black)].name == "black");
 
-double srgb_to_linear(std::uint8_t component) {
+double srgb_to_linear_computed(std::uint8_t component) {
     const double c = component / 255.0;
     return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+// Every entity's colour is tested: the 256 values are worked out once.
+double srgb_to_linear(std::uint8_t component) {
+    static const std::array<double, 256> TABLE = [] {
+        std::array<double, 256> table{};
+        for (int i = 0; i < 256; ++i)
+            table[static_cast<size_t>(i)] = srgb_to_linear_computed(static_cast<std::uint8_t>(i));
+        return table;
+    }();
+    return TABLE[component];
 }
 
 double lab_f(double t) {
@@ -304,7 +315,9 @@ Lab rgb_to_lab(Rgb color) {
     return Lab{116.0 * fy - 16.0, 500.0 * (fx - fy), 200.0 * (fy - fz)};
 }
 
-bool vanishes_on_white(Rgb color) {
+namespace {
+
+bool vanishes_on_white_computed(Rgb color) {
     constexpr double LUMINANCE = 0.9;
     constexpr double CHROMA = 30;
     const double y = 0.2126729 * srgb_to_linear(color.r) + 0.7151522 * srgb_to_linear(color.g) +
@@ -312,6 +325,23 @@ bool vanishes_on_white(Rgb color) {
     if (!(y > LUMINANCE)) return false;
     const Lab lab = rgb_to_lab(color);
     return std::hypot(lab.a, lab.b) < CHROMA;
+}
+
+} // namespace
+
+bool vanishes_on_white(Rgb color) {
+    // Asked for every entity, of few colours: recent answers are kept, by colour.
+    constexpr size_t SLOTS = 256;
+    thread_local std::array<std::uint32_t, SLOTS> keys{};
+    thread_local std::array<bool, SLOTS> answers{};
+    const std::uint32_t key =
+        0x1000000u | (std::uint32_t{color.r} << 16) | (std::uint32_t{color.g} << 8) | color.b;
+    const size_t slot = (key * 2654435761u) >> 24;
+    if (keys[slot] != key) {
+        answers[slot] = vanishes_on_white_computed(color);
+        keys[slot] = key;
+    }
+    return answers[slot];
 }
 
 double delta_e2000(const Lab& x, const Lab& y) {
