@@ -223,12 +223,13 @@ void draw_attribute_text(const dxf::Attribute& attribute, const DrawContext& con
                          PrimitiveList& out) {
     const dxf::AttribFields& f = attribute.fields;
     if (f.flags & 1) return;
+    const dxf::AttribExtras& more = f.extras();
     draw_single_line({f.value,
                       {f.x, f.y},
-                      {f.x2, f.y2},
+                      {more.x2, more.y2},
                       f.height,
                       f.rotation,
-                      f.width_factor,
+                      more.width_factor,
                       f.horizontal,
                       f.vertical,
                       f.generation,
