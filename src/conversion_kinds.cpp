@@ -75,7 +75,7 @@ std::uint64_t leader_pieces(const DxfEntity& entity) {
 // Per leader line its path, its arrowhead and a dogleg; the text's lines.
 std::uint64_t multileader_pieces(const DxfEntity& entity) {
     const auto& f = std::get<dxf::MultileaderFields>(entity.fields);
-    return 3 * std::uint64_t{f.lines.size()} + f.text.size() + 1;
+    return 3 * std::uint64_t{f.lines.size()} + f.context().text.size() + 1;
 }
 // A dot, four strokes, a circle and a square.
 std::uint64_t point_figure_pieces(const DxfEntity&) {

@@ -149,7 +149,7 @@ void include_entity(Extent& extent, const dxf::DxfDrawing& drawing, const dxf::D
                 reach.points(f.vertices);
                 for (const dxf::MultileaderLine& line : f.lines)
                     reach.point(line.landing.x, line.landing.y);
-                if (f.has_text != 0) reach.point(f.text_x, f.text_y);
+                if (f.context().has_text != 0) reach.point(f.context().text_x, f.context().text_y);
             } else if constexpr (std::is_same_v<F, dxf::PolylineFields>) {
                 // 3-D polylines and meshes are in the world's coordinates.
                 constexpr std::int16_t IN_WORLD =

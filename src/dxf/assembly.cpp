@@ -199,7 +199,11 @@ void EntityAssembler::close_fold() {
         poly.vertices = stored(drawing.arena, poly_vertices);
         if (poly_bulged) poly.bulges = stored(drawing.arena, poly_bulges);
         if (poly_widened) poly.widths = stored(drawing.arena, poly_widths);
-        if (poly_mesh) poly.mesh_vertices = stored(drawing.arena, mesh_vertices);
+        if (poly_mesh) fold_mesh.mesh_vertices = stored(drawing.arena, mesh_vertices);
+        if (poly_mesh || fold_mesh.mesh_m != 0 || fold_mesh.mesh_n != 0 ||
+            fold_mesh.smooth_m != 0 || fold_mesh.smooth_n != 0)
+            poly.mesh_data = allocated(drawing.arena, fold_mesh);
+        fold_mesh = {};
         poly_vertices.clear();
         poly_bulges.clear();
         mesh_vertices.clear();
@@ -241,6 +245,8 @@ void EntityAssembler::finish_entity() {
     case Role::AbsorbedAttrib:
         finish_attribute(attribute.fields);
         attribute.common = pack_common(common);
+        if (!attrib_extras.is_default())
+            attribute.fields.extras_data = allocated(drawing.arena, attrib_extras);
         attributes.push_back(attribute);
         break;
     case Role::Known:
@@ -269,17 +275,21 @@ void EntityAssembler::finish_entity() {
         } else if (auto* multi = std::get_if<MultileaderFields>(&fields)) {
             multi->vertices = stored(arena, points);
             multi->lines = stored(arena, leader_lines);
+            multi->context_data = allocated(arena, leader_context);
         } else if (auto* mtext = std::get_if<MtextFields>(&fields)) {
             mtext->text = store.text(chunks);
-            mtext->column_heights = stored(arena, column_heights);
+            mtext_extras.column_heights = stored(arena, column_heights);
             for (const std::string& linked : linked_handles)
-                linked_column_widths[linked] = mtext->column_width;
+                linked_column_widths[linked] = mtext_extras.column_width;
             if (!handle.empty()) {
                 const auto found = linked_column_widths.find(std::string(handle));
-                if (found != linked_column_widths.end()) mtext->linked_column_width = found->second;
+                if (found != linked_column_widths.end())
+                    mtext_extras.linked_column_width = found->second;
             }
+            if (!mtext_extras.is_default()) mtext->extras_data = allocated(arena, mtext_extras);
         } else if (auto* attdef = std::get_if<AttribFields>(&fields)) {
             finish_attribute(*attdef);
+            if (!attrib_extras.is_default()) attdef->extras_data = allocated(arena, attrib_extras);
         } else if (auto* hatch = std::get_if<HatchFields>(&fields)) {
             finish_hatch_path();
             finish_pattern_line();
@@ -290,6 +300,7 @@ void EntityAssembler::finish_entity() {
         if (role == Role::Polyline) {
             folding_index = out->size() - 1;
             fold = Fold::PolylineVertices;
+            fold_mesh = mesh_groups;
             const std::int16_t flags = std::get<PolylineFields>(out->back().fields).flags;
             poly_mesh = (flags & (POLYGON_MESH_FLAG | POLYFACE_MESH_FLAG)) != 0;
         } else if (role == Role::Insert && attribs_follow) {
@@ -322,6 +333,10 @@ void EntityAssembler::begin(std::string_view name) {
     z_count = 0;
     chunks.clear();
     column_heights.clear();
+    mtext_extras = {};
+    attrib_extras = {};
+    mesh_groups = {};
+    leader_context = {};
     column_data = ColumnData::None;
     column_key = -1;
     heights_left = 0;
@@ -409,7 +424,7 @@ constexpr size_t MAX_LINKED_COLUMNS = 1024;
 
 // The R2018 column groups after 101: 71 type, 72 count, 44 width, 45 gutter, 73 auto height,
 // 74 reversed, 46 each column's height; 41 the defined height where the entity gives none.
-void EntityAssembler::mtext_embedded_group(MtextFields& mtext, const Tag& tag) {
+void EntityAssembler::mtext_embedded_group(MtextExtras& mtext, const Tag& tag) {
     switch (tag.code) {
     case 41:
         if (mtext.defined_height == 0) mtext.defined_height = tag.real;
@@ -445,7 +460,7 @@ void EntityAssembler::mtext_embedded_group(MtextFields& mtext, const Tag& tag) {
 // 1040), where 50 is a count followed by that many 1040 heights; the defined height 46 between
 // ACAD_MTEXT_DEFINED_HEIGHT_BEGIN and _END; the handles (1005) of the later columns between
 // ACAD_MTEXT_COLUMNS_BEGIN and _END.
-void EntityAssembler::mtext_xdata_group(MtextFields& mtext, const Tag& tag) {
+void EntityAssembler::mtext_xdata_group(MtextExtras& mtext, const Tag& tag) {
     if (tag.code == 1001) {
         column_data = ColumnData::None;
         return;
@@ -552,7 +567,7 @@ void EntityAssembler::multileader_group(const Tag& tag) {
             landing = {};
             first_line_of_leader = leader_lines.size();
         } else {
-            apply_field(MULTILEADER_CONTEXT_TABLE, f, tag, store);
+            apply_field(MULTILEADER_CONTEXT_TABLE, leader_context, tag, store);
         }
         return;
     case MultileaderPart::Leader:
@@ -632,8 +647,8 @@ bool EntityAssembler::attribute_group(AttribFields& f, const Tag& tag) {
         if (single_line_kept) {
             f.generation = single_line.generation;
             f.horizontal = single_line.horizontal;
-            f.x2 = single_line.x2;
-            f.y2 = single_line.y2;
+            attrib_extras.x2 = single_line.x2;
+            attrib_extras.y2 = single_line.y2;
         }
         // What the MTEXT leaves out, it has from the attribute.
         attribute_mtext = {};
@@ -647,7 +662,7 @@ bool EntityAssembler::attribute_group(AttribFields& f, const Tag& tag) {
     }
     if (attribute_part == AttributePart::Xrecord) return true;
     if (attribute_part == AttributePart::Attribute && tag.code == 71 && !single_line_kept) {
-        single_line = {f.generation, f.horizontal, f.x2, f.y2};
+        single_line = {f.generation, f.horizontal, attrib_extras.x2, attrib_extras.y2};
         single_line_kept = true;
     }
     return false;
@@ -676,16 +691,14 @@ void EntityAssembler::group(const Tag& tag) {
         role == Role::Known)
         return;
     if (AttribFields* f = attribute_fields(); f != nullptr && attribute_group(*f, tag)) return;
-    if (role == Role::Typed) {
-        if (auto* mtext = std::get_if<MtextFields>(&fields)) {
-            if (embedded) {
-                mtext_embedded_group(*mtext, tag);
-                return;
-            }
-            if (tag.code >= 1000) {
-                mtext_xdata_group(*mtext, tag);
-                return;
-            }
+    if (role == Role::Typed && fields.index() == static_cast<size_t>(EntityType::Mtext)) {
+        if (embedded) {
+            mtext_embedded_group(mtext_extras, tag);
+            return;
+        }
+        if (tag.code >= 1000) {
+            mtext_xdata_group(mtext_extras, tag);
+            return;
         }
     }
     if (embedded) return;
@@ -704,7 +717,8 @@ void EntityAssembler::group(const Tag& tag) {
         return;
     case Role::AbsorbedAttrib:
         apply_field(COMMON_TABLE, common, tag, store);
-        apply_field(ATTRIB_TABLE, attribute.fields, tag, store);
+        if (!apply_field(ATTRIB_TABLE, attribute.fields, tag, store))
+            apply_field(ATTRIB_EXTRAS_TABLE, attrib_extras, tag, store);
         return;
     case Role::BlockHeader:
         apply_field(BLOCK_TABLE, drawing.blocks.back(), tag, store);
@@ -737,7 +751,16 @@ void EntityAssembler::group(const Tag& tag) {
             } else if constexpr (!std::is_same_v<F, OtherFields>) {
                 const auto& table = table_of(static_cast<const F*>(nullptr));
                 const auto* row = table.find(tag.code);
-                if (row == nullptr) return;
+                if (row == nullptr) {
+                    // The groups kept beside the record.
+                    if constexpr (std::is_same_v<F, MtextFields>)
+                        apply_field(MTEXT_EXTRAS_TABLE, mtext_extras, tag, store);
+                    else if constexpr (std::is_same_v<F, AttribFields>)
+                        apply_field(ATTRIB_EXTRAS_TABLE, attrib_extras, tag, store);
+                    else if constexpr (std::is_same_v<F, PolylineFields>)
+                        apply_field(POLYLINE_MESH_TABLE, mesh_groups, tag, store);
+                    return;
+                }
                 if (!apply_row(row, f, tag, store)) gather(tag);
                 if constexpr (std::is_same_v<F, PointFields>)
                     if (tag.code == 50) f.angle_given = true;

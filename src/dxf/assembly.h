@@ -30,6 +30,11 @@ template <class T> std::span<const T> stored(Arena& arena, const std::vector<T>&
     return arena.store(std::span<const T>(items));
 }
 
+// One record copied into the drawing's arena.
+template <class T> const T* allocated(Arena& arena, const T& record) {
+    return arena.store(std::span<const T>(&record, 1)).data();
+}
+
 // Application groups 102 {...} hold other programs' data, never the fields of the entity or
 // table entry they sit in: a 102 opens or closes one.
 void follow_app_group(const Tag& tag, bool& inside);
@@ -148,6 +153,7 @@ struct EntityAssembler {
     bool poly_widened = false;
     bool poly_mesh = false; // the POLYLINE is a mesh: its vertices' flags and corners are kept
     std::vector<MeshVertex> mesh_vertices;
+    PolylineMesh fold_mesh; // the mesh groups of the POLYLINE being folded
     std::vector<Attribute> attributes;
 
     // Lists of the entity being read.
@@ -161,6 +167,11 @@ struct EntityAssembler {
     std::string chunks; // MTEXT's 3 and 1
     // MTEXT columns: the heights of dynamic columns, and where the extended data stands.
     std::vector<double> column_heights;
+    // The groups kept beside the record, gathered here while the entity is read.
+    MtextExtras mtext_extras;
+    AttribExtras attrib_extras;
+    PolylineMesh mesh_groups;
+    MultileaderContext leader_context;
     enum class ColumnData : std::uint8_t { None, Info, Linked, DefinedHeight };
     ColumnData column_data = ColumnData::None;
     std::int64_t column_key = -1; // the group the next value of the column info is for
@@ -209,8 +220,8 @@ struct EntityAssembler {
     AttribFields* attribute_fields();
     bool attribute_group(AttribFields& f, const Tag& tag);
     void finish_attribute(AttribFields& f);
-    void mtext_embedded_group(MtextFields& mtext, const Tag& tag);
-    void mtext_xdata_group(MtextFields& mtext, const Tag& tag);
+    void mtext_embedded_group(MtextExtras& mtext, const Tag& tag);
+    void mtext_xdata_group(MtextExtras& mtext, const Tag& tag);
     void extended_data(const Tag& tag);
     void multileader_group(const Tag& tag);
     void hatch_group(const Tag& tag);

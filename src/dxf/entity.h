@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <numbers>
@@ -19,6 +20,12 @@ namespace qm::dxf {
 // when it omits a group, and beside each record the table from group code to field. Z values are
 // not kept: the element is flat. Strings are views into the drawing's arena, already UTF-8.
 // Lists (vertices, knots, boundary paths) are gathered by the assembler and stored whole.
+
+// A value that is its default to the last bit (not -0 for 0, nor a NaN), so that a record
+// left out for holding only defaults reads back the same.
+constexpr bool same_bits(double value, double default_value) {
+    return std::bit_cast<std::uint64_t>(value) == std::bit_cast<std::uint64_t>(default_value);
+}
 
 // The groups every entity may carry, in a compact form: names as indices into
 // DxfDrawing::names (0: not given, i.e. layer "0" and linetype BYLAYER), and what is rarely
@@ -205,6 +212,21 @@ struct MeshVertex {
     std::int32_t corners[4] = {}; // 71-74: 1-based, negative when the edge it starts is hidden
 };
 
+// What few POLYLINEs have, kept beside the record: a polygon mesh's vertex counts in M and N
+// (a polyface's vertex and face counts), its smooth surface's, and the mesh's vertices.
+struct PolylineMesh {
+    std::int32_t mesh_m = 0, mesh_n = 0;     // 71, 72
+    std::int32_t smooth_m = 0, smooth_n = 0; // 73, 74
+    // Of a mesh (16 or 64) only: one per vertex.
+    std::span<const MeshVertex> mesh_vertices = {};
+};
+inline constexpr auto POLYLINE_MESH_TABLE = field_table(std::to_array<FieldRow<PolylineMesh>>({
+    {71, &PolylineMesh::mesh_m},
+    {72, &PolylineMesh::mesh_n},
+    {73, &PolylineMesh::smooth_m},
+    {74, &PolylineMesh::smooth_n},
+}));
+
 // The vertices are the 10/20 and 42 of the VERTEX entities folded into the POLYLINE.
 struct PolylineFields {
     std::span<const Point2> vertices = {};
@@ -215,23 +237,21 @@ struct PolylineFields {
     // Per vertex the start (x) and end (y) width of its segment, or empty when every one is 0.
     std::span<const Point2> widths = {};
     double start_width = 0, end_width = 0; // 40/41: for a VERTEX that gives none
-    // A polygon mesh's vertex counts in M and N (a polyface's vertex and face counts) and its
-    // smooth surface's.
-    std::int32_t mesh_m = 0, mesh_n = 0;     // 71, 72
-    std::int32_t smooth_m = 0, smooth_n = 0; // 73, 74
-    // Of a mesh (16 or 64) only: one per vertex.
-    std::span<const MeshVertex> mesh_vertices = {};
+    // The mesh groups, in the arena; null when the POLYLINE gives none and is no mesh.
+    const PolylineMesh* mesh_data = nullptr;
+
+    const PolylineMesh& mesh() const;
 };
 inline constexpr auto POLYLINE_TABLE = field_table(std::to_array<FieldRow<PolylineFields>>({
     {39, &PolylineFields::thickness},
     {40, &PolylineFields::start_width},
     {41, &PolylineFields::end_width},
     {70, &PolylineFields::flags},
-    {71, &PolylineFields::mesh_m},
-    {72, &PolylineFields::mesh_n},
-    {73, &PolylineFields::smooth_m},
-    {74, &PolylineFields::smooth_n},
 }));
+inline constexpr PolylineMesh NO_MESH = {};
+inline const PolylineMesh& PolylineFields::mesh() const {
+    return mesh_data != nullptr ? *mesh_data : NO_MESH;
+}
 inline constexpr std::int16_t POLYGON_MESH_FLAG = 16, POLYFACE_MESH_FLAG = 64;
 // What a folded VERTEX gives its POLYLINE; a width it does not give is NaN.
 struct VertexFields {
@@ -300,34 +320,53 @@ inline constexpr auto FACE3D_TABLE =
     field_table(corner_rows<Face3dFields>({70, &Face3dFields::invisible_edges}));
 
 struct MtextFields;
+// What most ATTDEFs and ATTRIBs leave at its default, kept beside the record.
+struct AttribExtras {
+    double x2 = 0, y2 = 0;   // second alignment point
+    double width_factor = 1; // 41
+    double oblique = 0;      // 51
+
+    bool is_default() const {
+        return same_bits(x2, 0) && same_bits(y2, 0) && same_bits(width_factor, 1) &&
+               same_bits(oblique, 0);
+    }
+};
+inline constexpr auto ATTRIB_EXTRAS_TABLE = field_table(std::to_array<FieldRow<AttribExtras>>({
+    {11, &AttribExtras::x2},
+    {21, &AttribExtras::y2},
+    {41, &AttribExtras::width_factor},
+    {51, &AttribExtras::oblique},
+}));
 
 // An ATTDEF, and the text of an ATTRIB. ATTRIB and ATTDEF put the vertical alignment in 74
 // (73 is the field length). A multi-line one (R2018) holds an MTEXT after its 101: the groups
 // before it that reuse 71, 72 and 11/21 are its own, not the text's, and its 1 is only the
 // first line.
 struct AttribFields {
-    std::string_view value = {}; // 1 (an ATTDEF's default)
-    std::string_view tag = {};   // 2
-    double x = 0, y = 0;         // first alignment point
-    double x2 = 0, y2 = 0;       // second alignment point
+    std::string_view value = {};         // 1 (an ATTDEF's default)
+    std::string_view tag = {};           // 2
+    std::string_view style = "STANDARD"; // 7
+    double x = 0, y = 0;                 // first alignment point
     double height = 1;
     double rotation = 0;
-    std::int16_t flags = 0;              // 70: 1 invisible, 2 constant, 4 verify, 8 preset
-    std::int8_t horizontal = 0;          // 72, as TEXT's
-    std::int8_t vertical = 0;            // 74, as TEXT's 73
-    std::int8_t generation = 0;          // 71, as TEXT's
-    std::string_view style = "STANDARD"; // 7
-    double width_factor = 1;             // 41
-    double oblique = 0;                  // 51
-    const MtextFields* mtext = nullptr;  // the multi-line form's text, in the drawing's arena
+    const AttribExtras* extras_data = nullptr; // in the arena; null when all are defaults
+    const MtextFields* mtext = nullptr;        // the multi-line form's text, in the drawing's arena
+    std::int16_t flags = 0;                    // 70: 1 invisible, 2 constant, 4 verify, 8 preset
+    std::int8_t horizontal = 0;                // 72, as TEXT's
+    std::int8_t vertical = 0;                  // 74, as TEXT's 73
+    std::int8_t generation = 0;                // 71, as TEXT's
+
+    const AttribExtras& extras() const;
 };
+inline constexpr AttribExtras ATTRIB_DEFAULTS = {};
+inline const AttribExtras& AttribFields::extras() const {
+    return extras_data != nullptr ? *extras_data : ATTRIB_DEFAULTS;
+}
 inline constexpr auto ATTRIB_TABLE = field_table(std::to_array<FieldRow<AttribFields>>({
     {1, &AttribFields::value},
     {2, &AttribFields::tag},
     {10, &AttribFields::x},
     {20, &AttribFields::y},
-    {11, &AttribFields::x2},
-    {21, &AttribFields::y2},
     {40, &AttribFields::height},
     {50, &AttribFields::rotation},
     {70, &AttribFields::flags},
@@ -335,8 +374,6 @@ inline constexpr auto ATTRIB_TABLE = field_table(std::to_array<FieldRow<AttribFi
     {74, &AttribFields::vertical},
     {71, &AttribFields::generation},
     {7, &AttribFields::style},
-    {41, &AttribFields::width_factor},
-    {51, &AttribFields::oblique},
 }));
 // An ATTRIB folded into the INSERT before it, with its own common groups.
 struct Attribute {
@@ -367,6 +404,40 @@ inline constexpr auto INSERT_TABLE = field_table(std::to_array<FieldRow<InsertFi
     {45, &InsertFields::row_spacing},
 }));
 
+// What most MTEXTs leave at its default, kept beside the record: line spacing, the defined
+// height and the columns.
+struct MtextExtras {
+    double spacing_factor = 1; // 44
+    double defined_height = 0; // 46: the height of a column
+    double column_width = 0;
+    double column_gutter = 0;
+    std::span<const double> column_heights = {}; // dynamic columns of their own heights
+    // A later column of linked MTEXTs: the first one's column width, as its own 41 may hold
+    // the width of all the columns.
+    double linked_column_width = 0;
+    std::int16_t column_type = 0; // 0 none, 1 static, 2 dynamic
+    std::int16_t column_count = 0;
+    std::int16_t column_auto_height = 0; // dynamic columns all of the defined height
+    std::int16_t column_reversed = 0;    // flowing right to left
+
+    bool is_default() const {
+        return same_bits(spacing_factor, 1) && same_bits(defined_height, 0) &&
+               same_bits(column_width, 0) && same_bits(column_gutter, 0) &&
+               column_heights.empty() && same_bits(linked_column_width, 0) && column_type == 0 &&
+               column_count == 0 && column_auto_height == 0 && column_reversed == 0;
+    }
+};
+inline constexpr auto MTEXT_EXTRAS_TABLE = field_table(std::to_array<FieldRow<MtextExtras>>({
+    {44, &MtextExtras::spacing_factor},
+    {46, &MtextExtras::defined_height},
+    {75, &MtextExtras::column_type},
+    {76, &MtextExtras::column_count},
+    {78, &MtextExtras::column_reversed},
+    {79, &MtextExtras::column_auto_height},
+    {48, &MtextExtras::column_width},
+    {49, &MtextExtras::column_gutter},
+}));
+
 // The groups after a 101 (columns, R2018) reuse 10 and 11: only their column groups are read,
 // and so are the columns of the extended data (ACAD_MTEXT_COLUMN_INFO, before R2018).
 struct MtextFields {
@@ -375,24 +446,16 @@ struct MtextFields {
     double width = 0;                        // 41, the reference rectangle's
     double rotation = 0;                     // 50; 11/21 win when given
     double direction_x = 1, direction_y = 0; // 11, 21: the text's X axis
-    std::int16_t attachment = 1;             // 71: 1 top left ... 9 bottom right
-    std::int16_t flow = 1;                   // 72: 1 left to right, 3 top to bottom, 5 by style
     std::string_view text = {};          // the 3 chunks and then the 1, joined, with format codes
     std::string_view style = "STANDARD"; // 7
-    std::int16_t spacing_style = 1;      // 73: 1 at least, 2 exactly
-    double spacing_factor = 1;           // 44
-    double defined_height = 0;           // 46: the height of a column
-    std::int16_t background = 0;         // 90: the mask behind the text, 0 none
-    std::int16_t column_type = 0;        // 0 none, 1 static, 2 dynamic
-    std::int16_t column_count = 0;
-    std::int16_t column_auto_height = 0; // dynamic columns all of the defined height
-    std::int16_t column_reversed = 0;    // flowing right to left
-    double column_width = 0;
-    double column_gutter = 0;
-    std::span<const double> column_heights = {}; // dynamic columns of their own heights
-    // A later column of linked MTEXTs: the first one's column width, as its own 41 may hold
-    // the width of all the columns.
-    double linked_column_width = 0;
+    // In the arena; null when every one is at its default.
+    const MtextExtras* extras_data = nullptr;
+    std::int16_t attachment = 1;    // 71: 1 top left ... 9 bottom right
+    std::int16_t flow = 1;          // 72: 1 left to right, 3 top to bottom, 5 by style
+    std::int16_t spacing_style = 1; // 73: 1 at least, 2 exactly
+    std::int16_t background = 0;    // 90: the mask behind the text, 0 none
+
+    const MtextExtras& extras() const;
 };
 inline constexpr auto MTEXT_TABLE = field_table(std::to_array<FieldRow<MtextFields>>({
     {10, &MtextFields::x},
@@ -408,16 +471,12 @@ inline constexpr auto MTEXT_TABLE = field_table(std::to_array<FieldRow<MtextFiel
     FieldRow<MtextFields>(1),
     {7, &MtextFields::style, FieldKind::Name},
     {73, &MtextFields::spacing_style},
-    {44, &MtextFields::spacing_factor},
-    {46, &MtextFields::defined_height},
     {90, &MtextFields::background},
-    {75, &MtextFields::column_type},
-    {76, &MtextFields::column_count},
-    {78, &MtextFields::column_reversed},
-    {79, &MtextFields::column_auto_height},
-    {48, &MtextFields::column_width},
-    {49, &MtextFields::column_gutter},
 }));
+inline constexpr MtextExtras MTEXT_DEFAULTS = {};
+inline const MtextExtras& MtextFields::extras() const {
+    return extras_data != nullptr ? *extras_data : MTEXT_DEFAULTS;
+}
 
 static_assert(std::is_trivially_destructible_v<MtextFields>); // kept in the arena
 
@@ -542,22 +601,32 @@ struct MultileaderLine {
 // The groups of a MULTILEADER repeat with other meanings in each part: the entity's own, its
 // context (300 CONTEXT_DATA{ to 301), a leader (302 LEADER{ to 303) and a leader line
 // (304 LEADER_LINE{ to 305). What drawing them needs, as the context gives it.
-struct MultileaderFields {
-    std::span<const Point2> vertices = {}; // every leader line's, one stretch per line
-    std::span<const MultileaderLine> lines = {};
-    std::int16_t line_type = 1;      // 170: 0 none, 1 straight, 2 spline
-    std::int16_t dogleg_enabled = 1; // 291
-    std::int16_t content_type = 2;   // 172: 1 block, 2 MTEXT
-    double arrow_size = 4;           // 140 of the context
-    std::int16_t has_text = 0;       // 290 of the context
-    std::string_view text = {};      // 304 of the context, with MTEXT's format codes
-    double text_x = 0, text_y = 0;   // 12/22
-    double text_height = 1;          // 41
+struct MultileaderContext {
+    double arrow_size = 4;         // 140 of the context
+    std::string_view text = {};    // 304 of the context, with MTEXT's format codes
+    double text_x = 0, text_y = 0; // 12/22
+    double text_height = 1;        // 41
     double text_direction_x = 1, text_direction_y = 0; // 13/23
     double text_width = 0;                             // 43
+    std::int16_t has_text = 0;                         // 290 of the context
     std::int16_t text_attachment = 1;                  // 171: as MTEXT's 71
     std::int16_t text_flow = 1;                        // 172 of the context: as MTEXT's 72
 };
+struct MultileaderFields {
+    std::span<const Point2> vertices = {}; // every leader line's, one stretch per line
+    std::span<const MultileaderLine> lines = {};
+    // In the arena, beside the record: a rare type need not widen every entity.
+    const MultileaderContext* context_data = nullptr;
+    std::int16_t line_type = 1;      // 170: 0 none, 1 straight, 2 spline
+    std::int16_t dogleg_enabled = 1; // 291
+    std::int16_t content_type = 2;   // 172: 1 block, 2 MTEXT
+
+    const MultileaderContext& context() const;
+};
+inline constexpr MultileaderContext NO_CONTEXT = {};
+inline const MultileaderContext& MultileaderFields::context() const {
+    return context_data != nullptr ? *context_data : NO_CONTEXT;
+}
 inline constexpr auto MULTILEADER_TABLE =
     field_table<292>(std::to_array<FieldRow<MultileaderFields>>({
         {170, &MultileaderFields::line_type},
@@ -565,18 +634,18 @@ inline constexpr auto MULTILEADER_TABLE =
         {291, &MultileaderFields::dogleg_enabled},
     }));
 inline constexpr auto MULTILEADER_CONTEXT_TABLE =
-    field_table<305>(std::to_array<FieldRow<MultileaderFields>>({
-        {12, &MultileaderFields::text_x},
-        {22, &MultileaderFields::text_y},
-        {13, &MultileaderFields::text_direction_x},
-        {23, &MultileaderFields::text_direction_y},
-        {41, &MultileaderFields::text_height},
-        {43, &MultileaderFields::text_width},
-        {140, &MultileaderFields::arrow_size},
-        {171, &MultileaderFields::text_attachment},
-        {172, &MultileaderFields::text_flow},
-        {290, &MultileaderFields::has_text},
-        {304, &MultileaderFields::text, FieldKind::Text},
+    field_table<305>(std::to_array<FieldRow<MultileaderContext>>({
+        {12, &MultileaderContext::text_x},
+        {22, &MultileaderContext::text_y},
+        {13, &MultileaderContext::text_direction_x},
+        {23, &MultileaderContext::text_direction_y},
+        {41, &MultileaderContext::text_height},
+        {43, &MultileaderContext::text_width},
+        {140, &MultileaderContext::arrow_size},
+        {171, &MultileaderContext::text_attachment},
+        {172, &MultileaderContext::text_flow},
+        {290, &MultileaderContext::has_text},
+        {304, &MultileaderContext::text, FieldKind::Text},
     }));
 // A table (ACAD_TABLE): a block reference whose anonymous block holds the table's picture.
 // Its cells reuse 2, 10, 11 and others with other meanings, so the assembler keeps the first
@@ -681,6 +750,10 @@ struct DxfEntity {
 
     EntityType type() const { return static_cast<EntityType>(fields.index()); }
 };
+// A drawing holds millions of entities, each as large as the largest record: what a type
+// rarely needs goes beside it in the arena (see MtextExtras), not into the record.
+static_assert(sizeof(void*) != 8 || sizeof(DxfEntity) <= 152,
+              "an entity record grew: move its rare fields into a side record");
 
 // The DXF name of a type ("LINE", ...), or "OTHER".
 std::string_view type_name(EntityType type);

@@ -84,8 +84,8 @@ void draw_multileader(const dxf::DxfEntity& entity, const DrawContext& context,
         if (f.line_type == 0) break;
         if (line.first > f.vertices.size() || line.count > f.vertices.size() - line.first) continue;
         add_leader_path(out, f.vertices.subspan(line.first, line.count), f.line_type == 2,
-                        line.has_landing ? &line.landing : nullptr, std::fabs(f.arrow_size), m,
-                        context.transform.tolerance, style);
+                        line.has_landing ? &line.landing : nullptr,
+                        std::fabs(f.context().arrow_size), m, context.transform.tolerance, style);
         // The lines of one leader share its dogleg: drawn once.
         const bool same_leader = before != nullptr && before->landing.x == line.landing.x &&
                                  before->landing.y == line.landing.y;
@@ -101,17 +101,18 @@ void draw_multileader(const dxf::DxfEntity& entity, const DrawContext& context,
         add_plane_polygon(out, ends, false, style);
     }
     constexpr std::int16_t MTEXT_CONTENT = 2;
-    if (f.content_type != MTEXT_CONTENT || f.has_text == 0 || f.text.empty()) return;
+    const dxf::MultileaderContext& c = f.context();
+    if (f.content_type != MTEXT_CONTENT || c.has_text == 0 || c.text.empty()) return;
     dxf::MtextFields text;
-    text.x = f.text_x;
-    text.y = f.text_y;
-    text.height = f.text_height;
-    text.width = f.text_width;
-    text.direction_x = f.text_direction_x;
-    text.direction_y = f.text_direction_y;
-    text.attachment = f.text_attachment;
-    text.flow = f.text_flow;
-    text.text = f.text;
+    text.x = c.text_x;
+    text.y = c.text_y;
+    text.height = c.text_height;
+    text.width = c.text_width;
+    text.direction_x = c.text_direction_x;
+    text.direction_y = c.text_direction_y;
+    text.attachment = c.text_attachment;
+    text.flow = c.text_flow;
+    text.text = c.text;
     draw_mtext(dxf::DxfEntity{text, entity.handle, entity.common}, context, out);
 }
 

@@ -20,7 +20,8 @@ constexpr std::int16_t MESH_VERTEX = 64;
 constexpr std::int16_t POLYFACE_VERTEX = 128;
 
 std::int16_t flags_of(const dxf::PolylineFields& f, size_t i) {
-    return i < f.mesh_vertices.size() ? f.mesh_vertices[i].flags : std::int16_t{0};
+    const std::span<const dxf::MeshVertex> mesh = f.mesh().mesh_vertices;
+    return i < mesh.size() ? mesh[i].flags : std::int16_t{0};
 }
 
 // One polygon through element points; a closed one needs three.
@@ -38,10 +39,10 @@ void draw_polygon_mesh(const dxf::PolylineFields& f, const Transform& t, Style s
     for (size_t i = 0; i < f.vertices.size(); ++i)
         ((flags_of(f, i) & FRAME_CONTROL) != 0 ? frame : surface)
             .push_back(apply(t, f.vertices[i]));
-    std::int64_t m = f.mesh_m, n = f.mesh_n;
+    std::int64_t m = f.mesh().mesh_m, n = f.mesh().mesh_n;
     const std::vector<Point2>* grid = &surface;
     if (!frame.empty()) {
-        const std::int64_t sm = f.smooth_m, sn = f.smooth_n;
+        const std::int64_t sm = f.mesh().smooth_m, sn = f.mesh().smooth_n;
         if (sm > 0 && sn > 0 && std::uint64_t(sm * sn) == surface.size()) {
             m = sm;
             n = sn;
@@ -72,12 +73,13 @@ bool face_record(std::int16_t flags) {
 
 void draw_polyface(const dxf::PolylineFields& f, const Transform& t, Style style,
                    PrimitiveList& out) {
+    const std::span<const dxf::MeshVertex> mesh = f.mesh().mesh_vertices;
     std::vector<Point2> corners; // the coordinate vertices, which the faces number from 1
     for (size_t i = 0; i < f.vertices.size(); ++i)
         if (!face_record(flags_of(f, i))) corners.push_back(apply(t, f.vertices[i]));
-    for (size_t i = 0; i < f.mesh_vertices.size(); ++i) {
-        if (!face_record(f.mesh_vertices[i].flags)) continue;
-        for (std::int32_t c : f.mesh_vertices[i].corners) {
+    for (size_t i = 0; i < mesh.size(); ++i) {
+        if (!face_record(mesh[i].flags)) continue;
+        for (std::int32_t c : mesh[i].corners) {
             const std::int64_t index = c < 0 ? -std::int64_t{c} : c;
             if (index > static_cast<std::int64_t>(corners.size())) {
                 out.refusal = "a face names a vertex the mesh does not have";
@@ -86,11 +88,11 @@ void draw_polyface(const dxf::PolylineFields& f, const Transform& t, Style style
         }
     }
     std::vector<Point2> run;
-    for (size_t i = 0; i < f.mesh_vertices.size(); ++i) {
-        if (!face_record(f.mesh_vertices[i].flags)) continue;
+    for (size_t i = 0; i < mesh.size(); ++i) {
+        if (!face_record(mesh[i].flags)) continue;
         std::int32_t given[4];
         size_t k = 0;
-        for (std::int32_t c : f.mesh_vertices[i].corners)
+        for (std::int32_t c : mesh[i].corners)
             if (c != 0) given[k++] = c;
         const auto corner = [&](size_t e) {
             const std::int32_t c = given[e % k];

@@ -51,25 +51,26 @@ Affine2 mtext_frame(const dxf::MtextFields& f, const dxf::EntityExtras& extras) 
 void draw_in_face(const dxf::MtextFields& f, const dxf::CommonFields& common,
                   const DrawContext& context, PrimitiveList& out, const TextFace& face,
                   double width_factor) {
+    const dxf::MtextExtras& more = f.extras();
     const dxf::EntityExtras extras =
         context.drawing ? context.drawing->extras_of(common) : dxf::EntityExtras{};
     const MtextParams params{
         .text = f.text,
         .height = f.height,
-        .width = f.linked_column_width > 0 ? f.linked_column_width : f.width,
+        .width = more.linked_column_width > 0 ? more.linked_column_width : f.width,
         .attachment = f.attachment,
         .spacing_style = f.spacing_style,
-        .spacing_factor = f.spacing_factor,
+        .spacing_factor = more.spacing_factor,
         .face = face,
         .width_factor = width_factor,
-        .column_type = f.column_type,
-        .column_count = f.column_count,
-        .column_width = f.column_width,
-        .column_gutter = f.column_gutter,
-        .defined_height = f.defined_height,
-        .column_auto_height = f.column_auto_height != 0,
-        .column_heights = f.column_heights,
-        .column_reversed = f.column_reversed != 0,
+        .column_type = more.column_type,
+        .column_count = more.column_count,
+        .column_width = more.column_width,
+        .column_gutter = more.column_gutter,
+        .defined_height = more.defined_height,
+        .column_auto_height = more.column_auto_height != 0,
+        .column_heights = more.column_heights,
+        .column_reversed = more.column_reversed != 0,
     };
     const MtextLayout layout = layout_mtext(params);
 

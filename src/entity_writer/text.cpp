@@ -234,12 +234,13 @@ void draw_attribute(const dxf::AttribFields& f, std::string_view shown,
         draw_mtext_fields(mtext, common, context, out);
         return;
     }
+    const dxf::AttribExtras& more = f.extras();
     draw_single_line({shown,
                       {f.x, f.y},
-                      {f.x2, f.y2},
+                      {more.x2, more.y2},
                       f.height,
                       f.rotation,
-                      f.width_factor,
+                      more.width_factor,
                       f.horizontal,
                       f.vertical,
                       f.generation,

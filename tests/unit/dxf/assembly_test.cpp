@@ -141,13 +141,14 @@ TEST(DrawingModel, MtextColumnsInBothForms) {
     }));
     ASSERT_EQ(embedded.entities.size(), 1u);
     const auto& e = std::get<MtextFields>(embedded.entities[0].fields);
-    EXPECT_EQ((std::vector<double>{e.x, e.y, e.defined_height, e.spacing_factor, e.column_width,
-                                   e.column_gutter}),
+    const MtextExtras& columns = e.extras();
+    EXPECT_EQ((std::vector<double>{e.x, e.y, columns.defined_height, columns.spacing_factor,
+                                   columns.column_width, columns.column_gutter}),
               (std::vector<double>{5, 6, 30, 1.5, 20, 2}));
     EXPECT_EQ(e.spacing_style, 2);
-    EXPECT_EQ(e.column_type, 2);
-    EXPECT_EQ(e.column_count, 3);
-    EXPECT_EQ(values(e.column_heights), (std::vector<double>{8, 9}));
+    EXPECT_EQ(columns.column_type, 2);
+    EXPECT_EQ(columns.column_count, 3);
+    EXPECT_EQ(values(columns.column_heights), (std::vector<double>{8, 9}));
 
     const DxfDrawing linked = load_dxf(entities_dxf({
         {0, "MTEXT"},
@@ -185,9 +186,11 @@ TEST(DrawingModel, MtextColumnsInBothForms) {
         {1, "two"},
     }));
     ASSERT_EQ(linked.entities.size(), 2u);
-    const auto& first = std::get<MtextFields>(linked.entities[0].fields);
-    const auto& second = std::get<MtextFields>(linked.entities[1].fields);
-    EXPECT_EQ(first.text, "one\\N");
+    const auto& first_mtext = std::get<MtextFields>(linked.entities[0].fields);
+    const auto& second_mtext = std::get<MtextFields>(linked.entities[1].fields);
+    const MtextExtras& first = first_mtext.extras();
+    const MtextExtras& second = second_mtext.extras();
+    EXPECT_EQ(first_mtext.text, "one\\N");
     EXPECT_EQ(first.column_type, 2);
     EXPECT_EQ(first.column_count, 2);
     EXPECT_EQ((std::vector<double>{first.column_width, first.column_gutter, first.defined_height}),
@@ -195,7 +198,49 @@ TEST(DrawingModel, MtextColumnsInBothForms) {
     EXPECT_EQ(values(first.column_heights), (std::vector<double>{8, 7}));
     EXPECT_EQ(first.linked_column_width, 0);
     EXPECT_EQ(second.linked_column_width, 20);
-    EXPECT_EQ(second.width, 42);
+    EXPECT_EQ(second_mtext.width, 42);
+}
+
+// What a type rarely gives is kept beside its record, only when a group departs from its
+// default (a -0 does: it is not the default to the last bit), and read back through it.
+TEST(DrawingModel, RareGroupsBesideTheRecord) {
+    const DxfDrawing d = load_dxf(entities_dxf(concat({
+        entity("MTEXT", {{44, "1"}, {1, "plain"}}),
+        entity("MTEXT", {{48, "-0"}}),
+        entity("ATTDEF", {{41, "0.8"}}),
+        entity("INSERT", {{66, "1"}, {2, "B"}}),
+        entity("ATTRIB", {{11, "3"}, {21, "4"}}),
+        entity("ATTRIB", {{41, "1"}}),
+        entity("SEQEND"),
+        entity("POLYLINE", {{70, "16"}, {71, "1"}, {72, "2"}, {74, "5"}}),
+        entity("VERTEX", {{70, "64"}}),
+        entity("VERTEX", {{70, "80"}}),
+        entity("SEQEND"),
+        entity("POLYLINE"),
+        entity("VERTEX"),
+        entity("SEQEND"),
+    })));
+    ASSERT_EQ(d.entities.size(), 6u);
+    const auto& plain = std::get<MtextFields>(d.entities[0].fields);
+    EXPECT_EQ(plain.extras_data, nullptr);
+    EXPECT_EQ(plain.extras().spacing_factor, 1);
+    const auto& negative = std::get<MtextFields>(d.entities[1].fields);
+    ASSERT_NE(negative.extras_data, nullptr);
+    EXPECT_TRUE(std::signbit(negative.extras().column_width));
+
+    EXPECT_EQ(std::get<AttribFields>(d.entities[2].fields).extras().width_factor, 0.8);
+    const auto& attributes = std::get<InsertFields>(d.entities[3].fields).attributes;
+    ASSERT_EQ(attributes.size(), 2u);
+    EXPECT_EQ(attributes[0].fields.extras().x2, 3);
+    EXPECT_EQ(attributes[0].fields.extras().y2, 4);
+    EXPECT_EQ(attributes[1].fields.extras_data, nullptr);
+
+    const auto& mesh = std::get<PolylineFields>(d.entities[4].fields).mesh();
+    EXPECT_EQ((std::vector<std::int32_t>{mesh.mesh_m, mesh.mesh_n, mesh.smooth_m, mesh.smooth_n}),
+              (std::vector<std::int32_t>{1, 2, 0, 5}));
+    ASSERT_EQ(mesh.mesh_vertices.size(), 2u);
+    EXPECT_EQ(mesh.mesh_vertices[1].flags, 80);
+    EXPECT_EQ(std::get<PolylineFields>(d.entities[5].fields).mesh_data, nullptr);
 }
 
 // A multi-line attribute keeps the MTEXT after its 101 beside its own fields, which the groups
@@ -242,7 +287,7 @@ TEST(DrawingModel, MultiLineAttributeKeepsItsMtext) {
             EXPECT_EQ(f.generation, c.generation) << c.what;
             const bool reused_kept = c.generation != 0;
             EXPECT_EQ(f.horizontal, reused_kept ? 0 : 1) << c.what;
-            EXPECT_EQ(f.x2, reused_kept ? 9 : 3) << c.what;
+            EXPECT_EQ(f.extras().x2, reused_kept ? 9 : 3) << c.what;
             EXPECT_EQ(f.height, 2) << c.what;
             ASSERT_EQ(f.mtext != nullptr, !c.text.empty()) << c.what;
             if (f.mtext == nullptr) continue;
@@ -441,10 +486,10 @@ TEST(DrawingModel, MultileaderPartsGiveTheirGroupsTheirOwnMeanings) {
                                           {172, "2"}}));
     ASSERT_EQ(d.entities.size(), 1u);
     const auto& m = std::get<MultileaderFields>(d.entities[0].fields);
-    EXPECT_EQ(m.text, "Note");
-    EXPECT_EQ(m.text_x, 10);
-    EXPECT_EQ(m.text_height, 2.5);
-    EXPECT_EQ(m.arrow_size, 4);
+    EXPECT_EQ(m.context().text, "Note");
+    EXPECT_EQ(m.context().text_x, 10);
+    EXPECT_EQ(m.context().text_height, 2.5);
+    EXPECT_EQ(m.context().arrow_size, 4);
     EXPECT_EQ(m.line_type, 2);
     ASSERT_EQ(m.lines.size(), 1u);
     ASSERT_EQ(m.lines[0].count, 2u);

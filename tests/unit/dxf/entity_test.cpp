@@ -178,7 +178,8 @@ TEST(FieldTables, EachGroupLandsInItsField) {
              const auto& f = std::get<AttribFields>(e.fields);
              EXPECT_EQ(f.value, "default");
              EXPECT_EQ(f.tag, "TAG");
-             EXPECT_EQ((std::vector<double>{f.x, f.y, f.x2, f.y2, f.height, f.rotation}),
+             EXPECT_EQ((std::vector<double>{f.x, f.y, f.extras().x2, f.extras().y2, f.height,
+                                            f.rotation}),
                        (std::vector<double>{1, 2, 3, 4, 5, 6}));
              EXPECT_EQ(f.flags, 2);
              EXPECT_EQ(f.horizontal, 1);

@@ -212,7 +212,7 @@ TEST(FullText, HostileValuesGiveNoCrashAndNoEmptyText) {
     EXPECT_EQ(out.items[0].font_size, SMALLEST_POINT_SIZE);
 
     dxf::MtextFields mtext{
-        .height = NaN, .width = -1, .rotation = NaN, .attachment = 42, .text = "\\H;{\\S^;}\\P\\"};
+        .height = NaN, .width = -1, .rotation = NaN, .text = "\\H;{\\S^;}\\P\\", .attachment = 42};
     draw_mtext(dxf::DxfEntity{mtext}, context, out);
 }
 
@@ -390,7 +390,8 @@ TEST(TextLayout, AttributeFollowsItsStyle) {
     DrawContext context;
     context.drawing = &drawing;
     dxf::Attribute attribute;
-    attribute.fields = {.value = "-K1", .x = 0, .y = 0, .x2 = 20, .y2 = 5, .height = 2};
+    const dxf::AttribExtras second_point{.x2 = 20, .y2 = 5};
+    attribute.fields = {.value = "-K1", .x = 0, .y = 0, .height = 2, .extras_data = &second_point};
     attribute.fields.horizontal = 2;
     attribute.fields.style = "labels";
     PrimitiveList out;
