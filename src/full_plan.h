@@ -46,6 +46,12 @@ inline bool is_reference(dxf::EntityType type) {
            type == dxf::EntityType::AcadTable;
 }
 
+// An entity whose reference ordinal the plan keeps: a reference, or a MULTILEADER, which
+// draws its own lines and may also show a block.
+inline bool may_draw_block(dxf::EntityType type) {
+    return is_reference(type) || type == dxf::EntityType::Multileader;
+}
+
 // In the active paper layout (group 67 = 1). It counts only where the entity stands in the
 // ENTITIES section: a block's content is drawn wherever its reference stands.
 inline bool in_paper_space(const dxf::CommonFields& common) {

@@ -154,7 +154,8 @@ struct Walk {
         Frame& frame = stack.back();
         const EntityType type = entity.type();
         const bool reference = is_reference(type);
-        const std::uint32_t target = reference ? (*frame.targets)[frame.next_use++] : 0;
+        const std::uint32_t target =
+            may_draw_block(type) ? (*frame.targets)[frame.next_use++] : NO_BLOCK;
 
         std::uint32_t layer =
             effective_layer(plan->tables, entity.common.layer, frame.context.inherited);
@@ -166,7 +167,15 @@ struct Walk {
             if (top) ++stats[Counter::Hidden];
             return true;
         }
-        if (!reference) return false;
+        if (!reference) {
+            // A MULTILEADER with block content: its own lines, then its block.
+            if (target == NO_BLOCK || plan->paper_layout[target]) return false;
+            convert(entity, frame.context, top);
+            push_reference(
+                stack, entity, target,
+                resolve_properties(drawing, plan->tables, entity.common, frame.context.inherited));
+            return true;
+        }
         if (top) ++stats[kind_of(type)->counter];
         Inherited inherited =
             resolve_properties(drawing, plan->tables, entity.common, frame.context.inherited);
@@ -251,6 +260,11 @@ struct Walk {
             child.placement.insertion = {f.x, f.y, 0};
             child.placement.rotation =
                 std::atan2(f.direction_y, f.direction_x) * DEGREES_PER_RADIAN;
+        } else if (entity.type() == EntityType::Multileader) {
+            const dxf::MultileaderBlock& f = *std::get<dxf::MultileaderFields>(entity.fields).block;
+            child.placement.insertion = {f.x, f.y, 0};
+            child.placement.scale = {f.x_scale, f.y_scale, f.z_scale};
+            child.placement.rotation = f.rotation * DEGREES_PER_RADIAN;
         } else {
             const auto& f = std::get<dxf::DimensionFields>(entity.fields);
             child.placement.insertion = {f.x, f.y, 0};

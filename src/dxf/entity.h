@@ -539,22 +539,31 @@ struct MultileaderLine {
     Point2 dogleg{1, 0};                // 11 of the leader: the dogleg's direction
     double dogleg_length = 0;           // 40 of the leader
 };
+// The block a MULTILEADER shows as its content (172 = 1), as its context places it. Rare, so it
+// lives in the arena beside the entity.
+struct MultileaderBlock {
+    std::string_view record = {};                 // 341 of the context: the BLOCK_RECORD's handle
+    double x = 0, y = 0;                          // 15/25: where the block's base point goes
+    double x_scale = 1, y_scale = 1, z_scale = 1; // 16/26/36
+    double rotation = 0;                          // 46, in radians
+};
 // The groups of a MULTILEADER repeat with other meanings in each part: the entity's own, its
 // context (300 CONTEXT_DATA{ to 301), a leader (302 LEADER{ to 303) and a leader line
 // (304 LEADER_LINE{ to 305). What drawing them needs, as the context gives it.
 struct MultileaderFields {
     std::span<const Point2> vertices = {}; // every leader line's, one stretch per line
     std::span<const MultileaderLine> lines = {};
-    std::int16_t line_type = 1;      // 170: 0 none, 1 straight, 2 spline
-    std::int16_t dogleg_enabled = 1; // 291
-    std::int16_t content_type = 2;   // 172: 1 block, 2 MTEXT
-    double arrow_size = 4;           // 140 of the context
-    std::int16_t has_text = 0;       // 290 of the context
-    std::string_view text = {};      // 304 of the context, with MTEXT's format codes
-    double text_x = 0, text_y = 0;   // 12/22
-    double text_height = 1;          // 41
+    std::string_view text = {};              // 304 of the context, with MTEXT's format codes
+    const MultileaderBlock* block = nullptr; // null unless the content is a block
+    double arrow_size = 4;                   // 140 of the context
+    double text_x = 0, text_y = 0;           // 12/22
+    double text_height = 1;                  // 41
     double text_direction_x = 1, text_direction_y = 0; // 13/23
     double text_width = 0;                             // 43
+    std::int16_t line_type = 1;                        // 170: 0 none, 1 straight, 2 spline
+    std::int16_t dogleg_enabled = 1;                   // 291
+    std::int16_t content_type = 2;                     // 172: 1 block, 2 MTEXT
+    std::int16_t has_text = 0;                         // 290 of the context
     std::int16_t text_attachment = 1;                  // 171: as MTEXT's 71
     std::int16_t text_flow = 1;                        // 172 of the context: as MTEXT's 72
 };
@@ -727,11 +736,13 @@ inline constexpr auto LAYER_TABLE = field_table<COMMON_SLOTS>(std::to_array<Fiel
 
 // An entry of the BLOCK_RECORD table.
 struct DxfBlockRecord {
+    std::string_view handle = {}; // 5
     std::string_view name = {};   // 2
     std::string_view layout = {}; // 340: the handle of the layout drawn by the block, "0" if none
 };
 inline constexpr auto BLOCK_RECORD_TABLE =
     field_table<COMMON_SLOTS>(std::to_array<FieldRow<DxfBlockRecord>>({
+        {5, &DxfBlockRecord::handle},
         {2, &DxfBlockRecord::name, FieldKind::Name},
         {340, &DxfBlockRecord::layout},
     }));
