@@ -364,6 +364,61 @@ TEST(FullWalk, TablesDrawTheBlockTheyName) {
     EXPECT_EQ(c.stats[Counter::Tables], 1u);
 }
 
+TEST(FullWalk, MultileadersDrawTheirBlockContent) {
+    // The context names the block by its record's handle (341); the entity's own 341 is its
+    // style's handle and must not be taken for it.
+    const auto multileader = [](const std::string& record, const std::string& content = "1") {
+        return "0\nMULTILEADER\n8\n0\n300\nCONTEXT_DATA{\n341\n" + record +
+               "\n15\n5\n25\n7\n16\n2\n26\n2\n36\n2\n46\n1.5707963267948966\n301\n}\n"
+               "341\n8A\n172\n" +
+               content + "\n";
+    };
+    struct Case {
+        std::string name;
+        std::string entities;
+        std::uint64_t primitives;
+        std::string warning;
+    };
+    const Case cases[] = {
+        {"at its position, scaled and turned", multileader("8b"), 1, ""},
+        {"content that is text", multileader("8B", "2"), 0, ""},
+        {"a handle naming no record", multileader("77"), 0, ""},
+        {"a record without its block", multileader("8C"), 0,
+         "block \"GONE\" is not defined: its reference is not drawn"},
+        {"content showing itself", multileader("8D"), 1,
+         "block \"LOOP\" refers to itself: it is drawn once, without the reference that closes "
+         "the loop"},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        DrawingText text;
+        text.records = "0\nBLOCK_RECORD\n5\n8A\n2\nSTYLE BLOCK\n0\nBLOCK_RECORD\n5\n8B\n2\nMARK\n"
+                       "0\nBLOCK_RECORD\n5\n8C\n2\nGONE\n0\nBLOCK_RECORD\n5\n8D\n2\nLOOP\n";
+        text.block("STYLE BLOCK", line_at(9));
+        text.block("MARK", line_at(0));
+        text.block("LOOP", line_at(0) + multileader("8D"));
+        text.entities = t.entities;
+        Converted c = convert(text.bytes());
+        EXPECT_EQ(c.stats[Counter::Leaders], 1u);
+        EXPECT_EQ(c.stats[Counter::Primitives], t.primitives);
+        // The plan counts the block's line besides the leader's own estimate.
+        EXPECT_GE(plan_of(c).primitive_bound, t.primitives);
+        if (t.primitives == 1) {
+            // The line (0, 0)-(0, 1) twice as long, a quarter turn, its base point at (5, 7).
+            EXPECT_EQ(occurrences(c.element, R"(<line x1="5" y1="-7" length1="1.5" end1="none" )"
+                                             R"(x2="3" y2="-7")"),
+                      1u)
+                << c.element;
+        }
+        if (t.warning.empty()) {
+            EXPECT_TRUE(plan_of(c).warnings.empty());
+        } else {
+            ASSERT_EQ(plan_of(c).warnings.size(), 1u);
+            EXPECT_EQ(plan_of(c).warnings[0].text, t.warning);
+        }
+    }
+}
+
 TEST(FullWalk, PropertiesResolveThroughLayersAndReferences) {
     DrawingText text;
     text.layers = "0\nLAYER\n2\nRED\n62\n1\n6\nDASHED\n370\n50\n70\n0\n"
