@@ -171,9 +171,7 @@ struct Walk {
             // A MULTILEADER with block content: its own lines, then its block.
             if (target == NO_BLOCK || plan->paper_layout[target]) return false;
             convert(entity, frame.context, top);
-            push_reference(
-                stack, entity, target,
-                resolve_properties(drawing, plan->tables, entity.common, frame.context.inherited));
+            push_reference(stack, entity, target, block_content_properties(entity, frame));
             return true;
         }
         if (top) ++stats[kind_of(type)->counter];
@@ -182,6 +180,34 @@ struct Walk {
         if (type == EntityType::Insert) draw_attributes(entity, frame.context, inherited, top);
         if (target != NO_BLOCK) push_reference(stack, entity, target, inherited);
         return true;
+    }
+
+    // What a MULTILEADER hands its block: its own properties, the colour as the block content's
+    // colour says.
+    Inherited block_content_properties(const DxfEntity& entity, const Frame& frame) const {
+        dxf::CommonFields common = entity.common;
+        const auto raw = static_cast<std::uint32_t>(
+            std::get<dxf::MultileaderFields>(entity.fields).block->color);
+        const std::uint32_t value = raw & 0xFFFFFFu;
+        constexpr std::int16_t BYLAYER = 256;
+        switch (raw >> 24) {
+        case 0xC0:
+            common.color = BYLAYER;
+            common.true_color = -1;
+            break;
+        case 0xC2:
+            common.true_color = static_cast<std::int32_t>(value);
+            break;
+        case 0xC3:
+            if (value >= 1 && value <= 255) {
+                common.color = static_cast<std::int16_t>(value);
+                common.true_color = -1;
+            }
+            break;
+        default: // BYBLOCK and the rest: the leader's own
+            break;
+        }
+        return resolve_properties(drawing, plan->tables, common, frame.context.inherited);
     }
 
     static Transform copy_transform(const Frame& frame) {

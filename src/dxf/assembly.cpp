@@ -578,6 +578,8 @@ void EntityAssembler::multileader_group(const Tag& tag) {
             content_block.z_scale = tag.real;
         } else if (tag.code == 46) {
             content_block.rotation = tag.real;
+        } else if (tag.code == 93) {
+            content_block.color = static_cast<std::int32_t>(tag.integer);
         } else {
             apply_field(MULTILEADER_CONTEXT_TABLE, f, tag, store);
         }

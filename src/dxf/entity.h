@@ -546,6 +546,9 @@ struct MultileaderBlock {
     double x = 0, y = 0;                          // 15/25: where the block's base point goes
     double x_scale = 1, y_scale = 1, z_scale = 1; // 16/26/36
     double rotation = 0;                          // 46, in radians
+    // 93: what BYBLOCK takes inside the block, as a raw colour whose top byte says how the
+    // rest reads (0xC0 BYLAYER, 0xC1 BYBLOCK, 0xC2 0xRRGGBB, 0xC3 an ACI).
+    std::int32_t color = static_cast<std::int32_t>(0xC1000000u);
 };
 // The groups of a MULTILEADER repeat with other meanings in each part: the entity's own, its
 // context (300 CONTEXT_DATA{ to 301), a leader (302 LEADER{ to 303) and a leader line

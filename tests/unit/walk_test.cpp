@@ -419,6 +419,30 @@ TEST(FullWalk, MultileadersDrawTheirBlockContent) {
     }
 }
 
+TEST(FullWalk, MultileaderBlockContentColourIsWhatByblockTakes) {
+    struct Case {
+        std::string raw; // 93 of the context
+        std::string color;
+    };
+    const Case cases[] = {
+        {"", "blue"},               // BYBLOCK when absent: the leader's own
+        {"-1023410175", "red"},     // 0xC3000001: ACI 1
+        {"-1040122112", "green"},   // 0xC200FF00: a true colour
+        {"-1073741824", "magenta"}, // 0xC0000000: the leader's layer
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.raw);
+        DrawingText text;
+        text.layers = "0\nLAYER\n2\nNOTES\n62\n6\n70\n0\n";
+        text.records = "0\nBLOCK_RECORD\n5\n8B\n2\nMARK\n";
+        text.block("MARK", line_at(0, "62\n0\n"));
+        text.entities = "0\nMULTILEADER\n8\nNOTES\n62\n5\n300\nCONTEXT_DATA{\n341\n8B\n" +
+                        (t.raw.empty() ? "" : "93\n" + t.raw + "\n") + "301\n}\n172\n1\n";
+        Converted c = convert(text.bytes());
+        EXPECT_EQ(occurrences(c.element, "color:" + t.color + "\""), 1u) << c.element;
+    }
+}
+
 TEST(FullWalk, PropertiesResolveThroughLayersAndReferences) {
     DrawingText text;
     text.layers = "0\nLAYER\n2\nRED\n62\n1\n6\nDASHED\n370\n50\n70\n0\n"
