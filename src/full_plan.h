@@ -21,8 +21,8 @@ inline constexpr std::uint64_t MAX_PATTERN_LINES = 20'000;
 struct FullPlan {
     DrawingTables tables;
     // Per block, then for the top level last: the target of each reference (INSERT,
-    // DIMENSION or ACAD_TABLE) in entity order; NO_BLOCK for one whose block is missing or that
-    // closes a cycle.
+    // DIMENSION or ACAD_TABLE) and MULTILEADER in entity order; NO_BLOCK for one whose block is
+    // missing or that closes a cycle, and for a MULTILEADER that shows no block.
     std::vector<std::vector<std::uint32_t>> targets;
     // Per block: the block of a paper layout, which a reference does not draw; CAD's model
     // view shows model space only.

@@ -377,15 +377,16 @@ TEST(FullWalk, MultileadersDrawTheirBlockContent) {
         std::string name;
         std::string entities;
         std::uint64_t primitives;
+        std::uint64_t bound; // the leader's own estimate and the block's lines
         std::string warning;
     };
     const Case cases[] = {
-        {"at its position, scaled and turned", multileader("8b"), 1, ""},
-        {"content that is text", multileader("8B", "2"), 0, ""},
-        {"a handle naming no record", multileader("77"), 0, ""},
-        {"a record without its block", multileader("8C"), 0,
+        {"at its position, scaled and turned", multileader("8b"), 1, 2, ""},
+        {"content that is text", multileader("8B", "2"), 0, 1, ""},
+        {"a handle naming no record", multileader("77"), 0, 1, ""},
+        {"a record without its block", multileader("8C"), 0, 1,
          "block \"GONE\" is not defined: its reference is not drawn"},
-        {"content showing itself", multileader("8D"), 1,
+        {"content showing itself", multileader("8D"), 1, 3,
          "block \"LOOP\" refers to itself: it is drawn once, without the reference that closes "
          "the loop"},
     };
@@ -401,8 +402,7 @@ TEST(FullWalk, MultileadersDrawTheirBlockContent) {
         Converted c = convert(text.bytes());
         EXPECT_EQ(c.stats[Counter::Leaders], 1u);
         EXPECT_EQ(c.stats[Counter::Primitives], t.primitives);
-        // The plan counts the block's line besides the leader's own estimate.
-        EXPECT_GE(plan_of(c).primitive_bound, t.primitives);
+        EXPECT_EQ(plan_of(c).primitive_bound, t.bound);
         if (t.primitives == 1) {
             // The line (0, 0)-(0, 1) twice as long, a quarter turn, its base point at (5, 7).
             EXPECT_EQ(occurrences(c.element, R"(<line x1="5" y1="-7" length1="1.5" end1="none" )"
