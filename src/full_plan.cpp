@@ -18,7 +18,17 @@ using dxf::EntityType;
 
 namespace {
 
-std::string_view referenced_block(const DxfEntity& entity) {
+// A MULTILEADER names its block by the handle of the block's record; empty where its content
+// is no block or the handle names no record.
+using RecordNames = std::unordered_map<std::string, std::string_view>;
+
+std::string_view referenced_block(const DxfEntity& entity, const RecordNames& record_names) {
+    if (entity.type() == EntityType::Multileader) {
+        const dxf::MultileaderBlock* block = std::get<dxf::MultileaderFields>(entity.fields).block;
+        if (block == nullptr) return {};
+        const auto found = record_names.find(upper_name(block->record));
+        return found == record_names.end() ? std::string_view{} : found->second;
+    }
     if (entity.type() == EntityType::Insert)
         return std::get<dxf::InsertFields>(entity.fields).block;
     if (entity.type() == EntityType::AcadTable)
@@ -149,6 +159,11 @@ std::variant<FullPlan, std::string> plan_full_conversion(const dxf::DxfDrawing& 
     std::unordered_map<std::string, std::uint32_t> block_of_name;
     for (size_t i = 0; i < drawing.blocks.size(); ++i)
         block_of_name.emplace(upper_name(drawing.blocks[i].name), static_cast<std::uint32_t>(i));
+    RecordNames record_names;
+    for (const dxf::DxfBlockRecord& record : drawing.block_records) {
+        const std::string_view handle = dxf::trim_blanks(record.handle);
+        if (!handle.empty()) record_names.emplace(upper_name(handle), record.name);
+    }
 
     // Missing blocks by name, in the order first met: one warning each.
     std::vector<std::pair<std::string, std::uint64_t>> missing;
@@ -176,10 +191,12 @@ std::variant<FullPlan, std::string> plan_full_conversion(const dxf::DxfDrawing& 
                  kind->type == EntityType::Attdef))
                 content.primitives += kind->estimate(entity);
             if (!hidden && is_pattern_hatch(entity)) ++pattern_content.primitives;
-            if (!is_reference(entity.type())) continue;
+            if (!may_draw_block(entity.type())) continue;
             std::uint32_t target = NO_BLOCK;
-            if (!hidden) {
-                std::string upper = upper_name(referenced_block(entity));
+            const std::string_view name = referenced_block(entity, record_names);
+            // A MULTILEADER without a block, or whose handle names no record, draws no block.
+            if (!hidden && (!name.empty() || is_reference(entity.type()))) {
+                std::string upper = upper_name(name);
                 auto found = block_of_name.find(upper);
                 if (found != block_of_name.end() && plan.paper_layout[found->second]) {
                     // Kept, for the walk to count it hidden; its layout adds nothing.
@@ -197,7 +214,7 @@ std::variant<FullPlan, std::string> plan_full_conversion(const dxf::DxfDrawing& 
                     pattern_content.uses.push_back({target, copies});
                 } else {
                     auto [at, added] = missing_index.emplace(upper, missing.size());
-                    if (added) missing.emplace_back(std::string(referenced_block(entity)), 0);
+                    if (added) missing.emplace_back(std::string(name), 0);
                     ++missing[at->second].second;
                 }
             }

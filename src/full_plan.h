@@ -21,8 +21,8 @@ inline constexpr std::uint64_t MAX_PATTERN_LINES = 20'000;
 struct FullPlan {
     DrawingTables tables;
     // Per block, then for the top level last: the target of each reference (INSERT,
-    // DIMENSION or ACAD_TABLE) in entity order; NO_BLOCK for one whose block is missing or that
-    // closes a cycle.
+    // DIMENSION or ACAD_TABLE) and MULTILEADER in entity order; NO_BLOCK for one whose block is
+    // missing or that closes a cycle, and for a MULTILEADER that shows no block.
     std::vector<std::vector<std::uint32_t>> targets;
     // Per block: the block of a paper layout, which a reference does not draw; CAD's model
     // view shows model space only.
@@ -47,6 +47,12 @@ std::variant<FullPlan, std::string> plan_full_conversion(const dxf::DxfDrawing& 
 inline bool is_reference(dxf::EntityType type) {
     return type == dxf::EntityType::Insert || type == dxf::EntityType::Dimension ||
            type == dxf::EntityType::AcadTable;
+}
+
+// An entity whose reference ordinal the plan keeps: a reference, or a MULTILEADER, which
+// draws its own lines and may also show a block.
+inline bool may_draw_block(dxf::EntityType type) {
+    return is_reference(type) || type == dxf::EntityType::Multileader;
 }
 
 // In the active paper layout (group 67 = 1). It counts only where the entity stands in the

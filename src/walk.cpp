@@ -154,7 +154,8 @@ struct Walk {
         Frame& frame = stack.back();
         const EntityType type = entity.type();
         const bool reference = is_reference(type);
-        const std::uint32_t target = reference ? (*frame.targets)[frame.next_use++] : 0;
+        const std::uint32_t target =
+            may_draw_block(type) ? (*frame.targets)[frame.next_use++] : NO_BLOCK;
 
         std::uint32_t layer =
             effective_layer(plan->tables, entity.common.layer, frame.context.inherited);
@@ -166,13 +167,47 @@ struct Walk {
             if (top) ++stats[Counter::Hidden];
             return true;
         }
-        if (!reference) return false;
+        if (!reference) {
+            // A MULTILEADER with block content: its own lines, then its block.
+            if (target == NO_BLOCK || plan->paper_layout[target]) return false;
+            convert(entity, frame.context, top);
+            push_reference(stack, entity, target, block_content_properties(entity, frame));
+            return true;
+        }
         if (top) ++stats[kind_of(type)->counter];
         Inherited inherited =
             resolve_properties(drawing, plan->tables, entity.common, frame.context.inherited);
         if (type == EntityType::Insert) draw_attributes(entity, frame.context, inherited, top);
         if (target != NO_BLOCK) push_reference(stack, entity, target, inherited);
         return true;
+    }
+
+    // What a MULTILEADER hands its block: its own properties, the colour as the block content's
+    // colour says.
+    Inherited block_content_properties(const DxfEntity& entity, const Frame& frame) const {
+        dxf::CommonFields common = entity.common;
+        const auto raw = static_cast<std::uint32_t>(
+            std::get<dxf::MultileaderFields>(entity.fields).block->color);
+        const std::uint32_t value = raw & 0xFFFFFFu;
+        constexpr std::int16_t BYLAYER = 256;
+        switch (raw >> 24) {
+        case 0xC0:
+            common.color = BYLAYER;
+            common.true_color = -1;
+            break;
+        case 0xC2:
+            common.true_color = static_cast<std::int32_t>(value);
+            break;
+        case 0xC3:
+            if (value >= 1 && value <= 255) {
+                common.color = static_cast<std::int16_t>(value);
+                common.true_color = -1;
+            }
+            break;
+        default: // BYBLOCK and the rest: the leader's own
+            break;
+        }
+        return resolve_properties(drawing, plan->tables, common, frame.context.inherited);
     }
 
     static Transform copy_transform(const Frame& frame) {
@@ -251,6 +286,11 @@ struct Walk {
             child.placement.insertion = {f.x, f.y, 0};
             child.placement.rotation =
                 std::atan2(f.direction_y, f.direction_x) * DEGREES_PER_RADIAN;
+        } else if (entity.type() == EntityType::Multileader) {
+            const dxf::MultileaderBlock& f = *std::get<dxf::MultileaderFields>(entity.fields).block;
+            child.placement.insertion = {f.x, f.y, 0};
+            child.placement.scale = {f.x_scale, f.y_scale, f.z_scale};
+            child.placement.rotation = f.rotation * DEGREES_PER_RADIAN;
         } else {
             const auto& f = std::get<dxf::DimensionFields>(entity.fields);
             child.placement.insertion = {f.x, f.y, 0};

@@ -276,6 +276,13 @@ void EntityAssembler::finish_entity() {
             multi->vertices = stored(arena, points);
             multi->lines = stored(arena, leader_lines);
             multi->context_data = allocated(arena, leader_context);
+            constexpr std::int16_t BLOCK_CONTENT = 1;
+            if (multi->content_type == BLOCK_CONTENT && !content_block.record.empty()) {
+                auto* block = static_cast<MultileaderBlock*>(
+                    arena.allocate(sizeof(MultileaderBlock), alignof(MultileaderBlock)));
+                *block = content_block;
+                multi->block = block;
+            }
         } else if (auto* mtext = std::get_if<MtextFields>(&fields)) {
             mtext->text = store.text(chunks);
             mtext_extras.column_heights = stored(arena, column_heights);
@@ -345,6 +352,7 @@ void EntityAssembler::begin(std::string_view name) {
     override_variable = 0;
     leader_part = MultileaderPart::Entity;
     leader_lines.clear();
+    content_block = {};
     table_seen = 0;
     hatch_part = HatchPart::Head;
     paths.clear();
@@ -557,6 +565,11 @@ void EntityAssembler::multileader_group(const Tag& tag) {
             leader_part = MultileaderPart::Context;
             return;
         }
+        // The entity's own block content handle, where the context gives none.
+        if (tag.code == 344 && content_block.record.empty()) {
+            content_block.record = trim_blanks(store.text(tag.text));
+            return;
+        }
         apply_field(MULTILEADER_TABLE, f, tag, store);
         return;
     case MultileaderPart::Context:
@@ -566,6 +579,22 @@ void EntityAssembler::multileader_group(const Tag& tag) {
             leader_part = MultileaderPart::Leader;
             landing = {};
             first_line_of_leader = leader_lines.size();
+        } else if (tag.code == 341) {
+            content_block.record = trim_blanks(store.text(tag.text));
+        } else if (tag.code == 15) {
+            content_block.x = tag.real;
+        } else if (tag.code == 25) {
+            content_block.y = tag.real;
+        } else if (tag.code == 16) {
+            content_block.x_scale = tag.real;
+        } else if (tag.code == 26) {
+            content_block.y_scale = tag.real;
+        } else if (tag.code == 36) {
+            content_block.z_scale = tag.real;
+        } else if (tag.code == 46) {
+            content_block.rotation = tag.real;
+        } else if (tag.code == 93) {
+            content_block.color = static_cast<std::int32_t>(tag.integer);
         } else {
             apply_field(MULTILEADER_CONTEXT_TABLE, leader_context, tag, store);
         }

@@ -187,6 +187,7 @@ struct EntityAssembler {
     std::vector<MultileaderLine> leader_lines;
     size_t first_line_of_leader = 0; // of the leader being read, in leader_lines
     MultileaderLine landing;         // the landing of the leader being read
+    MultileaderBlock content_block;  // the block content's groups, kept when 172 says block
     std::uint8_t table_seen = 0;     // ACAD_TABLE: the groups already read, one bit each
 
     // HATCH

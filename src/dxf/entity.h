@@ -598,6 +598,17 @@ struct MultileaderLine {
     Point2 dogleg{1, 0};                // 11 of the leader: the dogleg's direction
     double dogleg_length = 0;           // 40 of the leader
 };
+// The block a MULTILEADER shows as its content (172 = 1), as its context places it. Rare, so it
+// lives in the arena beside the entity.
+struct MultileaderBlock {
+    std::string_view record = {};                 // 341 of the context: the BLOCK_RECORD's handle
+    double x = 0, y = 0;                          // 15/25: where the block's base point goes
+    double x_scale = 1, y_scale = 1, z_scale = 1; // 16/26/36
+    double rotation = 0;                          // 46, in radians
+    // 93: what BYBLOCK takes inside the block, as a raw colour whose top byte says how the
+    // rest reads (0xC0 BYLAYER, 0xC1 BYBLOCK, 0xC2 0xRRGGBB, 0xC3 an ACI).
+    std::int32_t color = static_cast<std::int32_t>(0xC1000000u);
+};
 // The groups of a MULTILEADER repeat with other meanings in each part: the entity's own, its
 // context (300 CONTEXT_DATA{ to 301), a leader (302 LEADER{ to 303) and a leader line
 // (304 LEADER_LINE{ to 305). What drawing them needs, as the context gives it.
@@ -617,9 +628,10 @@ struct MultileaderFields {
     std::span<const MultileaderLine> lines = {};
     // In the arena, beside the record: a rare type need not widen every entity.
     const MultileaderContext* context_data = nullptr;
-    std::int16_t line_type = 1;      // 170: 0 none, 1 straight, 2 spline
-    std::int16_t dogleg_enabled = 1; // 291
-    std::int16_t content_type = 2;   // 172: 1 block, 2 MTEXT
+    const MultileaderBlock* block = nullptr; // null unless the content is a block
+    std::int16_t line_type = 1;              // 170: 0 none, 1 straight, 2 spline
+    std::int16_t dogleg_enabled = 1;         // 291
+    std::int16_t content_type = 2;           // 172: 1 block, 2 MTEXT
 
     const MultileaderContext& context() const;
 };
@@ -800,11 +812,13 @@ inline constexpr auto LAYER_TABLE = field_table<COMMON_SLOTS>(std::to_array<Fiel
 
 // An entry of the BLOCK_RECORD table.
 struct DxfBlockRecord {
+    std::string_view handle = {}; // 5
     std::string_view name = {};   // 2
     std::string_view layout = {}; // 340: the handle of the layout drawn by the block, "0" if none
 };
 inline constexpr auto BLOCK_RECORD_TABLE =
     field_table<COMMON_SLOTS>(std::to_array<FieldRow<DxfBlockRecord>>({
+        {5, &DxfBlockRecord::handle},
         {2, &DxfBlockRecord::name, FieldKind::Name},
         {340, &DxfBlockRecord::layout},
     }));

@@ -91,7 +91,12 @@ def reference_pieces(ezdxf, entity, doc):
         for part in entity.virtual_entities():
             solids = [part] if part.dxftype() == "SOLID" else []
             if part.dxftype() == "INSERT":
-                solids = [s for s in part.virtual_entities() if s.dxftype() == "SOLID"]
+                # An arrowhead's block, or a block shown as the content: its geometry too.
+                shown = list(part.virtual_entities())
+                solids = [s for s in shown if s.dxftype() == "SOLID"]
+                for other in shown:
+                    if other.dxftype() != "SOLID":
+                        pieces += reference_pieces(ezdxf, other, doc)
             for solid in solids:
                 tip, b1, b2 = [solid.dxf.get(name) for name in ("vtx1", "vtx0", "vtx2")]
                 corners = [tip, b1, b2]
@@ -219,6 +224,17 @@ def drawings(ezdxf):
     ml.add_leader_line(mleader.ConnectionSide.left, [Vec2(-10, 10)])
     ml.build(insert=Vec2(10, 5))
     yield "multileader", doc, TOLERANCE, [("text", "text", "Note")]
+
+    doc, msp = new()
+    mark = doc.blocks.new("MARK")
+    mark.add_circle((0, 0), 2)
+    mark.add_line((-2, 0), (2, 0))
+    ml = msp.add_multileader_block("Standard")
+    # Placed, scaled and turned by the context's block groups.
+    ml.set_content(name="MARK", scale=1.5, alignment=mleader.BlockAlignment.center_extents)
+    ml.add_leader_line(mleader.ConnectionSide.left, [Vec2(-10, -10)])
+    ml.build(insert=Vec2(10, 5), rotation=30)
+    yield "multileader_block", doc, TOLERANCE, [("ellipse", "width", "6")]
 
     doc, msp = new()
     grid = msp.add_polymesh(size=(3, 4))

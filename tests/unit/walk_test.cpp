@@ -364,6 +364,85 @@ TEST(FullWalk, TablesDrawTheBlockTheyName) {
     EXPECT_EQ(c.stats[Counter::Tables], 1u);
 }
 
+TEST(FullWalk, MultileadersDrawTheirBlockContent) {
+    // The context names the block by its record's handle (341); the entity's own 341 is its
+    // style's handle and must not be taken for it.
+    const auto multileader = [](const std::string& record, const std::string& content = "1") {
+        return "0\nMULTILEADER\n8\n0\n300\nCONTEXT_DATA{\n341\n" + record +
+               "\n15\n5\n25\n7\n16\n2\n26\n2\n36\n2\n46\n1.5707963267948966\n301\n}\n"
+               "341\n8A\n172\n" +
+               content + "\n";
+    };
+    struct Case {
+        std::string name;
+        std::string entities;
+        std::uint64_t primitives;
+        std::uint64_t bound; // the leader's own estimate and the block's lines
+        std::string warning;
+    };
+    const Case cases[] = {
+        {"at its position, scaled and turned", multileader("8b"), 1, 2, ""},
+        {"content that is text", multileader("8B", "2"), 0, 1, ""},
+        {"a handle naming no record", multileader("77"), 0, 1, ""},
+        {"a record without its block", multileader("8C"), 0, 1,
+         "block \"GONE\" is not defined: its reference is not drawn"},
+        {"content showing itself", multileader("8D"), 1, 3,
+         "block \"LOOP\" refers to itself: it is drawn once, without the reference that closes "
+         "the loop"},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        DrawingText text;
+        text.records = "0\nBLOCK_RECORD\n5\n8A\n2\nSTYLE BLOCK\n0\nBLOCK_RECORD\n5\n8B\n2\nMARK\n"
+                       "0\nBLOCK_RECORD\n5\n8C\n2\nGONE\n0\nBLOCK_RECORD\n5\n8D\n2\nLOOP\n";
+        text.block("STYLE BLOCK", line_at(9));
+        text.block("MARK", line_at(0));
+        text.block("LOOP", line_at(0) + multileader("8D"));
+        text.entities = t.entities;
+        Converted c = convert(text.bytes());
+        EXPECT_EQ(c.stats[Counter::Leaders], 1u);
+        EXPECT_EQ(c.stats[Counter::Primitives], t.primitives);
+        EXPECT_EQ(plan_of(c).primitive_bound, t.bound);
+        if (t.primitives == 1) {
+            // The line (0, 0)-(0, 1) twice as long, a quarter turn, its base point at (5, 7).
+            EXPECT_EQ(occurrences(c.element, R"(<line x1="5" y1="-7" length1="1.5" end1="none" )"
+                                             R"(x2="3" y2="-7")"),
+                      1u)
+                << c.element;
+        }
+        if (t.warning.empty()) {
+            EXPECT_TRUE(plan_of(c).warnings.empty());
+        } else {
+            ASSERT_EQ(plan_of(c).warnings.size(), 1u);
+            EXPECT_EQ(plan_of(c).warnings[0].text, t.warning);
+        }
+    }
+}
+
+TEST(FullWalk, MultileaderBlockContentColourIsWhatByblockTakes) {
+    struct Case {
+        std::string raw; // 93 of the context
+        std::string color;
+    };
+    const Case cases[] = {
+        {"", "blue"},               // BYBLOCK when absent: the leader's own
+        {"-1023410175", "red"},     // 0xC3000001: ACI 1
+        {"-1040122112", "green"},   // 0xC200FF00: a true colour
+        {"-1073741824", "magenta"}, // 0xC0000000: the leader's layer
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.raw);
+        DrawingText text;
+        text.layers = "0\nLAYER\n2\nNOTES\n62\n6\n70\n0\n";
+        text.records = "0\nBLOCK_RECORD\n5\n8B\n2\nMARK\n";
+        text.block("MARK", line_at(0, "62\n0\n"));
+        text.entities = "0\nMULTILEADER\n8\nNOTES\n62\n5\n300\nCONTEXT_DATA{\n341\n8B\n" +
+                        (t.raw.empty() ? "" : "93\n" + t.raw + "\n") + "301\n}\n172\n1\n";
+        Converted c = convert(text.bytes());
+        EXPECT_EQ(occurrences(c.element, "color:" + t.color + "\""), 1u) << c.element;
+    }
+}
+
 TEST(FullWalk, PropertiesResolveThroughLayersAndReferences) {
     DrawingText text;
     text.layers = "0\nLAYER\n2\nRED\n62\n1\n6\nDASHED\n370\n50\n70\n0\n"

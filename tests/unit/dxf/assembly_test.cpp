@@ -498,3 +498,33 @@ TEST(DrawingModel, MultileaderPartsGiveTheirGroupsTheirOwnMeanings) {
     EXPECT_EQ(m.lines[0].landing.y, 3.75);
     EXPECT_EQ(m.lines[0].dogleg_length, 8);
 }
+
+TEST(DrawingModel, MultileaderBlockContentKeepsItsPlacement) {
+    // The context's 341 names the block; the entity's own 341 is its style. The entity's 344
+    // names the block where the context does not. Text content keeps no block.
+    DxfDrawing d = load_dxf(entities_dxf({{0, "MULTILEADER"}, {300, "CONTEXT_DATA{"},
+                                          {341, "8B"},        {15, "5"},
+                                          {25, "7"},          {16, "2"},
+                                          {26, "3"},          {36, "4"},
+                                          {46, "0.5"},        {301, "}"},
+                                          {341, "8A"},        {172, "1"},
+                                          {0, "MULTILEADER"}, {341, "8A"},
+                                          {344, "8C"},        {172, "1"},
+                                          {0, "MULTILEADER"}, {300, "CONTEXT_DATA{"},
+                                          {341, "8B"},        {301, "}"},
+                                          {172, "2"}}));
+    ASSERT_EQ(d.entities.size(), 3u);
+    const MultileaderBlock* block = std::get<MultileaderFields>(d.entities[0].fields).block;
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->record, "8B");
+    EXPECT_EQ(block->x, 5);
+    EXPECT_EQ(block->y, 7);
+    EXPECT_EQ(block->x_scale, 2);
+    EXPECT_EQ(block->y_scale, 3);
+    EXPECT_EQ(block->z_scale, 4);
+    EXPECT_EQ(block->rotation, 0.5);
+    const MultileaderBlock* fallback = std::get<MultileaderFields>(d.entities[1].fields).block;
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_EQ(fallback->record, "8C");
+    EXPECT_EQ(std::get<MultileaderFields>(d.entities[2].fields).block, nullptr);
+}
