@@ -719,8 +719,11 @@ void EntityAssembler::group(const Tag& tag) {
     if (role == Role::None || role == Role::Unknown || role == Role::Absorbed ||
         role == Role::Known)
         return;
-    if (AttribFields* f = attribute_fields(); f != nullptr && attribute_group(*f, tag)) return;
-    if (role == Role::Typed && fields.index() == static_cast<size_t>(EntityType::Mtext)) {
+    // Attributes and MTEXT read some groups their own way; the other types skip both tests.
+    if (role == Role::AbsorbedAttrib ||
+        (role == Role::Typed && std::holds_alternative<AttribFields>(fields))) {
+        if (attribute_group(*attribute_fields(), tag)) return;
+    } else if (role == Role::Typed && fields.index() == static_cast<size_t>(EntityType::Mtext)) {
         if (embedded) {
             mtext_embedded_group(mtext_extras, tag);
             return;
