@@ -21,7 +21,7 @@ missing from the element, blue: extra in the element).
 Needs Debian's python3-ezdxf, python3-matplotlib and librsvg2-bin (run with /usr/bin/python3).
 
     tools/ink_compare.py build/quillmark examples/*.dxf --pairs /tmp/pairs
-    tools/ink_compare.py build/quillmark --sample 60 /work/compare-full/librecad --jobs 4
+    tools/ink_compare.py build/quillmark --sample 60 DRAWINGS/ --jobs 4
 """
 
 import argparse
