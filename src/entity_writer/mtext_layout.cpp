@@ -224,14 +224,14 @@ struct Parser {
     // slant from the flags.
     void font() {
         const size_t end = std::min(text.find(';', i), text.size());
-        const std::string_view spec = text.substr(i, end - i);
+        const std::string_view code_text = text.substr(i, end - i);
         i = end < text.size() ? end + 1 : end;
-        const size_t bar = spec.find('|');
-        const std::string_view family = spec.substr(0, bar);
+        const size_t bar = code_text.find('|');
+        const std::string_view family = code_text.substr(0, bar);
         FaceFlags flags;
-        for (size_t k = bar; k != std::string_view::npos; k = spec.find('|', k + 1)) {
-            const char key = k + 1 < spec.size() ? lower(spec[k + 1]) : 0;
-            const bool on = k + 2 < spec.size() && spec[k + 2] == '1';
+        for (size_t k = bar; k != std::string_view::npos; k = code_text.find('|', k + 1)) {
+            const char key = k + 1 < code_text.size() ? lower(code_text[k + 1]) : 0;
+            const bool on = k + 2 < code_text.size() && code_text[k + 2] == '1';
             if (key == 'b') flags.bold = on;
             if (key == 'i') flags.italic = on;
         }
@@ -243,13 +243,13 @@ struct Parser {
     // r; justified and distributed lines are drawn left), tab stops (not kept).
     void paragraph() {
         const size_t end = std::min(text.find(';', i), text.size());
-        std::string_view spec = text.substr(i, end - i);
+        std::string_view settings = text.substr(i, end - i);
         i = end < text.size() ? end + 1 : end;
-        if (!spec.empty() && spec.front() == 'x') spec.remove_prefix(1);
-        while (!spec.empty()) {
-            const size_t comma = spec.find(',');
-            const std::string_view entry = spec.substr(0, comma);
-            spec.remove_prefix(comma == std::string_view::npos ? spec.size() : comma + 1);
+        if (!settings.empty() && settings.front() == 'x') settings.remove_prefix(1);
+        while (!settings.empty()) {
+            const size_t comma = settings.find(',');
+            const std::string_view entry = settings.substr(0, comma);
+            settings.remove_prefix(comma == std::string_view::npos ? settings.size() : comma + 1);
             if (entry.size() < 2) continue;
             const char key = lower(entry.front());
             const std::string_view rest = entry.substr(1);
