@@ -63,4 +63,28 @@ bool is_valid_utf8(std::string_view bytes) {
     return scan.valid && scan.complete == bytes.size();
 }
 
+char32_t next_code_point(std::string_view text, size_t i, size_t& length) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    length = 1;
+    if (lead < 0x80) return lead;
+    size_t extra = 0;
+    char32_t cp = 0;
+    if ((lead & 0xE0) == 0xC0)
+        extra = 1, cp = lead & 0x1Fu;
+    else if ((lead & 0xF0) == 0xE0)
+        extra = 2, cp = lead & 0x0Fu;
+    else if ((lead & 0xF8) == 0xF0)
+        extra = 3, cp = lead & 0x07u;
+    else
+        return 0xFFFD;
+    if (i + extra >= text.size()) return 0xFFFD;
+    for (size_t k = 1; k <= extra; ++k) {
+        const auto byte = static_cast<unsigned char>(text[i + k]);
+        if ((byte & 0xC0) != 0x80) return 0xFFFD;
+        cp = (cp << 6) | (byte & 0x3Fu);
+    }
+    length = 1 + extra;
+    return cp;
+}
+
 } // namespace qm

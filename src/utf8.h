@@ -18,4 +18,8 @@ Utf8Scan scan_utf8(std::string_view bytes);
 // True when the bytes are well-formed UTF-8.
 bool is_valid_utf8(std::string_view bytes);
 
+// The code point starting at text[i] and its length in bytes; a malformed or cut-off sequence
+// is its first byte alone, read as U+FFFD.
+char32_t next_code_point(std::string_view text, size_t i, size_t& length);
+
 } // namespace qm

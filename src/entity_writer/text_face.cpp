@@ -6,6 +6,7 @@
 #include <string>
 
 #include "entity_writer/text_face_tables.h"
+#include "utf8.h"
 
 namespace qm {
 
@@ -189,32 +190,6 @@ unsigned table_advance(const FaceTable& table, char32_t cp) {
     const std::uint32_t* found = std::lower_bound(begin, end, static_cast<std::uint32_t>(cp));
     if (found == end || *found != cp) return 0;
     return table.advances[text_face_tables::DIRECT_COUNT + static_cast<size_t>(found - begin)];
-}
-
-// The code point starting at text[i] and its length in bytes; a malformed sequence is one
-// byte of a character no face has.
-char32_t next_code_point(std::string_view text, size_t i, size_t& length) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    length = 1;
-    if (lead < 0x80) return lead;
-    size_t extra = 0;
-    char32_t cp = 0;
-    if ((lead & 0xE0) == 0xC0)
-        extra = 1, cp = lead & 0x1Fu;
-    else if ((lead & 0xF0) == 0xE0)
-        extra = 2, cp = lead & 0x0Fu;
-    else if ((lead & 0xF8) == 0xF0)
-        extra = 3, cp = lead & 0x07u;
-    else
-        return 0xFFFD;
-    if (i + extra >= text.size()) return 0xFFFD;
-    for (size_t k = 1; k <= extra; ++k) {
-        const auto byte = static_cast<unsigned char>(text[i + k]);
-        if ((byte & 0xC0) != 0x80) return 0xFFFD;
-        cp = (cp << 6) | (byte & 0x3Fu);
-    }
-    length = 1 + extra;
-    return cp;
 }
 
 } // namespace
