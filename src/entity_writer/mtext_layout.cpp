@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "entity_writer/text_codes.h"
+
 namespace qm {
 
 namespace {
@@ -40,19 +42,6 @@ bool is_control(char c) {
 
 bool usable(double v) {
     return std::isfinite(v) && v > 0;
-}
-
-std::string_view symbol_code(char letter) {
-    switch (lower(letter)) {
-    case 'd':
-        return "\u00B0";
-    case 'p':
-        return "\u00B1";
-    case 'c':
-        return "\u2300";
-    default:
-        return {};
-    }
 }
 
 // What the codes in force give a run.
@@ -433,8 +422,9 @@ struct Parser {
                 emit(" ");
                 break;
             case '%':
-                if (i + 1 < text.size() && text[i] == '%' && !symbol_code(text[i + 1]).empty()) {
-                    emit(symbol_code(text[i + 1]));
+                if (i + 1 < text.size() && text[i] == '%' &&
+                    !special_code_symbol(text[i + 1]).empty()) {
+                    emit(special_code_symbol(text[i + 1]));
                     i += 2;
                 } else
                     emit("%");

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,76 @@ TEST(MtextLayout, HostileTextLaysOutWithoutFault) {
             EXPECT_TRUE(std::isfinite(f.x) && std::isfinite(f.y) && std::isfinite(f.width)) << text;
             EXPECT_FALSE(f.text.empty()) << text;
         }
+    }
+}
+
+// The text each code leaves, line by line: breaks, escapes, groups, codes of looks dropped
+// from the text, the caret codes, the %% symbols, control characters, codes cut off by the end.
+TEST(MtextLayout, EveryInlineCodeLeavesItsText) {
+    struct Row {
+        const char* text;
+        const char* expected; // the lines joined by line feeds
+    };
+    const std::vector<Row> rows = {
+        {"a\\Pb", "a\nb"},
+        {"a\\Nb", "a\nb"},
+        {"a\\Xb", "a\nb"},
+        {"a^Jb", "a\nb"},
+        {"a\nb", "a\nb"},
+        {"a\\~b", "a\u00A0b"},
+        {"\\\\ \\{ \\}", "\\ { }"},
+        {"{a{b}c}", "abc"},
+        {"}}a{{", "a"},
+        {"\\fArial|b1|i0|c0|p34;x", "x"},
+        {"\\FRomans;x", "x"},
+        {"\\H2.5;x\\H2x;y\\H3z", "xyz"},
+        {"\\W0.8;\\Q15;\\T1.2;x", "x"},
+        {"\\W2x;\\W2xy\\Q1x", "yx"},
+        {"\\A0;\\A1;\\A2;x", "x"},
+        {"\\C1;\\c16711680;x\\C2y", "xy"},
+        {"\\Lu\\l\\Oo\\o\\Kk\\k", "uok"},
+        {"\\pxi-3,l4,r0,qc,t8;x", "x"},
+        {"a^Ib", "a\tb"},
+        {"a^Mb", "ab"},
+        {"a^ b", "a^b"},
+        {"x^2", "x^2"},
+        {"a^", "a^"},
+        {"a^Gb", "ab"},
+        {"%%d%%P%%c %%%", "\u00B0\u00B1\u2300 %%%"},
+        {"\\yz", "yz"},
+        {"a\x01\r\x7f"
+         "b",
+         "ab"},
+        {"a\\", "a"},
+        {"a\\fArial", "a"},
+        {"a\\pxi", "a"},
+        {"a\\H", "a"},
+        {"", ""},
+        {"\\P", "\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        const std::vector<std::string> lines =
+            mtext_line_texts(layout_mtext({.text = row.text, .height = 1}));
+        std::string joined;
+        for (size_t i = 0; i < lines.size(); ++i) joined += (i ? "\n" : "") + lines[i];
+        EXPECT_EQ(joined, row.expected);
+    }
+}
+
+TEST(MtextLayout, AnyBytesLayOut) {
+    // Texts cut anywhere in a code, and bytes of every kind, under the sanitizers.
+    const std::string alphabet = "\\{}^;%PNXSfFHWxcC/#^ ~01.e-a\xC3\xA9\x80\n";
+    std::uint32_t state = 12345;
+    for (int round = 0; round < 2000; ++round) {
+        std::string text;
+        for (int k = round % 23; k > 0; --k) {
+            state = state * 1103515245u + 12345u;
+            text += alphabet[(state >> 16) % alphabet.size()];
+        }
+        const MtextLayout layout = layout_mtext({.text = text, .height = 1, .width = 2});
+        for (const auto& f : layout.fragments)
+            ASSERT_TRUE(std::isfinite(f.x) && std::isfinite(f.y) && std::isfinite(f.width)) << text;
     }
 }
 
