@@ -111,7 +111,8 @@ struct Point {
     double x, y;
 };
 
-void put_points(Shape& s, std::span<const Point> points) {
+// Any point type with x and y: the picture's own, or the primitive list's.
+template <class P> void put_points(Shape& s, std::span<const P> points) {
     s.text += " points=\"";
     for (size_t i = 0; i < points.size(); ++i) {
         if (i > 0) s.text += ' ';
@@ -410,15 +411,7 @@ void draw_polygon(PictureState& picture, const Primitive& p, const PrimitiveList
     const Pen pen = pen_of(p.style);
     Shape s = new_shape(picture.shape);
     s.text += p.closed ? "<polygon class=\"polygon\"" : "<polyline class=\"polygon\"";
-    s.text += " points=\"";
-    for (size_t i = 0; i < points.size(); ++i) {
-        if (i > 0) s.text += ' ';
-        put_number(s, points[i].x);
-        s.text += ',';
-        put_number(s, points[i].y);
-        include_point(s.box, points[i].x, points[i].y);
-    }
-    s.text += '"';
+    put_points(s, points);
     // An open polygon is a polyline, which the editor does not fill.
     if (p.closed) {
         put_fill(picture, s, pen, color_name_rgb(p.style.color));
